@@ -1,0 +1,1 @@
+// Nothing: keeps a library target valid while its folder is empty.

@@ -1,0 +1,35 @@
+#pragma once
+// This frame's input: the touch list, keys pressed this frame, the screen size.
+//
+// On desktop a held left mouse button is one finger; arrow keys, W/A/S/D and a
+// gamepad's d-pad produce a one-finger swipe (began, moved past the threshold,
+// ended, over three frames). Positions are in pixels with y up.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int finger_id = 0;
+  Vec2 position{};
+  Vec2 delta_position{};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+namespace input {
+
+int touch_count();
+Touch get_touch(int index);  // 0 <= index < touch_count()
+const std::vector<Touch>& touches();
+
+// True in the frame the key was pressed: "a", "d", "s", "w", "space", "escape",
+// "left", "right", "up", "down", "return", ... Escape is the device's back key.
+bool key_down(std::string_view name);
+
+int screen_width();   // pixels
+int screen_height();  // pixels
+
+}  // namespace input

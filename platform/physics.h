@@ -1,0 +1,127 @@
+#pragma once
+// Rigid bodies, colliders and ray casts (the engine runs Bullet underneath).
+//
+// A Rigidbody owns the colliders on its object and on descendants that have no
+// body of their own. Colliders without a body are static; moving their transform
+// moves them (spinning and rising walls). Deactivated objects leave the physics
+// world and come back where they stand. Contacts are reported after each step to
+// the components of the collider's object and of its body's object.
+
+#include "platform/component.h"
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody : public Component {
+  GR_COMPONENT(Rigidbody)
+ public:
+  ~Rigidbody() override;
+  void reflect(Reflector& r) override;
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+  float mass() const { return mass_; }
+  void set_mass(float kg);
+  float drag() const { return drag_; }  // linear damping per second
+  void set_drag(float drag);
+  float angular_drag() const { return angular_drag_; }
+  void set_angular_drag(float drag);
+  bool use_gravity() const { return use_gravity_; }
+  void set_use_gravity(bool on);
+
+  // A kinematic body is held where its transform puts it and is not moved by the
+  // simulation. Switching keeps the position; back to dynamic it starts at rest.
+  bool is_kinematic() const { return kinematic_; }
+  void set_kinematic(bool kinematic);
+
+  // Units per second, world space.
+  Vec3 velocity() const;
+  void set_velocity(Vec3 v);
+  Vec3 angular_velocity() const;  // radians per second
+  void set_angular_velocity(Vec3 w);
+
+  // Force (continuous, applied at the next step), Acceleration (mass ignored),
+  // Impulse (at once), VelocityChange (at once, mass ignored).
+  void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
+
+  // Per-axis freezes (x, y, z), as flags.
+  void set_freeze_rotation(bool x, bool y, bool z);
+  void set_freeze_position(bool x, bool y, bool z);
+
+  // Continuous collision detection, so fast bodies do not pass through thin walls.
+  bool continuous() const { return continuous_; }
+  void set_continuous(bool on);
+
+  void* backend = nullptr;  // the physics world's own data
+
+ private:
+  float mass_ = 1, drag_ = 0, angular_drag_ = 0.05f;
+  bool use_gravity_ = true, kinematic_ = false, continuous_ = true;
+  bool freeze_rot_[3] = {false, false, false};
+  bool freeze_pos_[3] = {false, false, false};
+  Vec3 pending_velocity_{};
+  Vec3 pending_angular_velocity_{};
+};
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+  void reflect(Reflector& r) override;
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+  bool is_trigger() const { return trigger_; }
+  void set_trigger(bool trigger);
+  Vec3 center() const { return center_; }  // local offset, scaled by the transform
+  void set_center(Vec3 c);
+  // The body that owns this collider (nullptr: static collider).
+  Rigidbody* attached_rigidbody() const;
+
+  void* backend = nullptr;  // the physics world's own data
+
+ protected:
+  bool trigger_ = false;
+  Vec3 center_{};
+};
+
+class BoxCollider : public Collider {
+  GR_COMPONENT(BoxCollider)
+ public:
+  void reflect(Reflector& r) override;
+  Vec3 size() const { return size_; }  // local size, scaled by the transform
+  void set_size(Vec3 s);
+
+ private:
+  Vec3 size_{1, 1, 1};
+};
+
+class SphereCollider : public Collider {
+  GR_COMPONENT(SphereCollider)
+ public:
+  void reflect(Reflector& r) override;
+  float radius() const { return radius_; }  // scaled by the largest scale axis
+  void set_radius(float r);
+
+ private:
+  float radius_ = 0.5f;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;
+  Vec3 point{};
+  Vec3 normal{};
+  float distance = 0;
+};
+
+namespace physics {
+
+// First non-trigger collider hit along the ray within max_distance units.
+bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit* hit);
+Vec3 gravity();
+void set_gravity(Vec3 g);
+
+}  // namespace physics

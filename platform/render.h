@@ -1,0 +1,118 @@
+#pragma once
+// What the world shows: camera, light and environment, mesh renderers, lines,
+// trails and particle effects. Headless runs keep all this state without drawing.
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+// The scene's camera (perspective). The first enabled camera on an active object renders.
+class Camera : public Component {
+  GR_COMPONENT(Camera)
+ public:
+  void reflect(Reflector& r) override;
+  float field_of_view = 60;      // vertical, degrees
+  float near_clip = 0.3f, far_clip = 1000;
+  Color background{0.5f, 0.75f, 0.95f, 1};  // sky colour; fog fades into it
+};
+
+// The one directional light (it shines along its object's forward axis) and the
+// scene's ambient light and fog.
+class Light : public Component {
+  GR_COMPONENT(Light)
+ public:
+  void reflect(Reflector& r) override;
+  Color color{1, 1, 1, 1};
+  float intensity = 1;
+  Color ambient{0.4f, 0.4f, 0.45f, 1};
+  bool fog = true;
+  float fog_start = 60, fog_end = 220;  // units from the camera
+};
+
+// Draws a mesh: "cube", "sphere", "plane", "quad", or a voxel model by asset path
+// ("models/star.json"), tinted by the material colour "_Color".
+class MeshRenderer : public Component {
+  GR_COMPONENT(MeshRenderer)
+ public:
+  void reflect(Reflector& r) override;
+
+  const std::string& mesh() const { return mesh_; }
+  void set_mesh(std::string mesh) { mesh_ = std::move(mesh); }
+  bool visible() const { return visible_; }
+  void set_visible(bool v) { visible_ = v; }
+  // Only the property "_Color" exists; other names are ignored (and read white).
+  Color get_color(std::string_view property = "_Color") const;
+  void set_color(std::string_view property, Color c);
+  void set_color(Color c) { color_ = c; }
+  bool cast_shadow = false;
+
+ private:
+  std::string mesh_ = "cube";
+  Color color_{1, 1, 1, 1};
+  bool visible_ = true;
+};
+
+// A polyline in world space.
+class LineRenderer : public Component {
+  GR_COMPONENT(LineRenderer)
+ public:
+  void reflect(Reflector& r) override;
+  std::vector<Vec3> points;
+  float width = 0.1f;
+  Color color{1, 1, 1, 1};
+  bool visible = true;
+};
+
+// A ribbon behind a moving object: points older than `time` seconds fade away.
+class TrailRenderer : public Component {
+  GR_COMPONENT(TrailRenderer)
+ public:
+  void reflect(Reflector& r) override;
+  void late_update() override;
+  void clear() { points_.clear(); }
+  float time = 0.5f;
+  float width = 0.5f;
+  Color color{1, 1, 1, 1};
+  bool emitting = true;
+  struct Point { Vec3 position; float age; };
+  const std::vector<Point>& points() const { return points_; }
+
+ private:
+  std::vector<Point> points_;
+};
+
+// Particle effects: a burst of `burst` particles at play(), and/or `rate`
+// particles per second while playing (looping). Particles start at the object,
+// fly out at `speed` in random directions, fall with `gravity` and live `lifetime` s.
+class ParticleSystem : public Component {
+  GR_COMPONENT(ParticleSystem)
+ public:
+  void reflect(Reflector& r) override;
+  void update() override;
+
+  void play();
+  void stop();   // no new particles; live ones finish
+  void clear();  // removes live particles
+  bool is_playing() const { return playing_; }
+
+  bool play_on_awake = false;
+  bool looping = false;
+  int burst = 20;
+  float rate = 0;        // particles per second while playing
+  float duration = 1;    // seconds a non-looping effect keeps emitting
+  Color color{1, 1, 1, 1};
+  Color end_color{1, 1, 1, 0};
+  float size = 0.2f;
+  float speed = 3;
+  float lifetime = 1;
+  float gravity = 0;     // units per second squared, downward
+
+  struct Particle { Vec3 position, velocity; float age; };
+  const std::vector<Particle>& particles() const { return particles_; }
+
+ private:
+  bool playing_ = false;
+  float emit_time_ = 0, emit_accumulator_ = 0;
+  std::vector<Particle> particles_;
+};
