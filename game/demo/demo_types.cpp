@@ -1,0 +1,5 @@
+#include "game/game_types.h"
+
+void register_demo_types(TypeRegistry& registry) {
+  (void)registry;
+}

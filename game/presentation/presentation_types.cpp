@@ -1,0 +1,5 @@
+#include "game/game_types.h"
+
+void register_presentation_types(TypeRegistry& registry) {
+  (void)registry;
+}
