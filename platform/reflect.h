@@ -52,6 +52,15 @@ class Reflector {
   virtual void begin_record(const char* name) = 0;
   virtual void end_record() = 0;
 
+  // Enums that files and dumps write by name: `names` lists the enumerators in
+  // declaration order (from 0). Readers also take the number; the default keeps
+  // the plain int behaviour.
+  virtual void enum_value(const char* name, int& v, const char* const* names, std::size_t count) {
+    (void)names;
+    (void)count;
+    value(name, v);
+  }
+
   // Bindable methods: named timers and button clicks find methods here.
   virtual void method(const char* name, std::function<void(Component&)> fn) { (void)name; (void)fn; }
 
@@ -61,6 +70,14 @@ class Reflector {
   void value(const char* name, T& v) {
     int i = static_cast<int>(v);
     value(name, i);
+    v = static_cast<T>(i);
+  }
+  // r.value("align", align, {"Left", "Center", "Right"});
+  template <class T, std::size_t N>
+    requires std::is_enum_v<T>
+  void value(const char* name, T& v, const char* const (&names)[N]) {
+    int i = static_cast<int>(v);
+    enum_value(name, i, names, N);
     v = static_cast<T>(i);
   }
   template <class T>
