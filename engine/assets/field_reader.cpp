@@ -1,0 +1,225 @@
+#include "engine/assets/field_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/assets/json_file.h"
+#include "engine/assets/value_codec.h"
+
+namespace engine {
+namespace {
+
+// Edit distance, to suggest the field a typo meant.
+std::size_t distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t up = row[j];
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+JsonFieldReader::JsonFieldReader(const nlohmann::json& fields, std::string file, std::string pointer,
+                                 std::string label, RefResolver& refs, std::vector<std::string> reserved)
+    : file_(std::move(file)), label_(std::move(label)), refs_(refs), reserved_(std::move(reserved)) {
+  stack_.push_back({fields.is_object() ? Frame::Object : Frame::Skip, &fields, std::move(pointer)});
+}
+
+void JsonFieldReader::fail(const std::string& pointer, Problem p) {
+  if (!error_) error_ = LoadError{p.id, file_, pointer, std::move(p.message), ""};
+}
+
+void JsonFieldReader::fail(const std::string& pointer, LoadError e) {
+  if (error_) return;
+  if (e.file.empty()) {
+    e.file = file_;
+    e.place = pointer;
+  } else {
+    e.used_at += " (used at " + file_ + ": " + pointer + ")";
+  }
+  error_ = std::move(e);
+}
+
+const nlohmann::json* JsonFieldReader::next(const char* name, std::string& pointer) {
+  Frame& f = stack_.back();
+  if (error_ || f.kind == Frame::Skip) return nullptr;
+  if (name && f.kind == Frame::Object) {
+    f.visited.emplace_back(name);
+    auto it = f.node->find(name);
+    if (it == f.node->end()) return nullptr;
+    pointer = pointer_child(f.pointer, name);
+    return &*it;
+  }
+  if (!name && f.kind == Frame::Array) {
+    std::size_t i = f.next++;
+    if (i >= f.node->size()) return nullptr;
+    pointer = pointer_child(f.pointer, i);
+    return &(*f.node)[i];
+  }
+  return nullptr;  // a reflect() that mixes named and unnamed visits: nothing to read
+}
+
+template <class T, class Decode>
+void JsonFieldReader::read(const char* name, T& v, Decode decode) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (auto p = decode(*j, v)) fail(pointer, std::move(*p));
+}
+
+void JsonFieldReader::value(const char* name, int& v) {
+  read(name, v, [](const nlohmann::json& j, int& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, float& v) {
+  read(name, v, [](const nlohmann::json& j, float& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, bool& v) {
+  read(name, v, [](const nlohmann::json& j, bool& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, std::string& v) {
+  read(name, v, [](const nlohmann::json& j, std::string& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, Vec2& v) {
+  read(name, v, [](const nlohmann::json& j, Vec2& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, Vec3& v) {
+  read(name, v, [](const nlohmann::json& j, Vec3& o) { return decode(j, o); });
+}
+void JsonFieldReader::value(const char* name, Quat& v) {
+  read(name, v, [](const nlohmann::json& j, Quat& o) { return decode_euler(j, o); });
+}
+void JsonFieldReader::value(const char* name, Color& v) {
+  read(name, v, [](const nlohmann::json& j, Color& o) { return decode(j, o); });
+}
+void JsonFieldReader::enum_value(const char* name, int& v, const char* const* names, std::size_t count) {
+  read(name, v, [&](const nlohmann::json& j, int& o) { return decode_enum(j, o, names, count); });
+}
+
+namespace {
+std::optional<Problem> expect_path(const nlohmann::json& j, const char* what) {
+  if (j.is_string()) return std::nullopt;
+  return Problem{"wrong_type", std::string("expected ") + what + " or null, got " + brief(j)};
+}
+}  // namespace
+
+void JsonFieldReader::value(const char* name, ObjectRef& v) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (j->is_null()) { v = ObjectRef(); return; }
+  if (auto p = expect_path(*j, "an object path")) return fail(pointer, std::move(*p));
+  if (auto e = refs_.object(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+}
+
+void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (j->is_null()) { (void)v.assign(nullptr); return; }
+  if (auto p = expect_path(*j, "a component \"path#Type\"")) return fail(pointer, std::move(*p));
+  if (auto e = refs_.component(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+}
+
+void JsonFieldReader::value(const char* name, TemplateRef& v) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (j->is_null()) { v.path.clear(); return; }
+  if (auto p = expect_path(*j, "a template path")) return fail(pointer, std::move(*p));
+  if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+}
+
+void JsonFieldReader::value(const char* name, AudioClipRef& v) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (j->is_null()) { v.path.clear(); return; }
+  if (auto p = expect_path(*j, "a sound path")) return fail(pointer, std::move(*p));
+  if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer, std::move(*e));
+  v.path = j->get<std::string>();
+}
+
+void JsonFieldReader::value(const char* name, SpriteRef& v) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (!j) return;
+  if (j->is_null()) { v.path.clear(); return; }
+  if (auto p = expect_path(*j, "a picture path")) return fail(pointer, std::move(*p));
+  if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer, std::move(*e));
+  v.path = j->get<std::string>();
+}
+
+std::size_t JsonFieldReader::begin_list(const char* name, std::size_t current_size) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (j && !j->is_array()) {
+    fail(pointer, Problem{"wrong_type", "expected an array, got " + brief(*j)});
+    j = nullptr;
+  }
+  if (!j) {
+    stack_.push_back({Frame::Skip, nullptr, {}});
+    return current_size;
+  }
+  stack_.push_back({Frame::Array, j, pointer});
+  return j->size();
+}
+
+void JsonFieldReader::end_list() {
+  if (stack_.size() > 1) stack_.pop_back();
+}
+
+void JsonFieldReader::begin_record(const char* name) {
+  std::string pointer;
+  const nlohmann::json* j = next(name, pointer);
+  if (j && !j->is_object()) {
+    fail(pointer, Problem{"wrong_type", "expected an object, got " + brief(*j)});
+    j = nullptr;
+  }
+  if (!j) {
+    stack_.push_back({Frame::Skip, nullptr, {}});
+    return;
+  }
+  stack_.push_back({Frame::Object, j, pointer});
+}
+
+void JsonFieldReader::end_record() {
+  if (stack_.size() <= 1) return;
+  check_unknown(stack_.back(), {});
+  stack_.pop_back();
+}
+
+void JsonFieldReader::check_unknown(const Frame& f, const std::vector<std::string>& reserved) {
+  if (error_ || f.kind != Frame::Object) return;
+  for (auto it = f.node->begin(); it != f.node->end(); ++it) {
+    const std::string& key = it.key();
+    auto known = [&](const std::vector<std::string>& names) {
+      return std::find(names.begin(), names.end(), key) != names.end();
+    };
+    if (known(f.visited) || known(reserved)) continue;
+    std::string message = "unknown field \"" + key + "\" of " + label_;
+    std::string best;
+    std::size_t best_distance = 3;
+    for (const auto& n : f.visited)
+      if (std::size_t d = distance(key, n); d < best_distance) { best = n; best_distance = d; }
+    if (!best.empty()) message += " (did you mean \"" + best + "\"?)";
+    fail(pointer_child(f.pointer, key), Problem{"unknown_field", message});
+    return;
+  }
+}
+
+LoadStatus JsonFieldReader::finish() {
+  if (stack_.size() == 1) check_unknown(stack_.front(), reserved_);
+  if (error_) return *error_;
+  return {};
+}
+
+}  // namespace engine
