@@ -2,6 +2,7 @@
 // What the world shows: camera, light and environment, mesh renderers, lines,
 // trails and particle effects. Headless runs keep all this state without drawing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,19 @@ class LineRenderer : public Component {
 };
 
 // A ribbon behind a moving object: points older than `time` seconds fade away.
+// A new point is added once the object has moved `min_vertex_distance` from the
+// last one; the ribbon's head always reaches the object's current position.
 class TrailRenderer : public Component {
   GR_COMPONENT(TrailRenderer)
  public:
   void reflect(Reflector& r) override;
-  void late_update() override;
+  void late_update() override;  // ages points and adds the object's position while emitting
   void clear() { points_.clear(); }
   float time = 0.5f;
   float width = 0.5f;
   Color color{1, 1, 1, 1};
   bool emitting = true;
+  float min_vertex_distance = 0.1f;  // units
   struct Point { Vec3 position; float age; };
   const std::vector<Point>& points() const { return points_; }
 
@@ -89,11 +93,16 @@ class ParticleSystem : public Component {
   GR_COMPONENT(ParticleSystem)
  public:
   void reflect(Reflector& r) override;
-  void update() override;
+  void on_enable() override;  // plays when play_on_awake is set
+  void update() override;     // emits and moves particles (headless runs too)
 
+  // Starts emitting: the burst at once, then `rate` per second. Calling it again
+  // while playing restarts the emission with a new burst.
   void play();
   void stop();   // no new particles; live ones finish
   void clear();  // removes live particles
+  // From play() until stop(), or until a non-looping effect's duration is over
+  // and its last particle has died.
   bool is_playing() const { return playing_; }
 
   bool play_on_awake = false;
@@ -112,7 +121,10 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& particles() const { return particles_; }
 
  private:
+  void emit(int count);
   bool playing_ = false;
+  bool emitting_ = false;
   float emit_time_ = 0, emit_accumulator_ = 0;
+  uint32_t random_state_ = 0;  // the effect's own random source, so effects never shift the game's draws
   std::vector<Particle> particles_;
 };

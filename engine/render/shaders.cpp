@@ -1,0 +1,203 @@
+#include "engine/render/shaders.h"
+
+namespace engine::shaders {
+
+const char* const kPrelude = "#version 330 core\nprecision highp float;\n";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec3 a_face;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+
+uniform mat4 u_view_proj;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_face;
+out float v_height;
+
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  // Inverse-transpose of a rotation-and-scale matrix without inverting: divide
+  // by the squared scale of each axis before rotating.
+  mat3 m = mat3(model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+  v_world = world.xyz;
+  v_color = a_color * i_color;
+  v_face = a_face;
+  v_height = a_position.y;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_face;
+in float v_height;
+
+uniform vec3 u_camera_pos;
+uniform vec3 u_light_dir;    // the way the light travels, normalised
+uniform vec3 u_light_color;  // colour times intensity
+uniform vec3 u_ambient;
+uniform vec3 u_sky;
+uniform vec2 u_fog;          // start, end in units; end <= start turns fog off
+
+layout(location = 0) out vec4 out_color;
+
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 to_eye = u_camera_pos - v_world;
+  float dist = length(to_eye);
+  vec3 view = to_eye / max(dist, 1e-4);
+
+  // Soft, wrapped diffuse: the shadow side keeps some shape instead of going flat.
+  float ndl = dot(n, -u_light_dir);
+  float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);
+  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
+  // Sky from above, a little bounce from below.
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 ambient = u_ambient * mix(0.72, 1.12, hemi);
+  vec3 base = v_color.rgb;
+  vec3 lit = base * (ambient + u_light_color * diffuse * 0.78);
+
+  // Bottoms sit a touch darker, as if grounded.
+  lit *= mix(0.9, 1.0, clamp(v_height + 0.5, 0.0, 1.0));
+
+  // A bright rim catches the sky on silhouettes.
+  float rim = 1.0 - max(dot(n, view), 0.0);
+  lit += u_sky * (rim * rim * rim) * 0.22;
+
+  // Light bevels on cube edges, about a pixel and a half wide, fading out on
+  // faces too small on screen to carry them.
+  if (v_face.z > 0.0) {
+    vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
+    vec2 d = min(v_face.xy, 1.0 - v_face.xy) / w;
+    float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
+    float small = smoothstep(0.35, 0.12, max(w.x, w.y));
+    lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
+  }
+
+  if (u_fog.y > u_fog.x) {
+    float f = clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    lit = mix(lit, u_sky, f);
+  }
+  out_color = vec4(lit, v_color.a);
+}
+)";
+
+const char* const kRibbonVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in float a_across;
+
+uniform mat4 u_view_proj;
+
+out vec3 v_world;
+out vec4 v_color;
+out float v_across;
+
+void main() {
+  v_world = a_position;
+  v_color = a_color;
+  v_across = a_across;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kRibbonFragment = R"(
+in vec3 v_world;
+in vec4 v_color;
+in float v_across;
+
+uniform vec3 u_camera_pos;
+uniform vec3 u_sky;
+uniform vec2 u_fog;
+
+layout(location = 0) out vec4 out_color;
+
+void main() {
+  vec4 c = v_color;
+  // Soft sides, so ribbons read as light rather than as flat strips.
+  c.a *= 1.0 - smoothstep(0.55, 1.0, abs(v_across));
+  if (u_fog.y > u_fog.x) {
+    float f = clamp((length(v_world - u_camera_pos) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    c.rgb = mix(c.rgb, u_sky, f);
+  }
+  out_color = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec4 i_rect;    // x, y, width, height in pixels, y up
+layout(location = 1) in vec4 i_uv;      // u0, v0, u1, v1 in the atlas
+layout(location = 2) in vec4 i_color;
+layout(location = 3) in vec4 i_params;  // shape, corner radius (px), edge softness (px), unused
+
+uniform vec2 u_screen;
+
+out vec2 v_local;   // pixels from the rectangle's centre
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec4 v_params;
+flat out vec2 v_half;
+
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vec2 p = i_rect.xy + corner * i_rect.zw;
+  v_local = (corner - 0.5) * i_rect.zw;
+  v_half = 0.5 * abs(i_rect.zw);
+  v_uv = mix(i_uv.xy, i_uv.zw, corner);
+  v_color = i_color;
+  v_params = i_params;
+  gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 v_local;
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec4 v_params;
+flat in vec2 v_half;
+
+uniform sampler2D u_glyphs;    // single channel coverage
+uniform sampler2D u_pictures;  // premultiplied colour
+
+layout(location = 0) out vec4 out_color;
+
+float rounded_box(vec2 p, vec2 half_size, float r) {
+  vec2 q = abs(p) - (half_size - vec2(r));
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+  int shape = int(v_params.x + 0.5);
+  float soft = max(v_params.z, 1.0);
+  vec4 c = v_color;
+  if (shape == 1 || shape == 2) {
+    float r = shape == 2 ? min(v_half.x, v_half.y) : min(v_params.y, min(v_half.x, v_half.y));
+    float d = rounded_box(v_local, v_half, r);
+    c.a *= clamp(0.5 - d / soft, 0.0, 1.0);
+  } else if (shape == 3) {
+    c.a *= texture(u_glyphs, v_uv).r;
+  } else if (shape == 4) {
+    vec4 t = texture(u_pictures, v_uv);
+    out_color = vec4(t.rgb * c.rgb * c.a, t.a * c.a);
+    return;
+  }
+  out_color = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,284 @@
+#include "engine/render/voxel_model.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <tuple>
+
+namespace engine {
+
+using json = nlohmann::json;
+
+int VoxelModel::find_node(std::string_view name) const {
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].name == name) return int(i);
+  return -1;
+}
+
+namespace {
+
+// Parse failures carry the place; the outer function adds the file name.
+struct ParseError {
+  std::string place, what;
+};
+
+[[noreturn]] void fail(std::string place, std::string what) { throw ParseError{std::move(place), std::move(what)}; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Color parse_color(const json& j, const std::string& place) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      int ch[4] = {0, 0, 0, 255};
+      bool ok = true;
+      for (size_t i = 0; i + 1 < s.size(); i += 2) {
+        int hi = hex_digit(s[i + 1]), lo = hex_digit(s[i + 2]);
+        if (hi < 0 || lo < 0) { ok = false; break; }
+        ch[i / 2] = hi * 16 + lo;
+      }
+      if (ok) return Color::rgba8(ch[0], ch[1], ch[2], ch[3]);
+    }
+    fail(place, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+  }
+  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) fail(place, "colour channels must be numbers");
+      c[i] = j[i].get<float>();
+      if (c[i] < 0 || c[i] > 1) fail(place, "colour channels run from 0 to 1");
+    }
+    return {c[0], c[1], c[2], c[3]};
+  }
+  fail(place, "bad colour (expected \"#rrggbb\" or [r, g, b])");
+}
+
+Vec3 parse_vec3(const json& j, const std::string& place) {
+  if (!j.is_array() || j.size() != 3) fail(place, "expected [x, y, z]");
+  float v[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!j[i].is_number()) fail(place, "expected numbers in [x, y, z]");
+    v[i] = j[i].get<float>();
+  }
+  return {v[0], v[1], v[2]};
+}
+
+void check_keys(const json& obj, std::initializer_list<const char*> allowed, const std::string& place) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+    if (!known) fail(place.empty() ? it.key() : place + "." + it.key(), "unknown key");
+  }
+}
+
+using Cell = std::tuple<int, int, int>;
+using Palette = std::map<char, Color>;
+
+Color palette_color(const Palette& palette, char key, const std::string& place) {
+  auto it = palette.find(key);
+  if (it == palette.end()) fail(place, std::string("palette has no key '") + key + "'");
+  return it->second;
+}
+
+VoxelNode parse_node(const json& j, const std::string& place, const Palette& palette, const VoxelModel& model) {
+  if (!j.is_object()) fail(place, "a node must be an object");
+  check_keys(j, {"name", "parent", "pivot", "rotation", "scale", "offset", "slices", "voxels", "size", "fill"}, place);
+  VoxelNode n;
+  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    fail(place + ".name", "every node needs a name");
+  n.name = j["name"].get<std::string>();
+  if (model.find_node(n.name) >= 0) fail(place + ".name", "duplicate node \"" + n.name + "\"");
+  if (j.contains("parent") && !j["parent"].is_null()) {
+    if (!j["parent"].is_string()) fail(place + ".parent", "expected a node name");
+    n.parent = model.find_node(j["parent"].get<std::string>());
+    if (n.parent < 0)
+      fail(place + ".parent", "no node \"" + j["parent"].get<std::string>() + "\" listed before this one");
+  }
+  if (j.contains("pivot")) n.pivot = parse_vec3(j["pivot"], place + ".pivot");
+  if (j.contains("rotation")) n.rotation = Quat::euler(parse_vec3(j["rotation"], place + ".rotation"));
+  if (j.contains("scale")) n.scale = parse_vec3(j["scale"], place + ".scale");
+  if (j.contains("offset")) n.offset = parse_vec3(j["offset"], place + ".offset");
+
+  std::map<Cell, Color> cells;
+  if (j.contains("size") != j.contains("fill")) fail(place, "\"size\" and \"fill\" go together");
+  if (j.contains("size")) {
+    Vec3 s = parse_vec3(j["size"], place + ".size");
+    int sx = int(s.x), sy = int(s.y), sz = int(s.z);
+    if (sx < 0 || sy < 0 || sz < 0 || float(sx) != s.x || float(sy) != s.y || float(sz) != s.z || sx * sy * sz > 1 << 20)
+      fail(place + ".size", "expected whole, non-negative voxel counts");
+    const json& f = j["fill"];
+    if (!f.is_string() || f.get<std::string>().size() != 1) fail(place + ".fill", "expected one palette key");
+    Color c = palette_color(palette, f.get<std::string>()[0], place + ".fill");
+    for (int x = 0; x < sx; ++x)
+      for (int y = 0; y < sy; ++y)
+        for (int z = 0; z < sz; ++z) cells[{x, y, z}] = c;
+  }
+  if (j.contains("slices")) {
+    const json& slices = j["slices"];
+    std::string sp = place + ".slices";
+    if (!slices.is_array()) fail(sp, "expected a list of slices");
+    for (size_t z = 0; z < slices.size(); ++z) {
+      const json& rows = slices[z];
+      std::string zp = sp + "[" + std::to_string(z) + "]";
+      if (!rows.is_array()) fail(zp, "a slice is a list of row strings");
+      for (size_t r = 0; r < rows.size(); ++r) {
+        std::string rp = zp + "[" + std::to_string(r) + "]";
+        if (!rows[r].is_string()) fail(rp, "a row must be a string");
+        const std::string row = rows[r].get<std::string>();
+        for (size_t c = 0; c < row.size(); ++c) {
+          char k = row[c];
+          if (k == ' ' || k == '.') continue;
+          Color col = palette_color(palette, k, rp + " column " + std::to_string(c));
+          cells[{int(c), int(rows.size() - 1 - r), int(z)}] = col;
+        }
+      }
+    }
+  }
+  if (j.contains("voxels")) {
+    const json& vs = j["voxels"];
+    if (!vs.is_array()) fail(place + ".voxels", "expected a list of [x, y, z, \"key\"]");
+    for (size_t i = 0; i < vs.size(); ++i) {
+      std::string vp = place + ".voxels[" + std::to_string(i) + "]";
+      const json& v = vs[i];
+      if (!v.is_array() || v.size() != 4 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+          !v[2].is_number_integer() || !v[3].is_string() || v[3].get<std::string>().size() != 1)
+        fail(vp, "expected [x, y, z, \"key\"] with whole numbers");
+      cells[{v[0].get<int>(), v[1].get<int>(), v[2].get<int>()}] =
+          palette_color(palette, v[3].get<std::string>()[0], vp);
+    }
+  }
+  for (auto& [cell, color] : cells) n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), color});
+  return n;
+}
+
+}  // namespace
+
+bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out, std::string& error) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    error = file + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    return false;
+  }
+  try {
+    if (!root.is_object()) fail("(top)", "a model is a JSON object");
+    check_keys(root, {"voxel_size", "palette", "nodes"}, "");
+    VoxelModel model;
+    if (root.contains("voxel_size")) {
+      if (!root["voxel_size"].is_number() || root["voxel_size"].get<float>() <= 0)
+        fail("voxel_size", "expected a number above 0");
+      model.voxel_size = root["voxel_size"].get<float>();
+    }
+    Palette palette;
+    if (root.contains("palette")) {
+      const json& p = root["palette"];
+      if (!p.is_object()) fail("palette", "expected an object of one-character keys");
+      for (auto it = p.begin(); it != p.end(); ++it) {
+        const std::string& k = it.key();
+        if (k.size() != 1 || k[0] == ' ' || k[0] == '.' || k[0] < 33 || k[0] > 126)
+          fail("palette." + k, "keys are single printable characters other than space and '.'");
+        palette[k[0]] = parse_color(it.value(), "palette." + k);
+      }
+    }
+    if (!root.contains("nodes") || !root["nodes"].is_array() || root["nodes"].empty())
+      fail("nodes", "a model needs a list of at least one node");
+    const json& nodes = root["nodes"];
+    for (size_t i = 0; i < nodes.size(); ++i)
+      model.nodes.push_back(parse_node(nodes[i], "nodes[" + std::to_string(i) + "]", palette, model));
+    out = std::move(model);
+    return true;
+  } catch (const ParseError& e) {
+    error = file + ": " + e.place + ": " + e.what;
+  } catch (const json::exception& e) {
+    error = file + ": " + e.what();
+  }
+  return false;
+}
+
+bool load_voxel_model(const std::string& path, const std::string& file_label, VoxelModel& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = file_label + ": cannot open " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse_voxel_model(ss.str(), file_label, out, error);
+}
+
+MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
+  MeshData m;
+  const VoxelNode& node = model.nodes[size_t(node_index)];
+  std::map<Cell, const Voxel*> grid;
+  for (const Voxel& v : node.voxels) grid[{v.x, v.y, v.z}] = &v;
+  auto filled = [&](int x, int y, int z) { return grid.count({x, y, z}) != 0; };
+
+  const float s = model.voxel_size;
+  struct Face { int n[3], u[3], v[3]; };
+  // cross(u, v) == n for each face, so corners wind outward (see mesh_data.h).
+  static const Face faces[6] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+  };
+  // Occlusion by the two side neighbours and the corner neighbour in the layer the
+  // face looks into: the classic voxel corner darkening.
+  static const float ao_level[4] = {0.52f, 0.68f, 0.84f, 1.0f};
+  for (const Voxel& vx : node.voxels) {
+    for (const Face& f : faces) {
+      int nx = vx.x + f.n[0], ny = vx.y + f.n[1], nz = vx.z + f.n[2];
+      if (filled(nx, ny, nz)) continue;
+      // Face centre and half axes in voxel units, relative to the voxel's centre.
+      Vec3 centre{float(vx.x) + 0.5f, float(vx.y) + 0.5f, float(vx.z) + 0.5f};
+      Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
+      Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
+      Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};
+      const int signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      Vec3 corner[4];
+      float ao[4];
+      for (int i = 0; i < 4; ++i) {
+        int su = signs[i][0], sv = signs[i][1];
+        Vec3 p = centre + n * 0.5f + u * (0.5f * float(su)) + v * (0.5f * float(sv));
+        corner[i] = (p + node.offset) * s;
+        bool side1 = filled(nx + su * f.u[0], ny + su * f.u[1], nz + su * f.u[2]);
+        bool side2 = filled(nx + sv * f.v[0], ny + sv * f.v[1], nz + sv * f.v[2]);
+        bool diag = filled(nx + su * f.u[0] + sv * f.v[0], ny + su * f.u[1] + sv * f.v[1],
+                           nz + su * f.u[2] + sv * f.v[2]);
+        int level = side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(diag));
+        ao[i] = ao_level[level];
+      }
+      Color c = vx.color;
+      c.a = 1;  // voxels are opaque; the renderer's colour fades a model
+      m.add_quad(corner[0], corner[1], corner[2], corner[3], n, pack_rgba8(c), 0.35f, ao);
+    }
+  }
+  m.compute_bounds();
+  return m;
+}
+
+std::vector<NodePose> rest_pose(const VoxelModel& model) {
+  std::vector<NodePose> pose;
+  pose.reserve(model.nodes.size());
+  for (const VoxelNode& n : model.nodes) pose.push_back({n.pivot, n.rotation, n.scale});
+  return pose;
+}
+
+std::vector<Mat4> node_matrices(const VoxelModel& model, const std::vector<NodePose>& pose) {
+  std::vector<Mat4> out(model.nodes.size());
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    const NodePose& p = i < pose.size() ? pose[i] : NodePose{model.nodes[i].pivot, model.nodes[i].rotation, model.nodes[i].scale};
+    Mat4 local = Mat4::trs(p.position, p.rotation, p.scale);
+    int parent = model.nodes[i].parent;
+    out[i] = parent >= 0 ? out[size_t(parent)] * local : local;
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Voxel models (docs/model-format.md): parsing the JSON files and baking each
+// node's voxels into a mesh with hidden faces removed and corners darkened where
+// voxels meet (ambient occlusion). Headless: no GL here.
+
+#include <string>
+#include <vector>
+
+#include "engine/render/mat4.h"
+#include "engine/render/mesh_data.h"
+#include "platform/math.h"
+
+namespace engine {
+
+struct Voxel {
+  int x = 0, y = 0, z = 0;
+  Color color;
+};
+
+struct VoxelNode {
+  std::string name;
+  int parent = -1;       // index of an earlier node, -1 for a root
+  Vec3 pivot{};          // units, in the parent's space
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+  Vec3 offset{};         // voxels: the grid corner relative to the pivot
+  std::vector<Voxel> voxels;  // one per occupied cell (later paint replaced earlier)
+};
+
+struct VoxelModel {
+  float voxel_size = 0.1f;
+  std::vector<VoxelNode> nodes;
+  int find_node(std::string_view name) const;
+};
+
+// Parses a model file's text. `file` names it in errors. On failure returns false
+// and sets `error` to "<file>: <place>: <what>" (place as a JSON-ish path).
+[[nodiscard]] bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out,
+                                     std::string& error);
+// Reads and parses a file from disk.
+[[nodiscard]] bool load_voxel_model(const std::string& path, const std::string& file_label, VoxelModel& out,
+                                    std::string& error);
+
+// The mesh of one node's voxels in the node's own space (pivot at the origin).
+MeshData bake_voxel_node(const VoxelModel& model, int node);
+
+// A node's pose: its local transform values. Starts at the rest values.
+struct NodePose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+};
+std::vector<NodePose> rest_pose(const VoxelModel& model);
+// Model-space matrices of every node for a pose (same order as model.nodes).
+std::vector<Mat4> node_matrices(const VoxelModel& model, const std::vector<NodePose>& pose);
+
+}  // namespace engine
