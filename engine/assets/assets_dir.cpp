@@ -1,0 +1,47 @@
+#include "engine/assets/assets_dir.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex g_mutex;  // async loads read the folder from their worker thread
+std::string g_dir;
+
+bool ends_with(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+}  // namespace
+
+std::string assets_dir() {
+  std::lock_guard lock(g_mutex);
+  if (!g_dir.empty()) return g_dir;
+  if (const char* env = std::getenv("GR_ASSETS_DIR"); env && *env) return env;
+  return GR_ASSETS_DIR;
+}
+
+void set_assets_dir(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::lock_guard lock(g_mutex);
+  g_dir = std::move(dir);
+}
+
+std::string asset_file(std::string_view relative) {
+  return assets_dir() + "/" + std::string(relative);
+}
+
+std::string scene_file(std::string_view name) {
+  if (ends_with(name, ".json")) return std::string(name);
+  return asset_file("scenes/" + std::string(name) + ".json");
+}
+
+std::string scene_name(std::string_view name_or_path) {
+  if (!ends_with(name_or_path, ".json")) return std::string(name_or_path);
+  std::string_view s = name_or_path.substr(0, name_or_path.size() - 5);
+  if (auto slash = s.rfind('/'); slash != std::string_view::npos) s = s.substr(slash + 1);
+  return std::string(s);
+}
+
+}  // namespace engine
