@@ -1,5 +1,9 @@
 #include "game/game_types.h"
+#include "game/level/map_creator.h"
+#include "game/level/wall.h"
 
 void register_level_types(TypeRegistry& registry) {
-  (void)registry;
+  registry.component<MapCreator>();
+  registry.component<Wall>();
+  registry.add_static("MapCreator.addWallsPadding", &MapCreator::addWallsPadding);
 }

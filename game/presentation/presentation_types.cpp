@@ -1,5 +1,13 @@
 #include "game/game_types.h"
+#include "game/presentation/audio_manager.h"
+#include "game/presentation/camera_controller.h"
+#include "game/presentation/theme_controller.h"
 
 void register_presentation_types(TypeRegistry& registry) {
-  (void)registry;
+  registry.component<AudioManager>();
+  registry.component<ThemeController>();
+  registry.component<CameraController>();
+  registry.add_static("ThemeController.Control", &ThemeController::Control);
+  registry.add_static("ThemeController.ThemeFlag", &ThemeController::ThemeFlag);
+  registry.add_static("CameraController.Shaketrue", &CameraController::Shaketrue);
 }

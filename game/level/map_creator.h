@@ -1,0 +1,73 @@
+#pragma once
+// The level generator, on the end-wall object (with GameController). Builds the
+// layout of the current mode and level: spacing and wall count from the
+// schedule, the floor, the end wall, the progress bar's maximum and the walls
+// drawn from a weighted pool of templates. One per game.
+//
+// Scene-set: cameraThemeC (the music), floor, distanceSlider, walls (Hard
+// templates) and walls3 (Easy templates), each template carrying a Wall with
+// its level range, player (the character), and optionally StarsCount and a
+// starting wallsCaunt. Builds run inside the caller's frame (start hook, a
+// timer, a button) and complete within it. Wall copies are owned by
+// _wallsOnFloor until the next ClearScene.
+
+#include <vector>
+
+#include "game/presentation/theme_controller.h"
+#include "platform/component.h"
+#include "platform/ui.h"
+
+class MapCreator : public Component {
+  GR_COMPONENT(MapCreator)
+ public:
+  void reflect(Reflector& r) override;
+  void start() override;
+
+  // Builds the current level from scratch, clearing the previous build first.
+  void createMap();
+  // Removes the built level's walls and undoes a bonus level's changes.
+  void ClearScene();
+  // The schedule and the layout build proper.
+  void InstantiateWalls();
+
+  // The spacing P between walls (units): set by each schedule row that applies,
+  // kept for the rest of the run.
+  static float addWallsPadding;
+
+  ComponentRef<ThemeController> cameraThemeC;
+  ObjectRef floor;
+  ComponentRef<Slider> distanceSlider;
+  int StarsCount = 60;
+  int wallsCaunt = 18;  // N, the number of walls of the level being built
+  std::vector<TemplateRef> walls;   // Hard mode's templates
+  std::vector<TemplateRef> walls3;  // Easy mode's templates
+  ObjectRef player;
+
+  // The mode profile in force (set by createMap).
+  float floorLength = 0;  // floor width
+  float xForMode = 0;     // floor's sideways position
+  int starMaxXPos = 0, starMinXPos = 0;
+  float starPosExtra = 0, starMaxHeight = 0;
+  std::vector<TemplateRef> WALLS;
+  int easyLevel = 0, hardLevel = 0;
+
+ private:
+  bool CurrentMode() const;
+  int CurrentLevel() const { return CurrentMode() ? hardLevel : easyLevel; }
+  void CopyLevels();
+  void SetModeProfile();
+  void WallPaddings(int minLvl, int maxLvl, float padding, int wallCount);
+  void LayoutBuild();
+  void CreateWallsInIndexOfLevel();
+  int CreateRandomWall();
+
+  float _distance = 0;  // D, the level length: the end wall's z
+  std::vector<ObjectRef> _wallsOnFloor;
+  bool _mapCreated = false;  // a createMap() has run (there is a build to clear)
+  // The weighted pool as blocks in template order: block k holds template
+  // _wallsInLevel[k] and ends at pool position _wallsInLevelEnds[k]; the pool's
+  // length, the sum of the weights, is _wallsInLevelCount.
+  std::vector<int> _wallsInLevel;
+  std::vector<int> _wallsInLevelEnds;
+  int _wallsInLevelCount = 0;
+};

@@ -1,0 +1,143 @@
+#pragma once
+// The character: its run along +z, lanes, swipe controls, contacts, death and
+// respawn. On the scene object tagged "Player", which also carries a Rigidbody,
+// a collider and one child model per character, named by the character's name
+// ("Grumlet Cyclopes", "Grumlet Fiery", "Grumlet Cono"), each with an Animator
+// whose controller has the booleans "Die", "Run Forward", "WinJumpCono",
+// "WinJump" and the trigger "Jump".
+//
+// Scene-set fields: PlayerSpeed, horizontalSpeed, jumpForce, maxStretch (and
+// curStretch / _playerSpeed, which creation and start replace), MC, JumpSmoke,
+// BirdHolder, the texts TimeText, YourGold, LevelCompleted, CountDownText,
+// WinScore, WinGold, x2Free, the objects DeathUI, GameUI, NotEnougt, slider and
+// the six adsGameObjects. The scene also needs an object named "ShieldBreak"
+// with a ParticleSystem. Every other field starts from construction.
+//
+// Life cycle: created held (kinematic body); the screen flow disables it at its
+// start and enables it (with a dynamic body) when a run starts. Frame updates
+// run only while enabled; contact hooks arrive enabled or not.
+//
+// Units: positions in world units, speeds in units per second, touch
+// positions in screen pixels (y up), times in seconds of game time.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/level/map_creator.h"
+#include "game/presentation/audio_manager.h"
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+class PlayerController : public Component {
+  GR_COMPONENT(PlayerController)
+ public:
+  PlayerController();
+  void reflect(Reflector& r) override;
+  void awake() override;
+  void start() override;
+  void update() override;
+  void on_collision_enter(const Contact& other) override;
+  void on_trigger_enter(const Contact& other) override;
+
+  // The mode: true is Hard, false is Easy.
+  bool getMode() const { return Mode; }
+  // Toggles the mode and has MC clear the level and build the new mode's level.
+  // Bound to the mode button.
+  void SwitchMode();
+
+  // Back at _startPos, held (kinematic, component disabled), the start screen
+  // requested. Also the "ReSpawn" timer; cancels every pending "ReSpawn".
+  void ReSpawn();
+  // The pause menu's restart and home buttons.
+  void PauseRespawnButton();
+  void PauseHomeButton();
+
+  // Shows the named direct child model and hides the others; _animCont
+  // becomes that child's animator (none when no child has that name).
+  void ChangePlayer(const std::string& newPlayerName);
+
+  // The swipe recognisers of Hard and Easy, one call per frame of the run.
+  void MobileController();
+  void MobileControllerEasyMode();
+  // Plays the jump dust at the character.
+  void CreateSmoke();
+  // Clears the swipe anchor.
+  void Reset();
+  // Shows the birds over the character.
+  void BirdEffect();
+
+  // Process-wide state (main thread only).
+  static bool Mode;      // true Hard, false Easy; false at program start, never stored
+  static bool isDeath;   // the character is dead (death screen up)
+  static bool AdsFlag;   // a continue by advert was asked for
+  static bool GoldFlag;  // a continue was paid with gold
+  static bool x2Flag;    // doubling the finished level's gold was asked for
+  static Vec3 _playerDeathPositionZ;  // only z: where the character died
+  static Vec3 _playerZ;               // only z: the character's z at the start of the frame
+  // Animator parameter ids, resolved from their names when the class is set up.
+  static int Die, RunForward, WinJumpCono, WinJump, Jump;
+
+  static constexpr float ReSpawnTime = 5;  // seconds from a death to the respawn
+  static constexpr float FwForce = 40;     // forward impulse of a jump
+
+  float PlayerSpeed = 30;  // current forward speed; others change it
+  float horizontalSpeed = 50;
+  float jumpForce = 10;
+  float curStretch = 0;    // current uniform scale
+  float maxStretch = 0.9f; // full uniform scale
+
+  ComponentRef<MapCreator> MC;
+  ComponentRef<ParticleSystem> JumpSmoke;
+  ComponentRef<ParticleSystem> ShieldBreakEffect;
+  ObjectRef BirdHolder;
+  ComponentRef<Text> TimeText, YourGold, LevelCompleted, CountDownText, WinScore, WinGold, x2Free;
+  ObjectRef DeathUI, GameUI, NotEnougt;
+  ObjectRef slider;
+  ComponentRef<Animator> NotAnim;
+  std::vector<ObjectRef> adsGameObjects;
+
+ private:
+  static void ResolveAnimatorIds();
+  void SetAnimBool(int id, bool value);
+  bool GetAnimBool(int id) const;
+  void PlaySound(std::string_view name);
+  int CurrentLevel() const;
+
+  void Move();
+  void FixedPosX();
+  void IsPlayerFalling();
+  void RelaxCrouch();
+  // The one recogniser, parameterised by the mode's jump impulse and step.
+  void Swipe(float jumpImpulse, float step);
+  void StepTo(Vec3 target);
+
+  void OnDeath();
+  void ShieldBreak();
+  void EndWall();
+
+  float _playerSpeed = 0;  // the level's speed, computed at creation
+  Vec3 _startPos{};
+  ComponentRef<Rigidbody> _rb;
+  ComponentRef<Animator> _animCont;
+  ComponentRef<AudioManager> _audioManager;
+  ObjectRef _ıntroObject;
+
+  Vec3 _touchBeganPos{};  // swipe anchor, screen pixels, z = 0
+  bool _swipeLeft = false, _swipeRight = false, _swipeUp = false, _swipeDown = false;
+  bool _isDraging = false;  // an action ran in the current touch
+  float _swipeDirectionX = 0, _swipeDirectionY = 0;
+  float _jumpTouchDistance = 0;  // vertical threshold in pixels; sideways is a third
+
+  bool _isOnFloor = true;
+  bool _isLeftable = true, _isRightable = true;
+  bool _constrainL = false, _constrainR = false, _constrainU = false, _constrainD = false;
+  bool _isLeftInt = false, _isRightInt = false, _isUpInt = false, _isDownInt = false;
+
+  float _countDownto = 5;
+  float _forCountDownText = 3;
+  int _temp = 0;
+};

@@ -1,0 +1,130 @@
+#include "game/progression/game_controller.h"
+
+#include "game/ads/tz_google_admob.h"
+#include "game/level/map_creator.h"
+#include "game/player/player_controller.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+
+int GameController::StarCount = 0;
+bool GameController::IsGameOver = false;
+int GameController::GlobalCurLevel = 1;
+int GameController::GlobalCurLevelEasy = 1;
+
+namespace {
+
+int stored_level(const char* key) {
+  int v = settings::get_int(key);
+  return v == 0 ? 1 : v;
+}
+
+// Plays or stops every particle effect of an object's tree.
+void set_particles(GameObject* o, bool play) {
+  if (!o) return;
+  for (ParticleSystem* ps : o->get_components<ParticleSystem>()) play ? ps->play() : ps->stop();
+  Transform& t = o->transform();
+  for (int i = 0; i < t.child_count(); ++i) set_particles(&t.child(i)->game_object(), play);
+}
+
+}  // namespace
+
+void GameController::reflect(Reflector& r) {
+  r.value("Player", Player);
+  r.value("FinishEffect", FinishEffect);
+  r.value("WinUI", WinUI);
+  r.value("GameUI", GameUI);
+  r.value("NextLevelTime", NextLevelTime);
+  r.value("_fireLight", _fireLight);
+  r.value("_fireLight2", _fireLight2);
+  r.value("_audioSource", _audioSource);
+  r.value("_playerTransform", _playerTransform);
+  r.value("_win", _win);
+  r.method("NextLevel", &GameController::NextLevel);
+}
+
+void GameController::awake() {
+  GlobalCurLevel = stored_level("CurrentLevel");
+  GlobalCurLevelEasy = stored_level("CurrentLevelEasy");
+  if (GameObject* o = scene::find_including_inactive("WinCollect")) _audioSource = o->get_component<AudioSource>();
+  _playerTransform = Player;
+}
+
+void GameController::on_trigger_enter(const Contact& other) {
+  if (other.tag == "Player") Finish();
+}
+
+void GameController::Finish() {
+  _win = true;
+  if (auto* box = get_component<BoxCollider>()) box->set_enabled(false);
+  Explode();
+  if (Player)
+    if (auto* pc = Player->get_component<PlayerController>()) pc->PlayerSpeed = 0;
+  if (WinUI) WinUI->set_active(true);
+  if (GameUI) GameUI->set_active(false);
+  invoke("NextLevel", NextLevelTime);
+}
+
+void GameController::Explode() {
+  if (!_fireLight && FinishEffect) {
+    const Vec3 at = transform().position();
+    _fireLight = scene::instantiate(FinishEffect, at + Vec3{-1, 0, 1} * 3, Quat::identity(), &game_object());
+    _fireLight2 = scene::instantiate(FinishEffect, at + Vec3{1, 0, 1} * 3, Quat::identity(), &game_object());
+  }
+  SetEffects(true);
+}
+
+void GameController::SetEffects(bool play) {
+  set_particles(_fireLight.get(), play);
+  set_particles(_fireLight2.get(), play);
+}
+
+void GameController::update() {
+  CancelInvokeWin();
+  if (_win && _playerTransform) {
+    Transform& t = _playerTransform->transform();
+    t.set_rotation(rotate_towards(t.rotation(), Quat::euler(0, 180, 0), 500 * game_time::delta_time()));
+  }
+}
+
+void GameController::CancelInvokeWin() {
+  if (!Tz_GoogleAdmob::cancelWinInvoke) return;
+  Tz_GoogleAdmob::cancelWinInvoke = false;
+  // A payout that arrives while no win screen is up must not advance the level
+  // in the middle of a run.
+  if (!_win) return;
+  cancel_invoke("NextLevel");
+  if (_audioSource) _audioSource->play();
+  invoke("NextLevel", NextLevelTime - 1);
+}
+
+void GameController::NextLevel() {
+  _win = false;
+  if (WinUI) WinUI->set_active(false);
+  StarCount = 0;
+  if (Player)
+    if (auto* pc = Player->get_component<PlayerController>()) pc->ReSpawn();
+
+  // Stored before the rebuild, so a finished level counts even if the program
+  // ends during it.
+  if (PlayerController::Mode) {
+    ++GlobalCurLevel;
+    settings::set_int("CurrentLevel", GlobalCurLevel);
+  } else {
+    ++GlobalCurLevelEasy;
+    settings::set_int("CurrentLevelEasy", GlobalCurLevelEasy);
+  }
+
+  if (auto* mc = get_component<MapCreator>()) {
+    // The first build is cleared at once by createMap(), which builds the
+    // level that stays; the random source and the pickup countdowns see both.
+    mc->ClearScene();
+    mc->InstantiateWalls();
+    mc->createMap();
+  }
+
+  if (auto* box = get_component<BoxCollider>()) box->set_enabled(true);
+  SetEffects(false);
+}

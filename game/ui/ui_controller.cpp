@@ -1,0 +1,174 @@
+#include "game/ui/ui_controller.h"
+
+#include <string>
+
+#include "game/player/player_controller.h"
+#include "game/presentation/theme_controller.h"
+#include "game/progression/game_controller.h"
+#include "game/progression/score_controller.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+
+bool UIController::PauseRespawnControl = false;
+bool UIController::PauseHomeControl = false;
+bool UIController::StartButtonActive = true;
+int UIController::playCounter = 1;
+
+namespace {
+
+void show(const ObjectRef& o, bool on) {
+  if (o) o->set_active(on);
+}
+template <class T>
+void show(const ComponentRef<T>& c, bool on) {
+  if (c) c->game_object().set_active(on);
+}
+void set_text(const ComponentRef<Text>& t, std::string s) {
+  if (t) t->set_text(std::move(s));
+}
+bool is_active(const ComponentRef<Button>& b) { return b && b->is_active(); }
+
+}  // namespace
+
+void UIController::reflect(Reflector& r) {
+  r.value("StartUI", StartUI);
+  r.value("GameUI", GameUI);
+  r.value("PauseUI", PauseUI);
+  r.value("Player", Player);
+  r.value("SliderHandle", SliderHandle);
+  r.value("RateBox", RateBox);
+  r.value("HighScore", HighScore);
+  r.value("HighScoreGold", HighScoreGold);
+  r.value("StoreGoldText", StoreGoldText);
+  r.value("LevelHolder", LevelHolder);
+  r.value("ModeText", ModeText);
+  r.value("StartButton", StartButton);
+  r.value("SoundC", SoundC);
+  r.value("SoundO", SoundO);
+  r.value("GamePauseButton", GamePauseButton);
+  r.value("PauseResumeButton", PauseResumeButton);
+  r.value("distanceSlider", distanceSlider);
+  r.value("CyclopesSprite", CyclopesSprite);
+  r.value("FierySprite", FierySprite);
+  r.value("ConoSprite", ConoSprite);
+  r.value("characterTexts", characterTexts);
+  r.value("_playerController", _playerController);
+  r.value("_rigidbody", _rigidbody);
+  r.value("_transform", _transform);
+  r.value("_image", _image);
+  r.value("_rateBoxAnim", _rateBoxAnim);
+  r.method("StartButtonOnClick", &UIController::StartButtonOnClick);
+  r.method("OnClickPauseButton", &UIController::OnClickPauseButton);
+  r.method("OnClickResumeButton", &UIController::OnClickResumeButton);
+}
+
+void UIController::awake() {
+  settings::set_int("Rate", 1);
+  if (RateBox) _rateBoxAnim = RateBox->get_component<Animator>();
+  if (Player) {
+    _transform = Player;
+    _rigidbody = Player->get_component<Rigidbody>();
+    _playerController = Player->get_component<PlayerController>();
+  }
+  if (SliderHandle) _image = SliderHandle->get_component<Image>();
+}
+
+void UIController::start() {
+  if (_playerController) _playerController->set_enabled(false);
+}
+
+void UIController::update() {
+  const int level = PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
+
+  // Progress along the level: the slider's maximum is the level length.
+  if (distanceSlider && _transform) {
+    const float gap = transform().position().z - _transform->transform().position().z;
+    distanceSlider->set_value(distanceSlider->max_value - gap);
+  }
+  set_text(LevelHolder, std::to_string(level));
+  set_text(StoreGoldText, std::to_string(settings::get_int("HighGoldScore")));
+
+  // The start screen follows StartButtonActive one frame late.
+  const bool startShown = is_active(StartButton);
+  if (StartButtonActive && !startShown)
+    show(StartUI, true);
+  else if (!StartButtonActive && startShown)
+    show(StartUI, false);
+
+  set_text(HighScore, std::to_string(settings::get_int("HighScore")));
+  set_text(HighScoreGold, std::to_string(settings::get_int("HighGoldScore")));
+
+  show(SoundC, !ThemeController::ThemeFlag);
+  show(SoundO, ThemeController::ThemeFlag);
+
+  if (PauseRespawnControl) {
+    show(GameUI, false);
+    show(PauseUI, false);
+    StartButtonOnClick();
+    PauseRespawnControl = false;
+  }
+  if (PauseHomeControl) {
+    show(GameUI, false);
+    show(PauseUI, false);
+    show(StartUI, true);
+    PauseHomeControl = false;
+  }
+
+  if (_image) {
+    const std::string name = settings::get_string("characterName");
+    if (name == "Grumlet Cyclopes") _image->set_sprite(CyclopesSprite);
+    if (name == "Grumlet Fiery") _image->set_sprite(FierySprite);
+    if (name == "Grumlet Cono") _image->set_sprite(ConoSprite);
+  }
+
+  // The back key pauses and resumes through time alone; the character's
+  // component is left as it is.
+  if (input::key_down("escape")) {
+    if (is_active(GamePauseButton)) {
+      game_time::set_time_scale(0);
+      show(PauseUI, true);
+      show(GameUI, false);
+    } else if (is_active(PauseResumeButton)) {
+      game_time::set_time_scale(1);
+      show(PauseUI, false);
+      show(GameUI, true);
+    }
+  }
+
+  if (settings::get_int("Grumlet Fiery") == 1 && characterTexts.size() > 1) {
+    show(characterTexts[1], false);
+    show(characterTexts[0], true);
+  }
+  if (settings::get_int("Grumlet Cono") == 1 && characterTexts.size() > 3) {
+    show(characterTexts[3], false);
+    show(characterTexts[2], true);
+  }
+  set_text(StoreGoldText, std::to_string(settings::get_int("HighGoldScore")));
+
+  set_text(ModeText, PlayerController::Mode ? "Hard" : "Easy");
+}
+
+void UIController::StartButtonOnClick() {
+  if (_playerController) _playerController->set_enabled(true);
+  if (_rigidbody) _rigidbody->set_kinematic(false);
+  StartButtonActive = false;
+  show(GameUI, true);
+  playCounter += 1;
+  ScoreController::GoldTemp = 0;
+}
+
+void UIController::OnClickPauseButton() {
+  game_time::set_time_scale(0);
+  if (auto* pc = scene::find_first<PlayerController>()) pc->set_enabled(false);
+  show(PauseUI, true);
+  show(GameUI, false);
+}
+
+void UIController::OnClickResumeButton() {
+  game_time::set_time_scale(1);
+  if (auto* pc = scene::find_first<PlayerController>()) pc->set_enabled(true);
+  show(PauseUI, false);
+  show(GameUI, true);
+}

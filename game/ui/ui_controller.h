@@ -1,0 +1,60 @@
+#pragma once
+// The screen flow: start screen, in-game HUD and pause screen; holds the
+// character until a run starts, pauses and resumes, answers the back key, and
+// refreshes the HUD and menu read-outs every frame.
+//
+// Scene-set: StartUI, GameUI, PauseUI, Player (the character), SliderHandle,
+// RateBox, the texts HighScore, HighScoreGold, StoreGoldText, LevelHolder,
+// ModeText, the buttons StartButton, SoundC (shown while sound is off), SoundO
+// (shown while on), GamePauseButton, PauseResumeButton, distanceSlider, the
+// pictures CyclopesSprite, FierySprite, ConoSprite and characterTexts (four
+// objects: bought / not-bought texts of Fiery, then of Cono). The distance
+// slider reads as progress when this object stands at the level's end (on the
+// end wall). Buttons: the start button calls StartButtonOnClick, the HUD's
+// pause button OnClickPauseButton, the resume button OnClickResumeButton.
+
+#include <vector>
+
+#include "game/player/player_controller.h"
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+class UIController : public Component {
+  GR_COMPONENT(UIController)
+ public:
+  void reflect(Reflector& r) override;
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  // Starts (or restarts) a run: the character's component enabled, its body
+  // dynamic, the HUD shown, the run's gold reset. The start screen goes in the
+  // next frame.
+  void StartButtonOnClick();
+  // Time scale 0 and the character's component disabled; the pause screen shown.
+  void OnClickPauseButton();
+  // The reverse of OnClickPauseButton.
+  void OnClickResumeButton();
+
+  // Requests from other screens, polled each frame (main thread only).
+  static bool PauseRespawnControl;  // start running again from where the character stands
+  static bool PauseHomeControl;     // back to the start screen
+  static bool StartButtonActive;    // the start screen should be visible
+  static int playCounter;           // run starts (the rate prompt reads it)
+
+  ObjectRef StartUI, GameUI, PauseUI, Player, SliderHandle, RateBox;
+  ComponentRef<Text> HighScore, HighScoreGold, StoreGoldText, LevelHolder, ModeText;
+  ComponentRef<Button> StartButton, SoundC, SoundO, GamePauseButton, PauseResumeButton;
+  ComponentRef<Slider> distanceSlider;
+  SpriteRef CyclopesSprite, FierySprite, ConoSprite;
+  std::vector<ObjectRef> characterTexts;
+
+ private:
+  ComponentRef<PlayerController> _playerController;
+  ComponentRef<Rigidbody> _rigidbody;
+  ObjectRef _transform;  // the character, whose position the slider reads
+  ComponentRef<Image> _image;
+  ComponentRef<Animator> _rateBoxAnim;
+};
