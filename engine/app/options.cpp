@@ -1,0 +1,173 @@
+#include "engine/app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+bool parse_integer(const std::string& s, long long min, long long max, long long& out) {
+  if (s.empty() || s[0] == ' ' || s[0] == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool parse_unsigned(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parse_seconds(const std::string& s, double& out) {
+  if (s.empty() || s[0] == ' ') return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Options& o = result.options;
+  bool saw_online = false, saw_offline = false, saw_dt = false;
+
+  using Setter = std::function<std::string(const std::string&)>;  // returns an error
+  const std::map<std::string, Setter> valued = {
+      {"--dt", [&](const std::string& v) -> std::string {
+         saw_dt = true;
+         if (!parse_seconds(v, o.dt)) return "--dt wants a number of seconds, not '" + v + "'";
+         if (o.dt <= 0) return "--dt must be more than 0 seconds";
+         if (o.dt > 1.0 / 3 + 1e-9) return "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)";
+         return {};
+       }},
+      {"--frames", [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!parse_integer(v, 0, 1LL << 40, n)) return "--frames wants a whole number of frames, 0 or more, not '" + v + "'";
+         o.frames = n;
+         return {};
+       }},
+      {"--script", [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--script wants a file";
+         o.script = v;
+         return {};
+       }},
+      {"--scene", [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--scene wants a scene name or file";
+         o.scene = v;
+         return {};
+       }},
+      {"--seed", [&](const std::string& v) -> std::string {
+         std::uint64_t s = 0;
+         if (!parse_unsigned(v, s)) return "--seed wants a whole number, 0 or more, not '" + v + "'";
+         o.seed = s;
+         return {};
+       }},
+      {"--data-dir", [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--data-dir wants a folder";
+         o.data_dir = v;
+         return {};
+       }},
+      {"--screenshot", [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--screenshot wants a file";
+         o.screenshot = v;
+         return {};
+       }},
+      {"--window", [&](const std::string& v) -> std::string {
+         auto x = v.find('x');
+         long long w = 0, h = 0;
+         if (x == std::string::npos || !parse_integer(v.substr(0, x), 1, 16384, w) ||
+             !parse_integer(v.substr(x + 1), 1, 16384, h))
+           return "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '" + v + "'";
+         o.window_width = static_cast<int>(w);
+         o.window_height = static_cast<int>(h);
+         return {};
+       }},
+  };
+  const std::map<std::string, std::function<void()>> flags = {
+      {"--headless", [&] { o.headless = true; }},
+      {"--offline", [&] { o.online = false; saw_offline = true; }},
+      {"--online", [&] { o.online = true; saw_online = true; }},
+      {"--fullscreen", [&] { o.fullscreen = true; }},
+      {"--help", [&] { o.help = true; }},
+      {"--version", [&] { o.version = true; }},
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inline_value;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inline_value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    }
+    if (auto f = flags.find(arg); f != flags.end()) {
+      if (inline_value) { result.error = arg + " takes no value"; return result; }
+      f->second();
+      continue;
+    }
+    auto v = valued.find(arg);
+    if (v == valued.end()) {
+      result.error = arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument '" + arg + "'";
+      return result;
+    }
+    std::string value;
+    if (inline_value) {
+      value = *inline_value;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      result.error = arg + " wants a value";
+      return result;
+    }
+    if (std::string e = v->second(value); !e.empty()) {
+      result.error = e;
+      return result;
+    }
+  }
+
+  if (saw_online && saw_offline) result.error = "--offline and --online contradict each other";
+  else if (saw_dt && !o.headless) result.error = "--dt sets the frame time of headless runs: add --headless";
+  else if (!o.screenshot.empty() && o.headless) result.error = "--screenshot needs a window: drop --headless";
+  return result;
+}
+
+ParsedOptions parse_options(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parse_options(args);
+}
+
+std::string usage_text() {
+  return "usage: grumlet-run [options]\n"
+         "  --headless            no window, no audio device, frames advance by --dt\n"
+         "  --dt SECONDS          frame time of headless runs (default 1/60)\n"
+         "  --frames N            stop after N frames\n"
+         "  --script FILE         run a play script (headless or windowed)\n"
+         "  --scene PATH          open this scene instead of the loading screen\n"
+         "  --seed N              seed of the random source (same seed, same run)\n"
+         "  --data-dir DIR        where the settings store lives\n"
+         "                        (default $XDG_DATA_HOME/grumlet-run or ~/.local/share/grumlet-run)\n"
+         "  --offline, --online   force the reachability answer\n"
+         "  --screenshot FILE     write the last frame as PNG (windowed)\n"
+         "  --fullscreen          fill the screen\n"
+         "  --window WxH          window size in pixels (default 540x960)\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n";
+}
+
+}  // namespace engine

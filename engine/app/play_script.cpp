@@ -1,0 +1,261 @@
+#include "engine/app/play_script.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits a line into words; stops at a '#' outside quotes. Returns an error text
+// or "".
+std::string tokenize(std::string_view line, std::vector<Token>& out) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == '#') break;
+    Token t;
+    if (c == '"') {
+      t.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char q = line[i++];
+        if (q == '"') { closed = true; break; }
+        if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) q = line[i++];
+        t.text += q;
+      }
+      if (!closed) return "a quote that is not closed";
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        return "a closing quote must end the word";
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        t.text += line[i++];
+    }
+    out.push_back(std::move(t));
+  }
+  return {};
+}
+
+std::optional<long long> to_integer(const std::string& s, long long min, long long max) {
+  if (s.empty() || s[0] == '+' ) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return std::nullopt;
+  return v;
+}
+
+std::optional<float> to_float(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// The words from `from` on, joined by single spaces (one quoted word is kept as is).
+std::string rest_of_line(const std::vector<Token>& t, std::size_t from) {
+  std::string s;
+  for (std::size_t i = from; i < t.size(); ++i) {
+    if (i > from) s += ' ';
+    s += t[i].text;
+  }
+  return s;
+}
+
+// Parses one line that has at least one word. Returns an error text or "".
+std::string parse_command(const std::vector<Token>& t, ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  const std::string& cmd = t[0].text;
+  auto extra = [&](std::size_t expected) -> std::string {
+    if (t.size() > expected) return cmd + " takes " + std::to_string(expected - 1) + " argument" +
+                                    (expected == 2 ? "" : "s") + "; unexpected '" + t[expected].text + "'";
+    return {};
+  };
+
+  if (cmd == "store") {
+    if (t.size() < 2 || (t[1].text != "int" && t[1].text != "string"))
+      return "store wants int or string, then KEY and VALUE";
+    if (t.size() < 3) return "store " + t[1].text + " wants a KEY and a VALUE";
+    if (t[2].text.empty()) return "store " + t[1].text + ": the key is empty";
+    c.key = t[2].text;
+    if (t[1].text == "int") {
+      if (t.size() < 4) return "store int " + c.key + " wants a VALUE";
+      auto v = to_integer(t[3].text, INT_MIN, INT_MAX);
+      if (!v) return "store int " + c.key + ": '" + t[3].text + "' is not a 32-bit integer";
+      if (auto e = extra(4); !e.empty()) return e;
+      c.kind = K::StoreInt;
+      c.int_value = static_cast<int>(*v);
+    } else {
+      if (t.size() < 4) return "store string " + c.key + " wants a VALUE (\"\" for an empty text)";
+      c.kind = K::StoreString;
+      c.text = rest_of_line(t, 3);
+    }
+    return {};
+  }
+  if (cmd == "wait") {
+    if (t.size() < 2) return "wait wants a number of frames";
+    auto v = to_integer(t[1].text, 0, 1LL << 40);
+    if (!v) return "wait wants a whole number of frames, 0 or more, not '" + t[1].text + "'";
+    if (auto e = extra(2); !e.empty()) return e;
+    c.kind = K::Wait;
+    c.frames = *v;
+    return {};
+  }
+  if (cmd == "click") {
+    if (t.size() < 2 || rest_of_line(t, 1).empty()) return "click wants an object's name or path";
+    c.kind = K::Click;
+    c.text = rest_of_line(t, 1);
+    return {};
+  }
+  if (cmd == "swipe") {
+    static const std::pair<const char*, SwipeDirection> dirs[] = {
+        {"up", SwipeDirection::Up}, {"down", SwipeDirection::Down},
+        {"left", SwipeDirection::Left}, {"right", SwipeDirection::Right}};
+    if (t.size() < 2) return "swipe wants up, down, left or right";
+    for (auto& [name, dir] : dirs) {
+      if (t[1].text == name) {
+        if (auto e = extra(2); !e.empty()) return e;
+        c.kind = K::Swipe;
+        c.direction = dir;
+        return {};
+      }
+    }
+    return "swipe wants up, down, left or right, not '" + t[1].text + "'";
+  }
+  if (cmd == "touch") {
+    static const std::pair<const char*, TouchPhase> phases[] = {
+        {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},
+        {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
+        {"cancelled", TouchPhase::Canceled}, {"canceled", TouchPhase::Canceled}};
+    if (t.size() < 4) return "touch wants a PHASE (began, moved, stationary, ended, cancelled) and X Y in pixels";
+    bool found = false;
+    for (auto& [name, phase] : phases) {
+      if (t[1].text == name) { c.phase = phase; found = true; }
+    }
+    if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
+    auto x = to_float(t[2].text), y = to_float(t[3].text);
+    if (!x) return "touch: X must be a number of pixels, not '" + t[2].text + "'";
+    if (!y) return "touch: Y must be a number of pixels, not '" + t[3].text + "'";
+    if (auto e = extra(4); !e.empty()) return e;
+    c.kind = K::Touch;
+    c.position = {*x, *y};
+    return {};
+  }
+  if (cmd == "key") {
+    if (t.size() < 2) return "key wants a key's name (a, d, s, space, escape, ...)";
+    if (!is_script_key_name(t[1].text)) return "key: unknown key '" + t[1].text + "'";
+    if (auto e = extra(2); !e.empty()) return e;
+    c.kind = K::Key;
+    c.text = t[1].text;
+    return {};
+  }
+  if (cmd == "online") {
+    if (t.size() < 2 || (t[1].text != "true" && t[1].text != "false"))
+      return "online wants true or false";
+    if (auto e = extra(2); !e.empty()) return e;
+    c.kind = K::Online;
+    c.online = t[1].text == "true";
+    return {};
+  }
+  if (cmd == "ad") {
+    static const std::pair<const char*, K> acts[] = {
+        {"fill", K::AdFill}, {"fail", K::AdFail}, {"complete", K::AdComplete}, {"close", K::AdClose}};
+    if (t.size() >= 2) {
+      for (auto& [name, kind] : acts) {
+        if (t[1].text == name) {
+          if (auto e = extra(2); !e.empty()) return e;
+          c.kind = kind;
+          return {};
+        }
+      }
+    }
+    return "ad wants fill, fail, complete or close";
+  }
+  if (cmd == "dump") {
+    c.kind = K::Dump;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      if (t[i].text.empty()) return "dump: an empty object name";
+      c.objects.push_back(t[i].text);
+    }
+    return {};
+  }
+  return "unknown command '" + cmd + "' (store, wait, click, swipe, touch, key, online, ad, dump)";
+}
+
+}  // namespace
+
+bool is_script_key_name(std::string_view name) {
+  if (name.size() == 1) return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+  static const char* const named[] = {"space", "escape", "return", "tab", "backspace",
+                                      "left", "right", "up", "down"};
+  for (const char* n : named)
+    if (name == n) return true;
+  return false;
+}
+
+ParsedScript parse_play_script(std::string_view text, const std::string& file) {
+  ParsedScript result;
+  result.script.file = file;
+  int line_no = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    ++line_no;
+    start = end + 1;
+
+    std::vector<Token> tokens;
+    std::string error = tokenize(line, tokens);
+    if (error.empty() && tokens.empty()) continue;
+    ScriptCommand c;
+    c.line = line_no;
+    if (error.empty()) error = parse_command(tokens, c);
+    if (!error.empty()) {
+      result.error = file + ":" + std::to_string(line_no) + ": " + error;
+      result.script.commands.clear();
+      return result;
+    }
+    result.script.commands.push_back(std::move(c));
+    if (end == text.size()) break;
+  }
+  return result;
+}
+
+ParsedScript load_play_script(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (in && !std::filesystem::is_regular_file(path, ec)) {
+    ParsedScript r;
+    r.script.file = path;
+    r.error = path + ": cannot read: not a file";
+    return r;
+  }
+  if (!in) {
+    ParsedScript r;
+    r.script.file = path;
+    r.error = path + ": cannot read: " + std::strerror(errno);
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_play_script(text.str(), path);
+}
+
+}  // namespace engine

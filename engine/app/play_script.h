@@ -1,0 +1,68 @@
+#pragma once
+// Play scripts: a level designer's way to play a level without playing it.
+//
+// One command a line; '#' outside quotes starts a comment. A word with spaces or
+// '#' in it is written in double quotes ("Grumlet Fiery"; \" and \\ inside).
+//
+//   store int KEY VALUE | store string KEY VALUE
+//   wait N
+//   click OBJECT
+//   swipe up|down|left|right
+//   touch began|moved|stationary|ended|cancelled X Y
+//   key NAME
+//   online true|false
+//   ad fill|fail | ad complete|close
+//   dump [OBJECT ...]
+//
+// The text of `store string` and the object of `click` are the rest of the line
+// (words joined by one space) unless quoted. The whole script is checked before
+// a run starts: a bad line is refused as "FILE:LINE: what is wrong".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace engine {
+
+enum class SwipeDirection { Up, Down, Left, Right };
+
+struct ScriptCommand {
+  enum class Kind { StoreInt, StoreString, Wait, Click, Swipe, Touch, Key, Online, AdFill, AdFail, AdComplete, AdClose, Dump };
+  Kind kind = Kind::Wait;
+  int line = 0;                      // 1-based line in the file
+  std::string key;                   // store: the settings key
+  int int_value = 0;                 // store int
+  std::string text;                  // store string: the value; click: the object; key: the key's name
+  long long frames = 0;              // wait
+  SwipeDirection direction = SwipeDirection::Up;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{};                   // touch: pixels, y up
+  bool online = true;                // online
+  std::vector<std::string> objects;  // dump: names, paths, "tag:NAME", "prefix*"
+};
+
+struct PlayScript {
+  std::string file;  // as shown in messages
+  std::vector<ScriptCommand> commands;
+  // "FILE:LINE" of a command, the prefix of every message about it.
+  std::string where(const ScriptCommand& c) const { return file + ":" + std::to_string(c.line); }
+};
+
+struct ParsedScript {
+  PlayScript script;
+  std::string error;  // "FILE:LINE: what is wrong"; empty when the script is good
+};
+
+// `file` is the name used in messages.
+ParsedScript parse_play_script(std::string_view text, const std::string& file);
+// Reads and parses a script file; a file that cannot be read is "FILE: cannot read: why".
+ParsedScript load_play_script(const std::string& path);
+
+// The key names `key` accepts: "a".."z", "0".."9", "space", "escape", "return",
+// "tab", "backspace", "left", "right", "up", "down".
+bool is_script_key_name(std::string_view name);
+
+}  // namespace engine

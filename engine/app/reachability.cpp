@@ -1,0 +1,56 @@
+#include "engine/app/reachability.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <chrono>
+
+namespace engine {
+
+namespace {
+
+std::optional<bool> g_forced;
+bool g_cached = false;
+bool g_cache_valid = false;
+std::chrono::steady_clock::time_point g_cached_at;
+
+}  // namespace
+
+void force_reachability(std::optional<bool> online) { g_forced = online; }
+std::optional<bool> forced_reachability() { return g_forced; }
+
+bool system_network_up() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+    if (!a->ifa_addr) continue;
+    int family = a->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    unsigned flags = a->ifa_flags;
+    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+  }
+  ::freeifaddrs(list);
+  return up;
+}
+
+}  // namespace engine
+
+Reachability internet_reachability() {
+  using namespace engine;
+  bool online;
+  if (g_forced) {
+    online = *g_forced;
+  } else {
+    auto now = std::chrono::steady_clock::now();
+    if (!g_cache_valid || now - g_cached_at > std::chrono::seconds(1)) {
+      g_cached = system_network_up();
+      g_cached_at = now;
+      g_cache_valid = true;
+    }
+    online = g_cached;
+  }
+  // A desktop's network is a local one (cable or Wi-Fi), never a carrier's.
+  return online ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable;
+}

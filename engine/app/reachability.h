@@ -1,0 +1,21 @@
+#pragma once
+// The internet reachability answer behind platform/network.h.
+//
+// By default the system is asked whether a network interface other than loopback
+// is up and has an address; the answer is cached for a second, since the game
+// asks every frame. --offline / --online and play scripts force it. Main thread.
+
+#include <optional>
+
+#include "platform/network.h"
+
+namespace engine {
+
+// true: reachable, false: not reachable, nullopt: ask the system again.
+void force_reachability(std::optional<bool> online);
+std::optional<bool> forced_reachability();
+
+// Asks the system now (getifaddrs), bypassing the cache and any forced answer.
+bool system_network_up();
+
+}  // namespace engine

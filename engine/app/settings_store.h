@@ -1,0 +1,89 @@
+#pragma once
+// The settings store behind platform/settings.h: integers and texts by key, kept
+// in memory and mirrored to <folder>/settings.json.
+//
+// All calls are main-thread. Values change in memory at once; end_frame() (phase
+// 7, last, through SettingsFlush) hands a snapshot to a writer thread when the
+// frame changed something, so the frame never waits for the disk. A kill at any
+// moment leaves the previous or the new file on disk, never a broken one.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/settings_file.h"
+
+namespace engine {
+
+class SettingsWriter;
+
+class SettingsStore {
+ public:
+  // Where the store's problems go: one line each, at most once per kind of problem.
+  // May be called from the writer thread, so it must be thread-safe.
+  using Report = std::function<void(const std::string& line)>;
+  static void report_to_stderr(const std::string& line);
+
+  // An empty store in memory, with no file behind it.
+  SettingsStore();
+  // Flushes (see close()).
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Loads `folder`/settings.json (creating the folder) and writes there from now
+  // on; the values held before are replaced by the file's. A missing file gives an
+  // empty store. A file that cannot be parsed is renamed settings.json.corrupt and
+  // reported; the store starts empty. A folder that cannot be created, or a file
+  // that exists but cannot be read, is reported and the store stays in memory (an
+  // unreadable file is never overwritten).
+  void open(const std::string& folder, Report report = report_to_stderr);
+  // Writes what is pending and waits for it; the store goes on in memory.
+  void close();
+
+  int get_int(std::string_view key) const;            // 0 when absent or a text
+  std::string get_string(std::string_view key) const;  // "" when absent or an integer
+  bool has_key(std::string_view key) const;
+  void set_int(std::string_view key, int value);
+  void set_string(std::string_view key, std::string_view value);
+  // Forgets every value (tests start from an empty store); counts as a change.
+  void clear();
+
+  // Every key and value, in key order (for dumps).
+  const SettingsMap& values() const { return values_; }
+
+  // End of a frame: if something changed since the last call, hand a snapshot to
+  // the writer. Cheap when nothing changed.
+  void end_frame();
+  // Blocks until everything handed over so far is on disk (or failed).
+  void flush();
+
+  // The file behind the store ("" while in memory only).
+  const std::string& file_path() const { return path_; }
+  bool has_file() const { return writer_ != nullptr; }
+  int files_written() const;
+
+ private:
+  void changed() { dirty_ = true; }
+
+  SettingsMap values_;
+  bool dirty_ = false;
+  std::string path_;
+  std::unique_ptr<SettingsWriter> writer_;
+};
+
+// The store the platform functions (settings::get_int, ...) use. By default a
+// process-wide store in memory; the app opens it on the data folder, tests may
+// install their own.
+SettingsStore& current_settings();
+// Makes `store` the current one (nullptr: back to the process-wide store). The
+// caller keeps ownership and must reset it before destroying the store.
+void set_current_settings(SettingsStore* store);
+
+// "$XDG_DATA_HOME/grumlet-run" when XDG_DATA_HOME is an absolute path, else
+// "$HOME/.local/share/grumlet-run"; "" when no home folder is known.
+std::string default_data_folder();
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/app/settings_writer.h"
+
+namespace engine {
+
+SettingsWriter::SettingsWriter(std::string path, Report report)
+    : path_(std::move(path)), report_(std::move(report)), thread_([this] { run(); }) {}
+
+SettingsWriter::~SettingsWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void SettingsWriter::submit(SettingsMap snapshot) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(snapshot);
+  }
+  wake_.notify_one();
+}
+
+void SettingsWriter::wait_idle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !pending_ && !busy_; });
+}
+
+void SettingsWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return pending_ || stop_; });
+    if (!pending_) return;  // stopping with nothing left to write
+    SettingsMap snapshot = std::move(*pending_);
+    pending_.reset();
+    busy_ = true;
+    lock.unlock();
+
+    std::string error = replace_file_atomically(path_, settings_to_text(snapshot));
+    last_failed_ = !error.empty();
+    if (error.empty()) {
+      ++files_written_;
+    } else if (!reported_) {
+      reported_ = true;
+      report_("settings: " + error + "; settings are kept in memory only");
+    }
+
+    lock.lock();
+    busy_ = false;
+    if (!pending_) idle_.notify_all();
+  }
+}
+
+}  // namespace engine
