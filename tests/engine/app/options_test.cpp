@@ -1,0 +1,88 @@
+#include "engine/app/options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::parse_options;
+
+TEST(Options, EveryOptionIsRead) {
+  auto r = parse_options({"--headless", "--dt", "0.02", "--frames=120", "--script", "play.txt", "--scene",
+                          "Game", "--seed", "18446744073709551615", "--data-dir", "/tmp/d", "--offline",
+                          "--fullscreen", "--window", "720x1280"});
+  ASSERT_EQ(r.error, "");
+  const auto& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.script, "play.txt");
+  EXPECT_EQ(o.scene, "Game");
+  EXPECT_EQ(o.seed, 18446744073709551615ull);
+  EXPECT_EQ(o.data_dir, "/tmp/d");
+  EXPECT_EQ(o.online, false);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.window_width, 720);
+  EXPECT_EQ(o.window_height, 1280);
+
+  auto d = parse_options(std::vector<std::string>{});
+  ASSERT_EQ(d.error, "");
+  EXPECT_FALSE(d.options.headless);
+  EXPECT_DOUBLE_EQ(d.options.dt, 1.0 / 60);
+  EXPECT_FALSE(d.options.frames);
+  EXPECT_FALSE(d.options.seed);
+  EXPECT_FALSE(d.options.online);
+  EXPECT_EQ(d.options.window_width, 540);
+  EXPECT_EQ(d.options.window_height, 960);
+
+  EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"}).options.online, true);
+  EXPECT_TRUE(parse_options({"--help"}).options.help);
+  EXPECT_TRUE(parse_options({"--version"}).options.version);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* error;
+};
+
+TEST(Options, BadCommandLinesSayWhatIsWrong) {
+  const BadCase cases[] = {
+      {{"--fly"}, "unknown option --fly"},
+      {{"-h"}, "unknown option -h"},
+      {{"Game"}, "unexpected argument 'Game'"},
+      {{"--frames"}, "--frames wants a value"},
+      {{"--frames", "ten"}, "--frames wants a whole number of frames, 0 or more, not 'ten'"},
+      {{"--frames", "-1"}, "--frames wants a whole number of frames, 0 or more, not '-1'"},
+      {{"--frames", "1.5"}, "--frames wants a whole number of frames, 0 or more, not '1.5'"},
+      {{"--headless", "--dt", "0"}, "--dt must be more than 0 seconds"},
+      {{"--headless", "--dt", "nan"}, "--dt wants a number of seconds, not 'nan'"},
+      {{"--headless", "--dt", "1"}, "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)"},
+      {{"--dt", "0.02"}, "--dt sets the frame time of headless runs: add --headless"},
+      {{"--seed", "-3"}, "--seed wants a whole number, 0 or more, not '-3'"},
+      {{"--seed", "18446744073709551616"}, "--seed wants a whole number, 0 or more, not '18446744073709551616'"},
+      {{"--window", "540"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '540'"},
+      {{"--window", "0x960"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '0x960'"},
+      {{"--window", "540x960x2"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '540x960x2'"},
+      {{"--script="}, "--script wants a file"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--offline", "--online"}, "--offline and --online contradict each other"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window: drop --headless"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(parse_options(c.args).error, c.error) << joined;
+  }
+}
+
+TEST(Options, UsageListsEveryOption) {
+  std::string usage = engine::usage_text();
+  for (const char* opt : {"--headless", "--dt", "--frames", "--script", "--scene", "--seed", "--data-dir",
+                          "--offline", "--online", "--screenshot", "--fullscreen", "--window", "--help",
+                          "--version"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "engine/app/settings_store.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/temp_folder.h"
+#include "platform/settings.h"
+
+namespace {
+
+using engine::SettingsStore;
+
+// Collects what the store reports (the writer thread reports too).
+struct Reports {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  SettingsStore::Report sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex);
+      lines.push_back(line);
+    };
+  }
+  std::vector<std::string> all() {
+    std::lock_guard lock(mutex);
+    return lines;
+  }
+};
+
+TEST(SettingsStore, ValuesSurviveAReopenAndTheFileIsPlainJson) {
+  TempFolder dir;
+  Reports reports;
+  {
+    SettingsStore store;
+    store.open(dir.path(), reports.sink());
+    EXPECT_TRUE(store.has_file());
+    store.set_int("CurrentLevel", 7);
+    store.set_string("characterName", "Grumlet Fiery");
+    store.set_int("Grumlet Fiery", 1);
+    store.set_string("Grumlet Fiery", "now a text");  // the other kind replaces the value
+    store.set_int("HighScore", -2147483647 - 1);
+    store.end_frame();
+  }  // closing flushes
+  EXPECT_EQ(dir.read("settings.json"),
+            "{\"CurrentLevel\":7,\"Grumlet Fiery\":\"now a text\",\"HighScore\":-2147483648,"
+            "\"characterName\":\"Grumlet Fiery\"}\n");
+
+  SettingsStore again;
+  again.open(dir.path(), reports.sink());
+  EXPECT_EQ(again.get_int("CurrentLevel"), 7);
+  EXPECT_EQ(again.get_string("characterName"), "Grumlet Fiery");
+  EXPECT_EQ(again.get_string("Grumlet Fiery"), "now a text");
+  EXPECT_EQ(again.get_int("Grumlet Fiery"), 0);  // a text read as an integer
+  EXPECT_EQ(again.get_int("HighScore"), -2147483647 - 1);
+  EXPECT_FALSE(again.has_key("Rate"));
+  EXPECT_EQ(again.get_int("Rate"), 0);
+  EXPECT_EQ(again.get_string("Rate"), "");
+  EXPECT_TRUE(reports.all().empty());
+}
+
+TEST(SettingsStore, WritesOnlyAtTheEndOfAFrameThatChangedSomething) {
+  TempFolder dir;
+  SettingsStore store;
+  store.open(dir.path());
+  store.set_int("Rate", 1);
+  EXPECT_FALSE(dir.exists("settings.json")) << "written before the frame ended";
+  store.flush();
+  EXPECT_EQ(store.files_written(), 1);
+
+  store.set_int("Rate", 1);  // the same value again
+  store.set_string("characterName", "");
+  store.set_string("characterName", "");
+  store.flush();
+  EXPECT_EQ(store.files_written(), 2);
+  store.flush();
+  EXPECT_EQ(store.files_written(), 2) << "a frame without changes wrote the file";
+
+  // A burst of frames ends with the last state on disk.
+  for (int i = 0; i < 200; ++i) {
+    store.set_int("HighScore", i);
+    store.end_frame();
+  }
+  store.flush();
+  EXPECT_LE(store.files_written(), 2 + 200);
+  EXPECT_EQ(dir.read("settings.json"), "{\"HighScore\":199,\"Rate\":1,\"characterName\":\"\"}\n");
+}
+
+TEST(SettingsStore, PlatformFunctionsUseTheCurrentStore) {
+  SettingsStore mine;
+  engine::set_current_settings(&mine);
+  settings::set_int("CurrentLevelEasy", 4);
+  settings::set_string("characterName", "Grumlet Cono");
+  EXPECT_EQ(mine.get_int("CurrentLevelEasy"), 4);
+  EXPECT_EQ(settings::get_string("characterName"), "Grumlet Cono");
+  EXPECT_TRUE(settings::has_key("CurrentLevelEasy"));
+  engine::set_current_settings(nullptr);
+  EXPECT_FALSE(settings::has_key("CurrentLevelEasy")) << "the process store saw another store's values";
+}
+
+struct CorruptCase {
+  const char* name;
+  const char* text;
+  const char* place;  // what the report names after the file
+};
+
+class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptSettings, IsKeptAsideReportedOnceAndTheStoreStartsEmpty) {
+  const CorruptCase& c = GetParam();
+  TempFolder dir;
+  dir.write("settings.json", c.text);
+  Reports reports;
+  SettingsStore store;
+  store.open(dir.path(), reports.sink());
+
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_EQ(dir.read("settings.json.corrupt"), c.text) << "the broken file was not kept as it was";
+  auto lines = reports.all();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(dir.file("settings.json") + c.place), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("settings.json.corrupt"), std::string::npos) << lines[0];
+
+  // The game goes on and saves a good file again.
+  store.set_int("CurrentLevel", 2);
+  store.flush();
+  EXPECT_EQ(dir.read("settings.json"), "{\"CurrentLevel\":2}\n");
+  EXPECT_EQ(dir.read("settings.json.corrupt"), c.text);
+  EXPECT_EQ(reports.all().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptSettings,
+    ::testing::Values(CorruptCase{"cut_short", "{\"CurrentLevel\": 3,\n \"Rate\"", ":2:8: bad JSON"},
+                      CorruptCase{"empty", "", ":1:1: bad JSON"},
+                      CorruptCase{"binary", "\x01\x02garbage", ":1:1: bad JSON"},
+                      CorruptCase{"not_an_object", "[1, 2]", ": expected an object"},
+                      CorruptCase{"a_float", "{\"Rate\": 1, \"HighScore\": 2.5}", ": /HighScore: expected"},
+                      CorruptCase{"a_bool", "{\"a/b\": true}", ": /a~1b: expected"},
+                      CorruptCase{"beyond_32_bits", "{\"HighScore\": 2147483648}", ": /HighScore: integer out of"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, AFolderThatCannotBeCreatedIsReportedOnceAndTheGameGoesOnInMemory) {
+  TempFolder dir;
+  dir.write("plain-file", "x");
+  Reports reports;
+  SettingsStore store;
+  store.open(dir.file("plain-file") + "/grumlet-run", reports.sink());
+  EXPECT_FALSE(store.has_file());
+  for (int i = 0; i < 3; ++i) {
+    store.set_int("CurrentLevel", i + 1);
+    store.flush();
+  }
+  EXPECT_EQ(store.get_int("CurrentLevel"), 3);
+  auto lines = reports.all();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("plain-file/grumlet-run"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+}
+
+TEST(SettingsStore, AFolderThatRefusesWritesIsReportedOnceAndTheGameGoesOnInMemory) {
+  // /proc/self is a folder that no one, not even root, can create files in.
+  Reports reports;
+  SettingsStore store;
+  store.open("/proc/self", reports.sink());
+  for (int i = 0; i < 3; ++i) {
+    store.set_int("CurrentLevel", i + 1);
+    store.flush();
+  }
+  EXPECT_EQ(store.get_int("CurrentLevel"), 3);
+  EXPECT_EQ(store.files_written(), 0);
+  auto lines = reports.all();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("/proc/self/settings.json.tmp."), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("in memory"), std::string::npos) << lines[0];
+}
+
+TEST(SettingsStore, TemporaryFilesOfKilledWritersAreRemovedAndLiveOnesKept) {
+  TempFolder dir;
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a pid that is surely gone
+  const std::string dead = "settings.json.tmp." + std::to_string(child);
+  const std::string live = "settings.json.tmp." + std::to_string(::getppid());
+  dir.write(dead, "{\"half");
+  dir.write(live, "{\"being written");
+  SettingsStore store;
+  store.open(dir.path());
+  EXPECT_FALSE(dir.exists(dead));
+  EXPECT_TRUE(dir.exists(live));
+}
+
+TEST(SettingsStore, DefaultFolderFollowsXdgDataHome) {
+  std::string old_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/player", 1);
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(engine::default_data_folder(), "/data/grumlet-run");
+  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(engine::default_data_folder(), "/home/player/.local/share/grumlet-run");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(engine::default_data_folder(), "/home/player/.local/share/grumlet-run");
+  if (old_xdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
+  if (old_home.empty()) ::unsetenv("HOME"); else ::setenv("HOME", old_home.c_str(), 1);
+}
+
+}  // namespace
