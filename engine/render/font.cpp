@@ -1,0 +1,154 @@
+#include "engine/render/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace engine {
+
+std::string default_font_path() {
+  if (const char* env = std::getenv("GR_FONT"); env && *env) return env;
+  const char* candidates[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+      "/usr/local/share/fonts/DejaVuSans-Bold.ttf",
+  };
+  std::error_code ec;
+  for (const char* c : candidates)
+    if (std::filesystem::exists(c, ec)) return c;
+  return {};
+}
+
+Font::Font() { atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0); }
+
+Font::~Font() {
+  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+bool Font::load(const std::string& path, std::string& error) {
+  if (!library_) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) { error = "cannot start FreeType"; return false; }
+    library_ = lib;
+  }
+  FT_Face face = nullptr;
+  if (path.empty() || FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) {
+    error = (path.empty() ? std::string("no font found (DejaVu Sans Bold; set GR_FONT)") : path + ": cannot read the font");
+    return false;
+  }
+  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  face_ = face;
+  current_size_ = 0;
+  reset_atlas();
+  return true;
+}
+
+void Font::reset_atlas() {
+  std::fill(atlas_.begin(), atlas_.end(), 0);
+  glyphs_.clear();
+  // Keep a 2 x 2 fully covered block at the corner for solid fills.
+  shelf_x_ = 4;
+  shelf_y_ = 0;
+  shelf_h_ = 4;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) atlas_[size_t(y) * kAtlasSize + size_t(x)] = 255;
+  dirty_ = true;
+  ++generation_;
+}
+
+void Font::trim() {
+  if (shelf_y_ > kAtlasSize * 7 / 8) reset_atlas();
+}
+
+bool Font::take_dirty() {
+  bool d = dirty_;
+  dirty_ = false;
+  return d;
+}
+
+Font::Metrics Font::metrics(int pixel_size) {
+  Metrics m;
+  if (!face_) return m;
+  FT_Face face = static_cast<FT_Face>(face_);
+  if (current_size_ != pixel_size) {
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size));
+    current_size_ = pixel_size;
+  }
+  m.ascender = float(face->size->metrics.ascender) / 64.0f;
+  m.descender = float(face->size->metrics.descender) / 64.0f;
+  m.line_height = float(face->size->metrics.height) / 64.0f;
+  return m;
+}
+
+const Font::Glyph& Font::glyph(uint32_t codepoint, int pixel_size) {
+  static const Glyph kNone{};
+  if (!face_ || pixel_size <= 0) return kNone;
+  uint64_t key = uint64_t(codepoint) << 16 | uint64_t(pixel_size & 0xffff);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+  FT_Face face = static_cast<FT_Face>(face_);
+  metrics(pixel_size);  // sets the size
+  Glyph g;
+  if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
+    FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.width = int(bm.width);
+    g.height = int(bm.rows);
+    g.bearing_x = slot->bitmap_left;
+    g.bearing_y = slot->bitmap_top;
+    g.advance = float(slot->advance.x) / 64.0f;
+    // Shelf packing with a pixel of gap so linear filtering never bleeds.
+    if (g.width > 0 && g.height > 0 && g.width < kAtlasSize - 2) {
+      if (shelf_x_ + g.width + 1 > kAtlasSize) {
+        shelf_x_ = 0;
+        shelf_y_ += shelf_h_ + 1;
+        shelf_h_ = 0;
+      }
+      if (shelf_y_ + g.height + 1 > kAtlasSize) {
+        // Full in the middle of a frame: start over; earlier glyphs of this frame
+        // may show wrong until the next one lays them out again.
+        reset_atlas();
+      }
+      for (int y = 0; y < g.height; ++y)
+        std::memcpy(&atlas_[size_t(shelf_y_ + y) * kAtlasSize + size_t(shelf_x_)],
+                    bm.buffer + ptrdiff_t(y) * bm.pitch, size_t(g.width));
+      const float inv = 1.0f / float(kAtlasSize);
+      g.u0 = float(shelf_x_) * inv;
+      g.v0 = float(shelf_y_) * inv;
+      g.u1 = float(shelf_x_ + g.width) * inv;
+      g.v1 = float(shelf_y_ + g.height) * inv;
+      shelf_x_ += g.width + 1;
+      shelf_h_ = std::max(shelf_h_, g.height);
+      dirty_ = true;
+    }
+  }
+  return glyphs_.emplace(key, g).first->second;
+}
+
+std::vector<uint32_t> decode_utf8(std::string_view s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size()) { out.push_back(0xfffd); ++i; continue; }
+    uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+      if ((cc & 0xc0) != 0x80) { ok = false; break; }
+      cp = cp << 6 | (cc & 0x3f);
+    }
+    if (!ok) { out.push_back(0xfffd); ++i; continue; }
+    out.push_back(cp);
+    i += size_t(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace engine

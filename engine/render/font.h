@@ -1,0 +1,69 @@
+#pragma once
+// A FreeType font with a glyph atlas: glyphs are rasterised on first use at the
+// exact pixel size asked for and packed into one single-channel atlas image.
+// Headless (no GL): the UI renderer uploads the atlas when it changed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// The font the game uses: $GR_FONT when set, else DejaVu Sans Bold from the
+// standard font folders. Empty when none is installed.
+std::string default_font_path();
+
+class Font {
+ public:
+  static constexpr int kAtlasSize = 2048;
+
+  struct Glyph {
+    int width = 0, height = 0;        // bitmap size in pixels
+    int bearing_x = 0, bearing_y = 0; // pen to bitmap left / baseline to bitmap top
+    float advance = 0;                // pixels
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates (v0 is the bitmap's top row)
+  };
+  struct Metrics {
+    float ascender = 0, descender = 0, line_height = 0;  // pixels; descender is negative
+  };
+
+  Font();
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  [[nodiscard]] bool load(const std::string& path, std::string& error);
+  bool loaded() const { return face_ != nullptr; }
+
+  // Valid until the atlas is reset (see generation()). Unknown code points give
+  // the font's missing-glyph box.
+  const Glyph& glyph(uint32_t codepoint, int pixel_size);
+  Metrics metrics(int pixel_size);
+
+  // The atlas image, kAtlasSize x kAtlasSize, one byte of coverage per pixel,
+  // row 0 at the top.
+  const std::vector<uint8_t>& atlas() const { return atlas_; }
+  // True once after glyphs were added; the renderer re-uploads then.
+  bool take_dirty();
+  // Starts over with an empty atlas when it is nearly full; call between frames.
+  void trim();
+  uint32_t generation() const { return generation_; }
+
+ private:
+  void reset_atlas();
+  void* library_ = nullptr;  // FT_Library
+  void* face_ = nullptr;     // FT_Face
+  int current_size_ = 0;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::vector<uint8_t> atlas_;
+  int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  bool dirty_ = false;
+  uint32_t generation_ = 0;
+};
+
+// Decodes UTF-8; malformed bytes read as U+FFFD.
+std::vector<uint32_t> decode_utf8(std::string_view text);
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+#include "engine/render/frame_gather.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/model_pose.h"
+#include "platform/animation.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+void FrameDraws::clear() {
+  camera = {};
+  light = {};
+  for (auto& v : opaque) v.clear();
+  transparent.clear();
+  ribbons.clear();
+  canvases.clear();
+  mesh_instances = 0;
+  culled = 0;
+}
+
+namespace {
+
+struct PendingMesh {
+  const ModelAsset* asset;
+  Mat4 world;
+  Color color;
+  const Animator* animator;
+};
+
+struct Walk {
+  ModelLibrary& library;
+  FrameDraws& out;
+  const Camera* camera = nullptr;
+  const Light* light = nullptr;
+  std::vector<PendingMesh> meshes;
+  std::vector<const LineRenderer*> lines;
+  std::vector<const TrailRenderer*> trails;
+  std::vector<const ParticleSystem*> particles;
+
+  void visit(GameObject& o, const Mat4& parent) {
+    if (!o.active_self() || o.destroyed()) return;
+    const Transform& t = o.transform();
+    Mat4 world = parent * Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
+    for (const auto& c : o.components()) {
+      Component* comp = c.get();
+      if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+        // A canvas tree is UI: drawn by the UI pass, not as world geometry.
+        if (canvas->enabled()) out.canvases.push_back({&o, canvas->sort_order});
+        return;
+      }
+    }
+    for (const auto& c : o.components()) {
+      Component* comp = c.get();
+      if (!comp->enabled()) continue;
+      if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+        if (!r->visible()) continue;
+        if (const ModelAsset* a = library.get(r->mesh()))
+          meshes.push_back({a, world, r->get_color(), o.get_component<Animator>()});
+      } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        if (!camera) camera = cam;
+      } else if (auto* l = dynamic_cast<Light*>(comp)) {
+        if (!light) light = l;
+      } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
+        if (line->visible && line->points.size() >= 2) lines.push_back(line);
+      } else if (auto* trail = dynamic_cast<TrailRenderer*>(comp)) {
+        trails.push_back(trail);
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+        if (!ps->particles().empty()) particles.push_back(ps);
+      }
+    }
+    const int n = t.child_count();
+    for (int i = 0; i < n; ++i) visit(t.child(i)->game_object(), world);
+  }
+};
+
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const Mat4& m) {
+    // Planes from the rows of the projection (Gribb and Hartmann).
+    for (int i = 0; i < 3; ++i)
+      for (int s = 0; s < 2; ++s) {
+        float sign = s == 0 ? 1.0f : -1.0f;
+        float* p = planes[i * 2 + s];
+        for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
+        float l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (l > 0)
+          for (int c = 0; c < 4; ++c) p[c] /= l;
+      }
+  }
+  bool sphere_visible(Vec3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+};
+
+float max_axis_scale(const Mat4& m) {
+  float sx = m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2];
+  float sy = m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6];
+  float sz = m.m[8] * m.m[8] + m.m[9] * m.m[9] + m.m[10] * m.m[10];
+  return std::sqrt(std::max({sx, sy, sz}));
+}
+
+void fill_instance(InstanceData& d, const Mat4& m, Color c) {
+  std::memcpy(d.model, m.m, sizeof d.model);
+  d.color[0] = c.r; d.color[1] = c.g; d.color[2] = c.b; d.color[3] = c.a;
+}
+
+// A camera-facing strip through `pts`; widths and colours per point.
+void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, const std::vector<float>& widths,
+                const std::vector<Color>& colors, Vec3 eye) {
+  const size_t n = pts.size();
+  if (n < 2) return;
+  std::vector<Vec3> left(n), right(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < n ? i + 1 : n - 1];
+    Vec3 tangent = (b - a).normalized();
+    Vec3 side = cross(tangent, eye - pts[i]).normalized();
+    if (side.length_squared() < 0.5f) side = cross(tangent, Vec3::up()).normalized();
+    side *= widths[i] * 0.5f;
+    left[i] = pts[i] - side;
+    right[i] = pts[i] + side;
+  }
+  auto vert = [&](Vec3 p, size_t i, float across) {
+    RibbonVertex v{p, {colors[i].r, colors[i].g, colors[i].b, colors[i].a}, across};
+    out.push_back(v);
+  };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    vert(left[i], i, -1); vert(right[i], i, 1); vert(right[i + 1], i + 1, 1);
+    vert(left[i], i, -1); vert(right[i + 1], i + 1, 1); vert(left[i + 1], i + 1, -1);
+  }
+}
+
+}  // namespace
+
+void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out) {
+  out.clear();
+  Walk walk{library, out};
+  for (GameObject* root : scene::root_objects()) walk.visit(*root, Mat4::identity());
+  std::stable_sort(out.canvases.begin(), out.canvases.end(),
+                   [](const CanvasDraw& a, const CanvasDraw& b) { return a.sort_order < b.sort_order; });
+
+  if (walk.light) {
+    const Light& l = *walk.light;
+    out.light.direction = l.transform().forward().normalized();
+    out.light.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+    out.light.ambient = l.ambient;
+    out.light.fog = l.fog;
+    out.light.fog_start = l.fog_start;
+    out.light.fog_end = l.fog_end;
+  }
+  if (!walk.camera) return;  // nothing of the world shows without a camera
+
+  CameraView& cv = out.camera;
+  const Camera& cam = *walk.camera;
+  cv.found = true;
+  cv.position = cam.transform().position();
+  cv.rotation = cam.transform().rotation();
+  cv.sky = cam.background;
+  float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  cv.view = Mat4::view(cv.position, cv.rotation);
+  cv.projection = Mat4::perspective(cam.field_of_view, aspect, std::max(cam.near_clip, 1e-3f),
+                                    std::max(cam.far_clip, cam.near_clip + 1e-2f));
+  cv.view_proj = cv.projection * cv.view;
+  Frustum frustum(cv.view_proj);
+  const float fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
+
+  if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
+  std::vector<NodePose> pose;
+  std::vector<Mat4> node_world;
+  for (const PendingMesh& pm : walk.meshes) {
+    const ModelAsset& a = *pm.asset;
+    float radius = a.bounds_radius * max_axis_scale(pm.world) * (pm.animator ? 1.5f : 1.0f);
+    Vec3 centre = pm.world.transform_point(a.bounds_centre);
+    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
+      ++out.culled;
+      continue;
+    }
+    const bool transparent = pm.color.a < 0.999f;
+    float depth = (centre - cv.position).length_squared();
+    auto emit = [&](int node, const Mat4& m) {
+      if (a.node_meshes[size_t(node)].indices.empty()) return;
+      int slot = a.first_slot + node;
+      ++out.mesh_instances;
+      if (transparent) {
+        TransparentDraw td{slot, depth, {}};
+        fill_instance(td.instance, m, pm.color);
+        out.transparent.push_back(td);
+      } else {
+        InstanceData d;
+        fill_instance(d, m, pm.color);
+        out.opaque[size_t(slot)].push_back(d);
+      }
+    };
+    if (a.builtin) {
+      emit(0, pm.world);
+      continue;
+    }
+    pose = rest_pose(a.model);
+    if (pm.animator && pose_source()) pose_source()(*pm.animator, a.model, pose);
+    node_world = node_matrices(a.model, pose);
+    for (size_t i = 0; i < node_world.size(); ++i) emit(int(i), pm.world * node_world[i]);
+  }
+
+  // Particles: small tumbling cubes, fading from colour to end colour.
+  if (!walk.particles.empty()) {
+    const ModelAsset* cube = library.get("cube");
+    for (const ParticleSystem* ps : walk.particles) {
+      float life = std::max(ps->lifetime, 1e-4f);
+      int index = 0;
+      for (const auto& p : ps->particles()) {
+        float t = std::clamp(p.age / life, 0.0f, 1.0f);
+        Color c = lerp(ps->color, ps->end_color, t);
+        Vec3 axis{std::sin(float(index) * 1.7f), 1.0f, std::cos(float(index) * 2.3f)};
+        Quat q = Quat::angle_axis(p.age * 240.0f + float(index) * 37.0f, axis);
+        float s = ps->size * (1.0f - 0.35f * t);
+        Mat4 m = Mat4::trs(p.position, q, {s, s, s});
+        ++index;
+        if (!frustum.sphere_visible(p.position, s)) continue;
+        ++out.mesh_instances;
+        if (c.a < 0.999f) {
+          TransparentDraw td{cube->first_slot, (p.position - cv.position).length_squared(), {}};
+          fill_instance(td.instance, m, c);
+          out.transparent.push_back(td);
+        } else {
+          InstanceData d;
+          fill_instance(d, m, c);
+          if (out.opaque.size() <= size_t(cube->first_slot)) out.opaque.resize(size_t(library.slot_count()));
+          out.opaque[size_t(cube->first_slot)].push_back(d);
+        }
+      }
+    }
+  }
+  if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
+  std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                   [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
+
+  // Lines and trails.
+  std::vector<Vec3> pts;
+  std::vector<float> widths;
+  std::vector<Color> colors;
+  for (const LineRenderer* line : walk.lines) {
+    pts = line->points;
+    widths.assign(pts.size(), line->width);
+    colors.assign(pts.size(), line->color);
+    add_ribbon(out.ribbons, pts, widths, colors, cv.position);
+  }
+  for (const TrailRenderer* trail : walk.trails) {
+    pts.clear(); widths.clear(); colors.clear();
+    float life = std::max(trail->time, 1e-4f);
+    for (const auto& p : trail->points()) {
+      float k = 1.0f - std::clamp(p.age / life, 0.0f, 1.0f);
+      pts.push_back(p.position);
+      widths.push_back(trail->width * (0.15f + 0.85f * k));
+      Color c = trail->color;
+      c.a *= k;
+      colors.push_back(c);
+    }
+    // The head follows the object between points.
+    Vec3 head = trail->transform().position();
+    if (trail->emitting && (pts.empty() || distance(pts.back(), head) > 1e-4f)) {
+      pts.push_back(head);
+      widths.push_back(trail->width);
+      colors.push_back(trail->color);
+    }
+    add_ribbon(out.ribbons, pts, widths, colors, cv.position);
+  }
+}
+
+}  // namespace engine

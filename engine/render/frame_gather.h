@@ -1,0 +1,70 @@
+#pragma once
+// Collecting one frame's drawing from the scene tree: the camera, the light, the
+// instances of every mesh batch, the ribbons of lines and trails, and the canvas
+// roots for the UI pass. Headless (no GL): tests read what would be drawn, and
+// the GL renderer draws exactly this. Main thread, render phase.
+
+#include <vector>
+
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/mat4.h"
+#include "engine/render/model_library.h"
+#include "platform/math.h"
+
+class GameObject;
+class Canvas;
+
+namespace engine {
+
+struct CameraView {
+  bool found = false;
+  Vec3 position{};
+  Quat rotation{};
+  Color sky{0.5f, 0.75f, 0.95f, 1};
+  Mat4 view, projection, view_proj;
+};
+
+struct LightView {
+  Vec3 direction = Vec3{0.35f, -0.8f, 0.45f}.normalized();  // the way the light travels
+  Color color{1, 1, 1, 1};  // times intensity
+  Color ambient{0.4f, 0.4f, 0.45f, 1};
+  bool fog = false;
+  float fog_start = 60, fog_end = 220;
+};
+
+struct TransparentDraw {
+  int slot = 0;
+  float depth = 0;  // squared distance to the camera: drawn far to near
+  InstanceData instance;
+};
+
+struct RibbonVertex {
+  Vec3 position;
+  float color[4];
+  float across;  // -1 .. 1 from one side of the ribbon to the other
+};
+
+struct CanvasDraw {
+  GameObject* root = nullptr;
+  int sort_order = 0;
+};
+
+struct FrameDraws {
+  CameraView camera;
+  LightView light;
+  std::vector<std::vector<InstanceData>> opaque;  // by batch slot (see ModelLibrary)
+  std::vector<TransparentDraw> transparent;       // sorted far to near
+  std::vector<RibbonVertex> ribbons;              // triangles
+  std::vector<CanvasDraw> canvases;               // in drawing order
+  int mesh_instances = 0;  // opaque and transparent, after culling
+  int culled = 0;
+
+  void clear();
+};
+
+// Walks the scene (scene::root_objects()) and fills `out` for a viewport of
+// `width` x `height` pixels. Objects inactive in the tree, disabled components
+// and renderers with visible == false add nothing.
+void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// A mesh in GL buffers, drawn instanced: one instance buffer per mesh, refilled
+// every frame with the model matrices and colours of everything that shows it.
+// Needs a current GL context; main thread, render phase only.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+
+struct InstanceData {
+  float model[16];  // column-major world matrix
+  float color[4];   // tint, multiplied with the vertex colours
+};
+
+class GpuMesh {
+ public:
+  GpuMesh() = default;
+  ~GpuMesh();
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+
+  void upload(const MeshData& data);
+  bool empty() const { return index_count_ == 0; }
+  // One draw call for all `count` instances; returns the triangles drawn.
+  long draw(const InstanceData* instances, size_t count);
+
+  Vec3 bounds_min() const { return bounds_min_; }
+  Vec3 bounds_max() const { return bounds_max_; }
+
+ private:
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instance_vbo_ = 0;
+  size_t instance_capacity_ = 0;
+  int index_count_ = 0;
+  Vec3 bounds_min_{}, bounds_max_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/render/picture_atlas.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace engine {
+
+PictureAtlas::~PictureAtlas() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool PictureAtlas::ensure() {
+  if (fbo_) return true;
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void PictureAtlas::reset() {
+  entries_.clear();
+  shelf_x_ = shelf_y_ = shelf_h_ = 0;
+}
+
+bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], const DrawFn& draw) {
+  if (w <= 0 || h <= 0) return false;
+  // Pictures larger than the atlas are drawn smaller and stretched.
+  int pw = std::min(w, kSize), ph = std::min(h, kSize);
+  std::string key = sprite + "@" + std::to_string(pw) + "x" + std::to_string(ph);
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    std::copy(it->second.uv, it->second.uv + 4, uv);
+    return it->second.ok;
+  }
+  if (!ensure()) return false;
+  if (shelf_x_ + pw > kSize) {
+    shelf_x_ = 0;
+    shelf_y_ += shelf_h_ + 2;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + ph > kSize) reset();  // full: start over, pictures are redrawn on demand
+
+  GLint prev_fbo = 0, prev_viewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
+  glGetIntegerv(GL_VIEWPORT, prev_viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(shelf_x_, shelf_y_, pw, ph);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(shelf_x_, shelf_y_, pw, ph);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bool ok = draw(sprite, pw, ph);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+  glViewport(prev_viewport[0], prev_viewport[1], prev_viewport[2], prev_viewport[3]);
+
+  Entry e{};
+  const float inv = 1.0f / float(kSize);
+  e.uv[0] = float(shelf_x_) * inv;
+  e.uv[1] = float(shelf_y_) * inv;
+  e.uv[2] = float(shelf_x_ + pw) * inv;
+  e.uv[3] = float(shelf_y_ + ph) * inv;
+  e.ok = ok;
+  shelf_x_ += pw + 2;
+  shelf_h_ = std::max(shelf_h_, ph);
+  entries_[key] = e;
+  std::copy(e.uv, e.uv + 4, uv);
+  return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "engine/render/gl_program.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/picture_atlas.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/shaders.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/render/window.h"
+
+#ifndef GR_ASSETS_DIR
+#define GR_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+
+std::string resolve_assets_dir(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("GR_ASSETS_DIR"); env && *env) return env;
+  return GR_ASSETS_DIR;
+}
+
+// The rotation that turns +z (forward) toward `dir`, with no roll.
+Quat look_rotation(Vec3 dir) {
+  Vec3 d = dir.normalized();
+  float pitch = std::asin(std::clamp(-d.y, -1.0f, 1.0f)) * kRadToDeg;
+  float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+  return Quat::euler(pitch, yaw, 0);
+}
+
+void set_scene_uniforms(GlProgram& p, const Mat4& view_proj, Vec3 eye, const LightView& light, Color sky,
+                        bool fog) {
+  p.use();
+  glUniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, view_proj.m);
+  glUniform3f(p.uniform("u_camera_pos"), eye.x, eye.y, eye.z);
+  glUniform3f(p.uniform("u_light_dir"), light.direction.x, light.direction.y, light.direction.z);
+  glUniform3f(p.uniform("u_light_color"), light.color.r, light.color.g, light.color.b);
+  glUniform3f(p.uniform("u_ambient"), light.ambient.r, light.ambient.g, light.ambient.b);
+  glUniform3f(p.uniform("u_sky"), sky.r, sky.g, sky.b);
+  if (fog) glUniform2f(p.uniform("u_fog"), light.fog_start, light.fog_end);
+  else glUniform2f(p.uniform("u_fog"), 0, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::create(Window& window, RendererDesc desc, std::string* error) {
+  std::unique_ptr<Renderer> r(new Renderer(window, std::move(desc)));
+  std::string e;
+  if (!r->init(e)) {
+    if (error) *error = e;
+    return nullptr;
+  }
+  return r;
+}
+
+Renderer::Renderer(Window& window, RendererDesc desc)
+    : window_(window), desc_(std::move(desc)), library_(resolve_assets_dir(desc_.assets_dir)) {}
+
+Renderer::~Renderer() {
+  if (ribbon_vbo_) glDeleteBuffers(1, &ribbon_vbo_);
+  if (ribbon_vao_) glDeleteVertexArrays(1, &ribbon_vao_);
+}
+
+bool Renderer::init(std::string& error) {
+  mesh_program_ = std::make_unique<GlProgram>();
+  ribbon_program_ = std::make_unique<GlProgram>();
+  std::string pre = shaders::kPrelude;
+  if (!mesh_program_->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
+                            error))
+    return false;
+  if (!ribbon_program_->build("ribbon", (pre + shaders::kRibbonVertex).c_str(),
+                              (pre + shaders::kRibbonFragment).c_str(), error))
+    return false;
+
+  glGenVertexArrays(1, &ribbon_vao_);
+  glGenBuffers(1, &ribbon_vbo_);
+  glBindVertexArray(ribbon_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
+  const GLsizei stride = sizeof(RibbonVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(RibbonVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(RibbonVertex, color));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(RibbonVertex, across));
+  glBindVertexArray(0);
+
+  ui_ = std::make_unique<UiRenderer>();
+  pictures_ = std::make_unique<PictureAtlas>();
+  std::string font = desc_.font_path.empty() ? default_font_path() : desc_.font_path;
+  if (!ui_->init(font, error)) return false;
+  // The built-in shapes are always there; loading them now keeps their batch
+  // slots first and stable.
+  for (const char* name : {"cube", "sphere", "plane", "quad"}) library_.get(name);
+  return true;
+}
+
+GpuMesh& Renderer::gpu_mesh(int slot) {
+  if (size_t(slot) >= gpu_meshes_.size()) gpu_meshes_.resize(size_t(library_.slot_count()));
+  auto& m = gpu_meshes_[size_t(slot)];
+  if (!m) {
+    m = std::make_unique<GpuMesh>();
+    for (size_t i = 0; i < library_.size(); ++i) {
+      const ModelAsset* a = library_.by_id(int(i));
+      int node = slot - a->first_slot;
+      if (node >= 0 && size_t(node) < a->node_meshes.size()) {
+        m->upload(a->node_meshes[size_t(node)]);
+        slot_double_sided_.resize(gpu_meshes_.size());
+        slot_double_sided_[size_t(slot)] = a->double_sided;
+        break;
+      }
+    }
+  }
+  return *m;
+}
+
+void Renderer::render(World& world) {
+  (void)world;  // the scene is reached through the scene API
+  draw_scene();
+}
+
+void Renderer::draw_scene() {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  ui_->font().trim();
+  gather_frame(library_, w, h, frame_);
+  draw(frame_, w, h);
+}
+
+bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
+  const ModelAsset* a = library_.get(sprite);
+  if (!a || a->bounds_radius <= 0) return false;
+  // A three-quarter view from the front and a little above, the model filling the frame.
+  const float fov = 30;
+  float aspect = float(w) / float(h);
+  float half_v = fov * 0.5f * kDegToRad;
+  float half_h = std::atan(std::tan(half_v) * aspect);
+  float dist = a->bounds_radius / std::sin(std::min(half_v, half_h)) * 1.02f;
+  Vec3 toward = Vec3{-0.45f, 0.35f, 1.0f}.normalized();
+  Vec3 eye = a->bounds_centre + toward * dist;
+  Mat4 view_proj = Mat4::perspective(fov, aspect, dist * 0.05f, dist * 3) * Mat4::view(eye, look_rotation(-toward));
+  LightView light;
+  light.direction = Vec3{0.5f, -0.7f, -0.55f}.normalized();
+  light.ambient = {0.55f, 0.55f, 0.6f, 1};
+  set_scene_uniforms(*mesh_program_, view_proj, eye, light, {0.85f, 0.9f, 1, 1}, false);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  std::vector<Mat4> mats = node_matrices(a->model, rest_pose(a->model));
+  InstanceData inst;
+  for (size_t i = 0; i < mats.size(); ++i) {
+    std::copy(mats[i].m, mats[i].m + 16, inst.model);
+    inst.color[0] = inst.color[1] = inst.color[2] = inst.color[3] = 1;
+    gpu_mesh(a->first_slot + int(i)).draw(&inst, 1);
+    ++stats_.draw_calls;
+  }
+  return true;
+}
+
+void Renderer::draw(FrameDraws& frame, int width, int height) {
+  stats_ = {};
+  // The UI first gathers (which may draw new model pictures off screen), so the
+  // main pass below runs without state changes in between.
+  PictureLookup lookup = [this](const std::string& sprite, int w, int h, float uv[4]) {
+    return pictures_->lookup(sprite, w, h, uv,
+                             [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
+  };
+  gather_ui(frame.canvases, width, height, ui_->font(), lookup, ui_quads_);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  Color sky = frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (frame.camera.found) {
+    const CameraView& cv = frame.camera;
+    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
+    for (size_t slot = 0; slot < frame.opaque.size(); ++slot) {
+      const auto& list = frame.opaque[slot];
+      if (list.empty()) continue;
+      GpuMesh& mesh = gpu_mesh(int(slot));
+      if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      stats_.triangles += mesh.draw(list.data(), list.size());
+      ++stats_.draw_calls;
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!frame.ribbons.empty()) {
+      GlProgram& rp = *ribbon_program_;
+      rp.use();
+      glUniformMatrix4fv(rp.uniform("u_view_proj"), 1, GL_FALSE, cv.view_proj.m);
+      glUniform3f(rp.uniform("u_camera_pos"), cv.position.x, cv.position.y, cv.position.z);
+      glUniform3f(rp.uniform("u_sky"), cv.sky.r, cv.sky.g, cv.sky.b);
+      if (frame.light.fog) glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
+      else glUniform2f(rp.uniform("u_fog"), 0, 0);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(ribbon_vao_);
+      glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
+      if (frame.ribbons.size() > ribbon_capacity_) ribbon_capacity_ = frame.ribbons.size() * 3 / 2;
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbon_capacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)),
+                      frame.ribbons.data());
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.ribbons.size()));
+      glBindVertexArray(0);
+      stats_.triangles += long(frame.ribbons.size() / 3);
+      ++stats_.draw_calls;
+    }
+
+    if (!frame.transparent.empty()) {
+      set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+      glEnable(GL_CULL_FACE);
+      // Far to near; consecutive draws of one mesh go in one call.
+      size_t i = 0;
+      while (i < frame.transparent.size()) {
+        size_t j = i;
+        scratch_.clear();
+        while (j < frame.transparent.size() && frame.transparent[j].slot == frame.transparent[i].slot)
+          scratch_.push_back(frame.transparent[j++].instance);
+        GpuMesh& mesh = gpu_mesh(frame.transparent[i].slot);
+        if (slot_double_sided_[size_t(frame.transparent[i].slot)]) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
+        ++stats_.draw_calls;
+        i = j;
+      }
+    }
+    glDepthMask(GL_TRUE);
+  }
+  stats_.mesh_instances = frame.mesh_instances;
+  stats_.culled = frame.culled;
+
+  stats_.ui_quads = int(ui_quads_.size());
+  stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  glDisable(GL_BLEND);
+
+  if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
+}
+
+void Renderer::read_back(std::vector<uint8_t>& rgba, int& w, int& h) {
+  window_.drawable_size(w, h);
+  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  // GL's rows run bottom up; images top down. The window has no meaningful alpha.
+  rgba.resize(raw.size());
+  const size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = &raw[size_t(h - 1 - y) * row];
+    uint8_t* dst = &rgba[size_t(y) * row];
+    for (size_t x = 0; x < row; x += 4) {
+      dst[x] = src[x]; dst[x + 1] = src[x + 1]; dst[x + 2] = src[x + 2]; dst[x + 3] = 255;
+    }
+  }
+}
+
+bool Renderer::save_screenshot(const std::string& path, std::string& error) {
+  if (keep_last_frame_ && !last_pixels_.empty()) return write_png(path, last_w_, last_h_, last_pixels_, error);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  read_back(rgba, w, h);
+  return write_png(path, w, h, rgba, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The desktop renderer: a WorldSystem that draws the scene each frame (phase 8)
+// with OpenGL 3.3 core into the window's drawable: the world through the first
+// enabled camera, lit by the first light, fogged into the sky colour; then every
+// canvas tree. Instanced: one draw call per mesh batch (a built-in shape or a
+// model node), one for all ribbons, one for the UI.
+//
+// Created after the Window, on the main thread, with the window's context
+// current; destroyed before the window. Owns its GL objects.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world_system.h"
+#include "engine/render/frame_gather.h"
+#include "engine/render/model_library.h"
+#include "engine/render/ui_gather.h"
+
+namespace engine {
+
+class Window;
+class UiRenderer;
+class GlProgram;
+class GpuMesh;
+class PictureAtlas;
+
+struct RendererDesc {
+  std::string assets_dir;  // where "models/..." lives; empty: $GR_ASSETS_DIR, else the build's assets folder
+  std::string font_path;   // empty: default_font_path()
+};
+
+struct RenderStats {
+  int draw_calls = 0;      // of the last frame, world and UI
+  long triangles = 0;
+  int mesh_instances = 0;  // after culling
+  int culled = 0;
+  int ui_quads = 0;
+};
+
+class Renderer : public WorldSystem {
+ public:
+  // nullptr with `error` set when a shader fails to build or the font cannot be read.
+  static std::unique_ptr<Renderer> create(Window& window, RendererDesc desc = {}, std::string* error = nullptr);
+  ~Renderer() override;
+
+  void render(World& world) override;
+  // What render() does, without a World: gathers from the running scene and draws.
+  void draw_scene();
+  // Draws gathered draws into the current drawable (the GL half of draw_scene).
+  void draw(FrameDraws& frame, int width, int height);
+
+  const RenderStats& stats() const { return stats_; }
+  ModelLibrary& models() { return library_; }
+  const FrameDraws& last_frame() const { return frame_; }
+
+  // Screenshots. With keep_last_frame on, every frame is read back after drawing
+  // (costs a little per frame; for --screenshot runs) and save_screenshot writes
+  // it at any time, even after the buffers were swapped. Without it,
+  // save_screenshot reads the back buffer, valid between draw and swap.
+  void set_keep_last_frame(bool keep) { keep_last_frame_ = keep; }
+  [[nodiscard]] bool save_screenshot(const std::string& path, std::string& error);
+
+ private:
+  Renderer(Window& window, RendererDesc desc);
+  bool init(std::string& error);
+  void read_back(std::vector<uint8_t>& rgba, int& w, int& h);
+  GpuMesh& gpu_mesh(int slot);
+  bool draw_picture(const std::string& sprite, int w, int h);
+
+  Window& window_;
+  RendererDesc desc_;
+  ModelLibrary library_;
+  FrameDraws frame_;
+  RenderStats stats_;
+  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_;
+  std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
+  std::vector<InstanceData> scratch_;
+  unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;
+  size_t ribbon_capacity_ = 0;
+  std::vector<bool> slot_double_sided_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<PictureAtlas> pictures_;
+  std::vector<UiQuad> ui_quads_;
+  bool keep_last_frame_ = false;
+  std::vector<uint8_t> last_pixels_;
+  int last_w_ = 0, last_h_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/ui_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/render/shaders.h"
+
+namespace engine {
+
+UiRenderer::~UiRenderer() {
+  if (glyph_texture_) glDeleteTextures(1, &glyph_texture_);
+  if (blank_texture_) glDeleteTextures(1, &blank_texture_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::init(const std::string& font_path, std::string& error) {
+  if (!font_.load(font_path, error)) return false;
+  std::string vs = std::string(shaders::kPrelude) + shaders::kUiVertex;
+  std::string fs = std::string(shaders::kPrelude) + shaders::kUiFragment;
+  if (!program_.build("ui", vs.c_str(), fs.c_str(), error)) return false;
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = 16 * sizeof(float);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(GLuint(i));
+    glVertexAttribPointer(GLuint(i), 4, GL_FLOAT, GL_FALSE, stride, (void*)(sizeof(float) * 4 * size_t(i)));
+    glVertexAttribDivisor(GLuint(i), 1);
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &glyph_texture_);
+  glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               font_.atlas().data());
+  font_.take_dirty();
+
+  // Bound in place of a missing picture atlas, so the sampler always has a texture.
+  const uint8_t clear_pixel[4] = {0, 0, 0, 0};
+  glGenTextures(1, &blank_texture_);
+  glBindTexture(GL_TEXTURE_2D, blank_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear_pixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return true;
+}
+
+int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
+  if (font_.take_dirty()) {
+    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.atlas().data());
+  }
+  if (quads.empty()) return 0;
+  staging_.resize(quads.size() * 16);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    float* d = &staging_[i * 16];
+    std::copy(quads[i].rect, quads[i].rect + 4, d);
+    std::copy(quads[i].uv, quads[i].uv + 4, d + 4);
+    std::copy(quads[i].color, quads[i].color + 4, d + 8);
+    std::copy(quads[i].params, quads[i].params + 4, d + 12);
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (quads.size() > capacity_) capacity_ = quads.size() + quads.size() / 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * 16 * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data());
+
+  program_.use();
+  glUniform2f(program_.uniform("u_screen"), float(width), float(height));
+  glUniform1i(program_.uniform("u_glyphs"), 0);
+  glUniform1i(program_.uniform("u_pictures"), 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, picture_texture ? picture_texture : blank_texture_);
+  glActiveTexture(GL_TEXTURE0);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader writes premultiplied colour
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(quads.size()));
+  glBindVertexArray(0);
+  return 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Draws gathered UI quads in one instanced call, with the font's glyph atlas and
+// the picture atlas bound. Needs the GL context; main thread, render phase.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/font.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/ui_gather.h"
+
+namespace engine {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  [[nodiscard]] bool init(const std::string& font_path, std::string& error);
+  Font& font() { return font_; }
+
+  // Returns the draw calls made (0 or 1). `picture_texture` may be 0.
+  int draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture);
+
+ private:
+  Font font_;
+  GlProgram program_;
+  unsigned vao_ = 0, vbo_ = 0, glyph_texture_ = 0, blank_texture_ = 0;
+  size_t capacity_ = 0;
+  std::vector<float> staging_;
+};
+
+}  // namespace engine
