@@ -1,0 +1,62 @@
+#pragma once
+// Steps a play script against the running game.
+//
+// The runner owns the timeline: the commands before the first wait run before the
+// first scene is loaded; each `wait N` hands N frames back to the frame loop; the
+// commands after it run between frames, before the next frame begins. What a
+// command does to the game goes through a ScriptHost, so the timeline works the
+// same headless, windowed and in tests. Main thread.
+
+#include <string>
+#include <vector>
+
+#include "engine/app/play_script.h"
+
+namespace engine {
+
+// What script commands do. Each call returns "" on success or what went wrong
+// ("no active object named Start"); the runner adds "FILE:LINE: ".
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual std::string store_int(const std::string& key, int value) = 0;
+  virtual std::string store_string(const std::string& key, const std::string& value) = 0;
+  // Presses the button on the object found by name or path, in the next frame.
+  virtual std::string click(const std::string& object) = 0;
+  // Input for the next frame(s).
+  virtual std::string swipe(SwipeDirection direction) = 0;
+  virtual std::string touch(TouchPhase phase, Vec2 position) = 0;
+  virtual std::string key(const std::string& name) = 0;
+  virtual std::string set_online(bool online) = 0;
+  // fill / fail / complete / close.
+  virtual std::string ad(ScriptCommand::Kind kind) = 0;
+  // Writes one dump line on stdout.
+  virtual std::string dump(const std::vector<std::string>& objects) = 0;
+};
+
+class ScriptRunner {
+ public:
+  ScriptRunner(PlayScript script, ScriptHost& host);
+
+  // Runs commands from the current one up to and including the next wait (or to
+  // the end). Returns "" or the first error as "FILE:LINE: what went wrong"; after
+  // an error the script is finished.
+  std::string run_until_wait();
+  // Frames the last wait asked for; the frame loop runs them, then calls
+  // run_until_wait() again.
+  long long frames_to_run() const { return frames_; }
+  bool finished() const { return next_ >= script_.commands.size(); }
+  // The line of the command that runs next (0 when finished).
+  int next_line() const;
+  const PlayScript& script() const { return script_; }
+
+ private:
+  std::string execute(const ScriptCommand& c);
+
+  PlayScript script_;
+  ScriptHost& host_;
+  std::size_t next_ = 0;
+  long long frames_ = 0;
+};
+
+}  // namespace engine
