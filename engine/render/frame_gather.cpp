@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/model_pose.h"
 #include "platform/animation.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -202,7 +201,9 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
       continue;
     }
     pose = rest_pose(a.model);
-    if (pm.animator && pose_source()) pose_source()(*pm.animator, a.model, pose);
+    if (pm.animator)
+      for (size_t i = 0; i < pose.size(); ++i)
+        pm.animator->node_pose(a.model.nodes[i].name, &pose[i].position, &pose[i].rotation, &pose[i].scale);
     node_world = node_matrices(a.model, pose);
     for (size_t i = 0; i < node_world.size(); ++i) emit(int(i), pm.world * node_world[i]);
   }

@@ -174,7 +174,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
     return pictures_->lookup(sprite, w, h, uv,
                              [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
   };
-  gather_ui(frame.canvases, width, height, ui_->font(), lookup, ui_quads_);
+  layout_ui(width, height, ui_elements_);
+  gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);

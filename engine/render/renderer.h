@@ -81,6 +81,7 @@ class Renderer : public WorldSystem {
   std::vector<bool> slot_double_sided_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<PictureAtlas> pictures_;
+  std::vector<UiElement> ui_elements_;
   std::vector<UiQuad> ui_quads_;
   bool keep_last_frame_ = false;
   std::vector<uint8_t> last_pixels_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/render/text_layout.h"
 #include "platform/scene.h"
@@ -10,28 +9,24 @@
 
 namespace engine {
 
-float ui_scale(int width, int height) {
-  // Between fitting the width and fitting the height (their geometric mean), so
-  // a window of another shape keeps the UI's proportions without cutting it off.
-  if (width <= 0 || height <= 0) return 1;
-  return std::sqrt((float(width) / 1080.0f) * (float(height) / 1920.0f));
-}
-
 namespace {
 
-struct AnchorOverride {
-  Vec2 min, max;
+struct Rect {
+  float x, y, w, h;
 };
 
-struct UiWalk {
+struct Press {
+  int depth;
+  Vec2 centre;
+  float k;
+};
+
+struct UiGather {
   Font& font;
   const PictureLookup& pictures;
   std::vector<UiQuad>& out;
-  float scale;
-  std::unordered_map<const GameObject*, AnchorOverride> overrides;
 
-  void quad(UiRect r, Color c, UiShape shape, float radius, float soft, GameObject* src,
-            const float* uv = nullptr) {
+  void quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src, const float* uv = nullptr) {
     if (c.a <= 0.002f || r.w <= 0 || r.h <= 0) return;
     UiQuad q{};
     q.rect[0] = r.x; q.rect[1] = r.y; q.rect[2] = r.w; q.rect[3] = r.h;
@@ -44,28 +39,7 @@ struct UiWalk {
     out.push_back(q);
   }
 
-  UiRect place(const GameObject& o, UiRect parent) const {
-    const RectTransform* rt = o.get_component<RectTransform>();
-    if (!rt) return parent;
-    Vec2 amin = rt->anchor_min, amax = rt->anchor_max;
-    if (auto it = overrides.find(&o); it != overrides.end()) {
-      amin = it->second.min;
-      amax = it->second.max;
-    }
-    float ax0 = parent.x + amin.x * parent.w, ax1 = parent.x + amax.x * parent.w;
-    float ay0 = parent.y + amin.y * parent.h, ay1 = parent.y + amax.y * parent.h;
-    float w = (ax1 - ax0) + rt->size_delta.x * scale;
-    float h = (ay1 - ay0) + rt->size_delta.y * scale;
-    float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchored_position.x * scale;
-    float py = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchored_position.y * scale;
-    // The transform's scale grows or shrinks the rectangle about its pivot.
-    Vec3 s = o.transform().local_scale();
-    w *= s.x;
-    h *= s.y;
-    return {px - rt->pivot.x * w, py - rt->pivot.y * h, w, h};
-  }
-
-  void text(const Text& t, UiRect r, float alpha, GameObject* src) {
+  void text(const Text& t, Rect r, float scale, GameObject* src) {
     if (t.text().empty()) return;
     int px = std::max(1, int(std::lround(float(t.font_size) * scale)));
     HorizontalAlign align = t.align == TextAlign::Left    ? HorizontalAlign::Left
@@ -73,12 +47,10 @@ struct UiWalk {
                                                           : HorizontalAlign::Center;
     TextBlock block = layout_text(font, t.text(), px, r.x, r.y, r.w, r.h, align);
     Color c = t.color;
-    c.a *= alpha;
     auto glyphs = [&](float dx, float dy, Color col) {
-      for (const GlyphQuad& g : block.quads)
-        quad({g.x + dx, g.y + dy, g.w, g.h}, col, UiShape::Glyph, 0, 0, src, &g.u0);
+      for (const GlyphQuad& g : block.quads) quad({g.x + dx, g.y + dy, g.w, g.h}, col, UiShape::Glyph, 0, 0, src, &g.u0);
     };
-    // A soft drop shadow under every text, and a ring of dark copies for outlined ones.
+    // Outlined texts get a ring of dark copies; the others a soft drop shadow.
     float d = std::max(1.0f, float(px) * 0.045f);
     if (t.outline) {
       Color oc{0.08f, 0.07f, 0.12f, c.a * 0.85f};
@@ -92,35 +64,31 @@ struct UiWalk {
     glyphs(0, 0, c);
   }
 
-  void visit(GameObject& o, UiRect parent, float alpha) {
-    if (!o.active_self() || o.destroyed()) return;
-    UiRect r = place(o, parent);
+  void element(const UiElement& e, Rect r) {
+    GameObject& o = *e.object;
+    float scale = e.scale.y;
     const Button* button = o.get_component<Button>();
-    bool pressed = button && button->enabled() && button->pressed() && button->interactable;
-    if (pressed) {
-      // Pressed buttons sink a little.
-      float k = 0.95f;
-      r = {r.x + r.w * (1 - k) * 0.5f, r.y + r.h * (1 - k) * 0.5f, r.w * k, r.h * k};
-    }
+    bool live_button = button && button->enabled();
+    bool pressed = live_button && button->pressed() && button->interactable;
     if (const Image* img = o.get_component<Image>(); img && img->enabled()) {
       Color c = img->color;
-      if (button && button->enabled()) {
-        if (!button->interactable) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
-        else if (pressed) c = {c.r * button->pressed_tint.r, c.g * button->pressed_tint.g, c.b * button->pressed_tint.b,
-                               c.a * button->pressed_tint.a};
+      if (live_button && !button->interactable) {
+        c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+      } else if (pressed) {
+        const Color& t = button->pressed_tint;
+        c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
       }
-      c.a *= alpha;
       UiShape shape = img->shape == ImageShape::Rounded  ? UiShape::Rounded
                       : img->shape == ImageShape::Circle ? UiShape::Circle
                                                          : UiShape::Solid;
       float radius = img->corner_radius * scale;
       float uv[4];
-      if (!img->sprite.path.empty() && pictures &&
-          pictures(img->sprite.path, int(std::lround(r.w)), int(std::lround(r.h)), uv)) {
-        quad(r, c, UiShape::Picture, 0, 0, &o, uv);
-      } else if (img->sprite.path.empty()) {
-        // Buttons with a shape stand on a soft shadow.
-        if (button && shape != UiShape::Solid && !pressed) {
+      if (!img->sprite.path.empty()) {
+        if (pictures && pictures(img->sprite.path, int(std::lround(r.w)), int(std::lround(r.h)), uv))
+          quad(r, c, UiShape::Picture, 0, 0, &o, uv);
+      } else {
+        // Shaped buttons stand on a soft shadow that a press pushes them into.
+        if (live_button && shape != UiShape::Solid && !pressed) {
           float off = 7 * scale;
           quad({r.x - off * 0.3f, r.y - off * 1.2f, r.w + off * 0.6f, r.h + off * 0.6f},
                {0.05f, 0.04f, 0.12f, 0.22f * c.a}, shape, radius + off * 0.3f, 10 * scale + 1, &o);
@@ -128,41 +96,28 @@ struct UiWalk {
         quad(r, c, shape, radius, 1, &o);
       }
     }
-    if (const Text* t = o.get_component<Text>(); t && t->enabled()) text(*t, r, alpha, &o);
-    const Transform& tr = o.transform();
-    for (int i = 0; i < tr.child_count(); ++i) visit(tr.child(i)->game_object(), r, alpha);
+    if (const Text* t = o.get_component<Text>(); t && t->enabled()) text(*t, r, scale, &o);
   }
 };
 
-// Sliders place their fill and handle by their value, as anchors.
-void collect_slider_overrides(GameObject& o, std::unordered_map<const GameObject*, AnchorOverride>& out) {
-  if (!o.active_self()) return;
-  if (const Slider* s = o.get_component<Slider>(); s && s->enabled()) {
-    float v = std::clamp(s->normalized_value(), 0.0f, 1.0f);
-    if (GameObject* fill = s->fill.get()) out[fill] = {{0, 0}, {v, 1}};
-    if (GameObject* handle = s->handle.get()) out[handle] = {{v, 0}, {v, 1}};
-  }
-  const Transform& tr = o.transform();
-  for (int i = 0; i < tr.child_count(); ++i) collect_slider_overrides(tr.child(i)->game_object(), out);
-}
-
 }  // namespace
 
-void gather_ui(const std::vector<CanvasDraw>& canvases, int width, int height, Font& font,
-               const PictureLookup& pictures, std::vector<UiQuad>& out) {
+void gather_ui(const std::vector<UiElement>& elements, Font& font, const PictureLookup& pictures,
+               std::vector<UiQuad>& out) {
   out.clear();
-  UiWalk walk{font, pictures, out, ui_scale(width, height), {}};
-  UiRect screen{0, 0, float(width), float(height)};
-  for (const CanvasDraw& cd : canvases) {
-    walk.overrides.clear();
-    collect_slider_overrides(*cd.root, walk.overrides);
-    // The canvas itself fills the screen; its RectTransform (if any) is ignored.
-    GameObject& root = *cd.root;
-    if (const Image* img = root.get_component<Image>(); img && img->enabled())
-      walk.quad(screen, img->color, UiShape::Solid, 0, 1, &root);
-    if (const Text* t = root.get_component<Text>(); t && t->enabled()) walk.text(*t, screen, 1, &root);
-    const Transform& tr = root.transform();
-    for (int i = 0; i < tr.child_count(); ++i) walk.visit(tr.child(i)->game_object(), screen, 1);
+  UiGather g{font, pictures, out};
+  // A pressed button sinks a little, with everything on it.
+  std::vector<Press> presses;
+  for (const UiElement& e : elements) {
+    while (!presses.empty() && e.depth <= presses.back().depth) presses.pop_back();
+    Rect r{e.rect.x, e.rect.y, e.rect.width, e.rect.height};
+    const Button* b = e.object->get_component<Button>();
+    if (b && b->enabled() && b->pressed() && b->interactable)
+      presses.push_back({e.depth, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, 0.95f});
+    for (const Press& p : presses) {
+      r = {p.centre.x + (r.x - p.centre.x) * p.k, p.centre.y + (r.y - p.centre.y) * p.k, r.w * p.k, r.h * p.k};
+    }
+    g.element(e, r);
   }
 }
 

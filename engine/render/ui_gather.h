@@ -1,7 +1,7 @@
 #pragma once
 // Turning canvas trees into UI quads: images (solid, rounded, circle, a model's
 // picture), texts as glyph quads, the pressed and disabled looks of buttons and
-// the fill and handle of sliders. Headless (no GL): tests read the quads, the UI
+// sliders (their fill and handle are images that the slider places). Headless (no GL): tests read the quads, the UI
 // renderer draws them in one call. Main thread, render phase.
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/frame_gather.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 
@@ -23,19 +24,13 @@ struct UiQuad {
   GameObject* source = nullptr;  // the object it was drawn for
 };
 
-struct UiRect {
-  float x = 0, y = 0, w = 0, h = 0;  // pixels, y up
-};
-
 // The picture of a model for an image of `w` x `h` pixels: fills the atlas
 // coordinates and returns true, or false when there is none (the image is then
 // drawn as its plain shape).
 using PictureLookup = std::function<bool(const std::string& sprite, int w, int h, float uv[4])>;
 
-// Reference space of canvases: 1080 x 1920 scaled to the window.
-float ui_scale(int width, int height);
-
-void gather_ui(const std::vector<CanvasDraw>& canvases, int width, int height, Font& font,
-               const PictureLookup& pictures, std::vector<UiQuad>& out);
+// Quads for laid-out UI elements (engine/ui's layout_ui, in draw order).
+void gather_ui(const std::vector<UiElement>& elements, Font& font, const PictureLookup& pictures,
+               std::vector<UiQuad>& out);
 
 }  // namespace engine

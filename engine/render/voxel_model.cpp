@@ -88,7 +88,8 @@ Color palette_color(const Palette& palette, char key, const std::string& place) 
 
 VoxelNode parse_node(const json& j, const std::string& place, const Palette& palette, const VoxelModel& model) {
   if (!j.is_object()) fail(place, "a node must be an object");
-  check_keys(j, {"name", "parent", "pivot", "rotation", "scale", "offset", "slices", "voxels", "size", "fill"}, place);
+  check_keys(j, {"name", "parent", "pivot", "rotation", "scale", "offset", "slices", "voxels", "size", "fill", "boxes"},
+             place);
   VoxelNode n;
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
     fail(place + ".name", "every node needs a name");
@@ -118,6 +119,29 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
     for (int x = 0; x < sx; ++x)
       for (int y = 0; y < sy; ++y)
         for (int z = 0; z < sz; ++z) cells[{x, y, z}] = c;
+  }
+  if (j.contains("boxes")) {
+    const json& bs = j["boxes"];
+    if (!bs.is_array()) fail(place + ".boxes", "expected a list of [x0, y0, z0, x1, y1, z1, \"key\"]");
+    for (size_t i = 0; i < bs.size(); ++i) {
+      std::string bp = place + ".boxes[" + std::to_string(i) + "]";
+      const json& b = bs[i];
+      bool ok = b.is_array() && b.size() == 7 && b[6].is_string() && b[6].get<std::string>().size() == 1;
+      for (size_t k = 0; ok && k < 6; ++k) ok = b[k].is_number_integer();
+      if (!ok) fail(bp, "expected [x0, y0, z0, x1, y1, z1, \"key\"] with whole numbers");
+      int c[6];
+      for (size_t k = 0; k < 6; ++k) c[k] = b[k].get<int>();
+      long count = 1;
+      for (int k = 0; k < 3; ++k) {
+        if (c[k + 3] < c[k]) std::swap(c[k], c[k + 3]);
+        count *= long(c[k + 3] - c[k] + 1);
+      }
+      if (count > 1 << 20) fail(bp, "box too large");
+      Color col = palette_color(palette, b[6].get<std::string>()[0], bp);
+      for (int x = c[0]; x <= c[3]; ++x)
+        for (int y = c[1]; y <= c[4]; ++y)
+          for (int z = c[2]; z <= c[5]; ++z) cells[{x, y, z}] = col;
+    }
   }
   if (j.contains("slices")) {
     const json& slices = j["slices"];
