@@ -85,8 +85,15 @@ class Button : public Component {
   std::vector<ButtonBinding> on_click;
   // Active: the object is active in the tree and the component enabled.
   bool is_active() const { return is_active_and_enabled(); }
-  // Runs the bindings in order (what a tap on the button does).
+  // Runs the bindings in order (what a tap on the button does), whether or not
+  // the button is active or interactable: taps and scripted clicks check that
+  // first. A binding whose target is empty, lacks the component type, or whose
+  // type does not bind the method is a checked error (scene files are refused
+  // for it at load; a binding set in code is caught here). Main thread, any phase.
   void click();
+  // True while a finger that went down on this button is still down (its
+  // pressed look: the renderer tints it by pressed_tint). Kept by the UI's touch
+  // handling; not stored in scenes.
   bool pressed() const { return pressed_; }
   void set_pressed(bool p) { pressed_ = p; }
 
@@ -94,18 +101,28 @@ class Button : public Component {
   bool pressed_ = false;
 };
 
+// A horizontal bar from min_value (left) to max_value (right). The slider keeps
+// its parts following the value, so the renderer only draws their rectangles:
+// the fill's RectTransform spans anchors x 0 .. normalized_value(), the handle's
+// anchors sit at x = normalized_value(). This happens at every set_value and
+// again in late_update (after min_value or max_value were changed directly).
+// An interactable slider follows a finger that went down on it.
 class Slider : public Component {
   GR_COMPONENT(Slider)
  public:
   void reflect(Reflector& r) override;
+  void start() override;
+  void late_update() override;
   float min_value = 0, max_value = 1;
   float value() const { return value_; }
   void set_value(float v);  // clamped to [min_value, max_value]
+  // (value - min) / (max - min) in [0, 1]; 0 when max <= min.
   float normalized_value() const;
   ObjectRef fill;    // an Image stretched to the value
   ObjectRef handle;  // placed at the value
   bool interactable = false;
 
  private:
+  void sync_parts();
   float value_ = 0;
 };
