@@ -109,6 +109,10 @@ class Component {
   GameObject* object_ = nullptr;
   ComponentHandle handle_;
   bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;       // on_enable delivered and on_disable not yet
+  bool destroyed_ = false;
 };
 
 // Registration of the types that scenes can name, and of the game's static fields.

@@ -57,6 +57,9 @@ class Transform {
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
   uint32_t version_ = 0;
+  uint64_t stamp_ = 0;  // world-wide change counter at the last change
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;  // live children, in order
 };
 
 class GameObject {
@@ -107,6 +110,9 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   ObjectRef self_;
   void* engine_data_ = nullptr;  // the engine's per-object bookkeeping
+  bool active_in_hierarchy_ = true;
+  bool template_ = false;  // part of a template tree, outside the scene
+  bool kept_ = false;      // survives scene changes (set on roots)
 };
 
 template <class T>
