@@ -1,0 +1,121 @@
+// Desktop events reaching the game's input: the mouse as finger 0 with y up,
+// touch-screen fingers, keys, the gamepad's d-pad and window focus.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/sdl_event_pump.h"
+
+// SDL's headers pull in <math.h>, whose C++20 `using std::lerp` clashes with the
+// global lerp of platform/math.h.
+#include <SDL_config.h>
+#undef HAVE_MATH_H
+#include <SDL.h>
+
+namespace engine {
+namespace {
+
+class SdlPump : public ::testing::Test {
+ protected:
+  SdlPump() { in.set_screen_size(540, 960); }
+  void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.which = which, e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.x = x, e.button.y = y, e.button.which = which, e.button.button = SDL_BUTTON_LEFT;
+    }
+    pump.handle(e, in);
+  }
+  void key(SDL_Keycode k, int repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = Uint8(repeat);
+    pump.handle(e, in);
+  }
+  InputSystem in;
+  SdlEventPump pump{nullptr};
+};
+
+TEST_F(SdlPump, LeftMouseButtonIsFingerZeroWithYUp) {
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 10);
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID);  // made up from a touch: ignored
+  in.next_frame();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].finger_id, 0);
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+  EXPECT_EQ(in.touches()[0].position, (Vec2{100, 950}));
+  in.next_frame();
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Stationary);
+  mouse(SDL_MOUSEMOTION, 100, 110);
+  in.next_frame();
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(in.touches()[0].delta_position, (Vec2{0, -100}));
+  mouse(SDL_MOUSEBUTTONUP, 100, 110);
+  in.next_frame();
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlPump, TouchFingersInPixels) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.touchId = 3, e.tfinger.fingerId = 77, e.tfinger.x = 0.25f, e.tfinger.y = 0.25f;
+  pump.handle(e, in);
+  in.next_frame();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].position, (Vec2{135, 720}));
+  e.type = SDL_FINGERUP;
+  pump.handle(e, in);
+  in.next_frame();
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlPump, KeysByNameAndArrowSwipes) {
+  key(SDLK_ESCAPE);
+  key(SDLK_SPACE);
+  key(SDLK_LEFT);
+  key(SDLK_d, /*repeat=*/1);  // auto-repeat: not a press
+  in.next_frame();
+  EXPECT_TRUE(in.key_down("escape"));
+  EXPECT_TRUE(in.key_down("space"));
+  EXPECT_TRUE(in.key_down("left"));
+  EXPECT_FALSE(in.key_down("d"));
+  ASSERT_EQ(in.touches().size(), 1u);  // the left swipe, and no second one
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+  in.next_frame();
+  EXPECT_LT(in.touches()[0].delta_position.x, 0);
+}
+
+TEST_F(SdlPump, GamepadDpadSwipes) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+  pump.handle(e, in);
+  in.next_frame();
+  in.next_frame();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_GT(in.touches()[0].delta_position.y, 0);
+}
+
+TEST_F(SdlPump, FocusLossCancelsTheHeldFingerAndQuitIsSeen) {
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  in.next_frame();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  pump.handle(e, in);
+  EXPECT_FALSE(pump.focused());
+  in.next_frame();
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Canceled);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  pump.handle(e, in);
+  EXPECT_TRUE(pump.focused());
+  EXPECT_FALSE(pump.quit_requested());
+  e.type = SDL_QUIT;
+  pump.handle(e, in);
+  EXPECT_TRUE(pump.quit_requested());
+}
+
+}  // namespace
+}  // namespace engine
