@@ -5,9 +5,21 @@
 // body of their own. Colliders without a body are static; moving their transform
 // moves them (spinning and rising walls). Deactivated objects leave the physics
 // world and come back where they stand. Contacts are reported after each step to
-// the components of the collider's object and of its body's object.
+// the components of the collider's object and of its body's object (enabled or
+// not; never destroyed or inactive ones): trigger enter, stay (every later step
+// while the pair overlaps) and exit; collision enter once when a contact begins.
+// A collider or body that leaves the world (deactivated, disabled, destroyed)
+// drops its overlaps silently: neither side gets an exit, and coming back inside
+// a trigger enters it again.
+//
+// All calls are main-thread and may be made in any hook. Changes reach the
+// simulation at the next physics step at the latest; ray casts see them at once.
 
 #include "platform/component.h"
+
+namespace engine {
+class PhysicsSystem;
+}
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
@@ -41,13 +53,18 @@ class Rigidbody : public Component {
   Vec3 angular_velocity() const;  // radians per second
   void set_angular_velocity(Vec3 w);
 
-  // Force (continuous, applied at the next step), Acceleration (mass ignored),
-  // Impulse (at once), VelocityChange (at once, mass ignored).
+  // Force (newtons, acts during the next step only: call it every step for a
+  // continuous force), Acceleration (the same, mass ignored), Impulse (changes the
+  // velocity at once by impulse / mass), VelocityChange (at once, mass ignored).
+  // A kinematic body ignores them, and set_velocity too.
   void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
 
-  // Per-axis freezes (x, y, z), as flags.
+  // Per-axis freezes (x, y, z), as flags. A frozen position axis keeps its
+  // velocity at 0; a frozen rotation axis never turns.
   void set_freeze_rotation(bool x, bool y, bool z);
   void set_freeze_position(bool x, bool y, bool z);
+  bool rotation_frozen(int axis) const { return freeze_rot_[axis]; }
+  bool position_frozen(int axis) const { return freeze_pos_[axis]; }
 
   // Continuous collision detection, so fast bodies do not pass through thin walls.
   bool continuous() const { return continuous_; }
@@ -56,12 +73,16 @@ class Rigidbody : public Component {
   void* backend = nullptr;  // the physics world's own data
 
  private:
+  friend class engine::PhysicsSystem;
+  void changed();
   float mass_ = 1, drag_ = 0, angular_drag_ = 0.05f;
   bool use_gravity_ = true, kinematic_ = false, continuous_ = true;
   bool freeze_rot_[3] = {false, false, false};
   bool freeze_pos_[3] = {false, false, false};
+  // Held until the body enters the physics world.
   Vec3 pending_velocity_{};
   Vec3 pending_angular_velocity_{};
+  Vec3 pending_force_{};
 };
 
 class Collider : public Component {
@@ -83,6 +104,7 @@ class Collider : public Component {
   void* backend = nullptr;  // the physics world's own data
 
  protected:
+  void changed();
   bool trigger_ = false;
   Vec3 center_{};
 };
@@ -109,6 +131,8 @@ class SphereCollider : public Collider {
   float radius_ = 0.5f;
 };
 
+// Where a ray met a collider: world point, unit surface normal, distance from the
+// origin in units.
 struct RaycastHit {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
@@ -119,8 +143,12 @@ struct RaycastHit {
 
 namespace physics {
 
-// First non-trigger collider hit along the ray within max_distance units.
+// First non-trigger collider hit along the ray (direction need not be unit
+// length) within max_distance units; a ray that starts inside a collider does not
+// hit that one. `hit` may be nullptr. False without a physics world.
 bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit* hit);
+// The world's gravity in units per second squared (default (0, -9.81, 0)); a
+// scene setting, set by the scene loader.
 Vec3 gravity();
 void set_gravity(Vec3 g);
 
