@@ -1,0 +1,176 @@
+// Voxel model files: what they say, what they refuse, and the meshes they bake to.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "engine/render/voxel_model.h"
+
+namespace engine {
+namespace {
+
+VoxelModel parse_ok(const std::string& text) {
+  VoxelModel m;
+  std::string error;
+  EXPECT_TRUE(parse_voxel_model(text, "models/t.json", m, error)) << error;
+  return m;
+}
+
+std::set<std::tuple<int, int, int>> cells(const VoxelNode& n) {
+  std::set<std::tuple<int, int, int>> s;
+  for (const Voxel& v : n.voxels) s.insert({v.x, v.y, v.z});
+  return s;
+}
+
+TEST(VoxelModel, SlicesMapRowsTopDownAndSlicesBackToFront) {
+  VoxelModel m = parse_ok(R"({
+    "palette": {"a": "#ff0000", "b": [0, 0, 1]},
+    "nodes": [{"name": "N", "slices": [["a..", "..."], [".b"]]}]
+  })");
+  ASSERT_EQ(m.nodes.size(), 1u);
+  // Slice 0 has two rows: its first row is the top (y = 1); slice 1's only row is y = 0.
+  EXPECT_EQ(cells(m.nodes[0]), (std::set<std::tuple<int, int, int>>{{0, 1, 0}, {1, 0, 1}}));
+  for (const Voxel& v : m.nodes[0].voxels) {
+    if (v.z == 0) EXPECT_EQ(v.color, (Color{1, 0, 0, 1}));
+    else EXPECT_EQ(v.color, (Color{0, 0, 1, 1}));
+  }
+}
+
+TEST(VoxelModel, LaterPaintReplacesEarlierInFillBoxesSlicesVoxelsOrder) {
+  VoxelModel m = parse_ok(R"({
+    "palette": {"g": "#00ff00", "d": "#008000", "r": "#ff0000", "w": "#ffffff"},
+    "nodes": [{"name": "N", "size": [2, 2, 2], "fill": "g",
+               "boxes": [[0, 0, 0, 1, 0, 1, "d"]],
+               "slices": [["r."]],
+               "voxels": [[0, 0, 0, "w"], [5, 5, 5, "w"]]}]
+  })");
+  const VoxelNode& n = m.nodes[0];
+  EXPECT_EQ(n.voxels.size(), 9u);  // the 2 x 2 x 2 box and one voxel outside it
+  auto color_at = [&](int x, int y, int z) {
+    for (const Voxel& v : n.voxels)
+      if (v.x == x && v.y == y && v.z == z) return v.color;
+    return Color{-1, -1, -1, -1};
+  };
+  EXPECT_EQ(color_at(1, 1, 1), Color::rgba8(0, 255, 0));    // fill
+  EXPECT_EQ(color_at(1, 0, 1), Color::rgba8(0, 128, 0));    // box over fill
+  EXPECT_EQ(color_at(0, 0, 0), Color::rgba8(255, 255, 255));  // voxel over slice over box
+  EXPECT_EQ(color_at(5, 5, 5), Color::rgba8(255, 255, 255));
+}
+
+TEST(VoxelModel, NodesKeepPivotsParentsAndRestTransforms) {
+  VoxelModel m = parse_ok(R"({
+    "voxel_size": 0.5,
+    "palette": {"x": "#ffffff"},
+    "nodes": [
+      {"name": "Body", "pivot": [0, 1, 0], "rotation": [0, 90, 0]},
+      {"name": "Arm", "parent": "Body", "pivot": [0, 0, 2], "scale": [2, 2, 2], "offset": [-0.5, 0, 0],
+       "voxels": [[0, 0, 0, "x"]]}
+    ]
+  })");
+  EXPECT_FLOAT_EQ(m.voxel_size, 0.5f);
+  ASSERT_EQ(m.nodes.size(), 2u);
+  EXPECT_EQ(m.nodes[1].parent, 0);
+  EXPECT_EQ(m.find_node("Arm"), 1);
+  EXPECT_EQ(m.find_node("Leg"), -1);
+
+  std::vector<Mat4> mats = node_matrices(m, rest_pose(m));
+  // The arm's pivot sits 2 units forward of the body's, and the body is turned a
+  // quarter to the right: forward becomes +x.
+  Vec3 arm_origin = mats[1].transform_point({0, 0, 0});
+  EXPECT_NEAR(arm_origin.x, 2, 1e-5);
+  EXPECT_NEAR(arm_origin.y, 1, 1e-5);
+  EXPECT_NEAR(arm_origin.z, 0, 1e-5);
+  // The arm's scale of 2 doubles its voxel: the node-space point (0, 0.5, 0) is 1 unit up.
+  EXPECT_NEAR(mats[1].transform_point({0, 0.5f, 0}).y, 2, 1e-5);
+
+  // A pose replaces rest values.
+  std::vector<NodePose> pose = rest_pose(m);
+  pose[0].rotation = Quat::identity();
+  Vec3 straight = node_matrices(m, pose)[1].transform_point({0, 0, 0});
+  EXPECT_NEAR(straight.z, 2, 1e-5);
+  EXPECT_NEAR(straight.x, 0, 1e-5);
+}
+
+TEST(VoxelModel, RefusesBrokenFilesNamingThePlace) {
+  struct Case {
+    const char* text;
+    const char* place;  // expected in the message
+  };
+  const Case cases[] = {
+      {R"({"nodes": [{"name": "A"}], "colour": 1})", "colour: unknown key"},
+      {R"({"nodes": []})", "nodes:"},
+      {R"({"palette": {"a": "#ff00zz"}, "nodes": [{"name": "A"}]})", "palette.a: bad colour"},
+      {R"({"palette": {"ab": "#ff0000"}, "nodes": [{"name": "A"}]})", "palette.ab:"},
+      {R"({"palette": {"a": [2, 0, 0]}, "nodes": [{"name": "A"}]})", "palette.a: colour channels run from 0 to 1"},
+      {R"({"nodes": [{"name": "A"}, {"name": "A"}]})", "nodes[1].name: duplicate node"},
+      {R"({"nodes": [{"name": "A", "parent": "B"}, {"name": "B"}]})", "nodes[0].parent: no node \"B\""},
+      {R"({"palette": {"a": "#fff"}, "nodes": [{"name": "A"}]})", "palette.a: bad colour"},
+      {R"({"palette": {"a": "#ffffff"}, "nodes": [{"name": "A", "slices": [["a", "aq"]]}]})",
+       "nodes[0].slices[0][1] column 1: palette has no key 'q'"},
+      {R"({"nodes": [{"name": "A", "size": [2, 2, 2]}]})", "nodes[0]: \"size\" and \"fill\" go together"},
+      {R"({"palette": {"a": "#ffffff"}, "nodes": [{"name": "A", "voxels": [[0, 0.5, 0, "a"]]}]})",
+       "nodes[0].voxels[0]: expected [x, y, z, \"key\"]"},
+      {R"({"voxel_size": 0, "nodes": [{"name": "A"}]})", "voxel_size: expected a number above 0"},
+      {R"({"nodes": [{"name": "A", "pivot": [0, 1]}]})", "nodes[0].pivot: expected [x, y, z]"},
+      {R"({"nodes": [{"name": "A", "spin": 1}]})", "nodes[0].spin: unknown key"},
+      {R"({"nodes": [{"name": "A"}] )", "bad JSON"},
+  };
+  for (const Case& c : cases) {
+    VoxelModel m;
+    m.voxel_size = 7;
+    std::string error;
+    EXPECT_FALSE(parse_voxel_model(c.text, "models/t.json", m, error)) << c.text;
+    EXPECT_NE(error.find("models/t.json: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.place), std::string::npos) << "got: " << error;
+    EXPECT_EQ(m.voxel_size, 7) << "a refused file leaves the model untouched";
+  }
+}
+
+TEST(VoxelModel, MissingFileIsAnError) {
+  VoxelModel m;
+  std::string error;
+  EXPECT_FALSE(load_voxel_model("/nonexistent/models/x.json", "models/x.json", m, error));
+  EXPECT_NE(error.find("models/x.json"), std::string::npos);
+}
+
+TEST(VoxelBake, HiddenFacesAreDroppedAndFacesPointOutward) {
+  VoxelModel m = parse_ok(R"({"voxel_size": 1, "palette": {"a": "#ffffff"},
+    "nodes": [{"name": "N", "offset": [-1, -0.5, -0.5], "slices": [["aa"]]}]})");
+  MeshData mesh = bake_voxel_node(m, 0);
+  // Two touching voxels: 12 faces less the 2 between them.
+  EXPECT_EQ(mesh.vertices.size(), 10u * 4);
+  EXPECT_EQ(mesh.indices.size(), 10u * 6);
+  EXPECT_NEAR(mesh.bounds_min.x, -1, 1e-6);
+  EXPECT_NEAR(mesh.bounds_max.x, 1, 1e-6);
+  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+    const MeshVertex& a = mesh.vertices[mesh.indices[t]];
+    const MeshVertex& b = mesh.vertices[mesh.indices[t + 1]];
+    const MeshVertex& c = mesh.vertices[mesh.indices[t + 2]];
+    Vec3 n = cross(b.position - a.position, c.position - a.position);
+    EXPECT_GT(dot(n, a.normal), 0) << "triangle " << t / 3 << " winds inward";
+    // The solid is centred on the origin, so every face's normal points away from it.
+    EXPECT_GT(dot((a.position + b.position + c.position) / 3, a.normal), 0);
+  }
+}
+
+TEST(VoxelBake, CornersInAnInsideBendAreDarkened) {
+  // An L of three voxels: (0, 1, 0) stands on (0, 0, 0), beside which lies (1, 0, 0).
+  VoxelModel m = parse_ok(R"({"voxel_size": 1, "palette": {"a": "#ffffff"},
+    "nodes": [{"name": "N", "slices": [["a.", "aa"]]}]})");
+  MeshData mesh = bake_voxel_node(m, 0);
+  // The top face of the voxel at (1, 0, 0) lies at y = 1 and touches the voxel
+  // above its neighbour along x = 1.
+  int dark = 0, light = 0;
+  for (const MeshVertex& v : mesh.vertices) {
+    if (v.normal.y < 0.5f || std::fabs(v.position.y - 1) > 1e-5f || v.position.x < 0.999f) continue;
+    Color c = unpack_rgba8(v.color);
+    if (std::fabs(v.position.x - 1) < 1e-5f) { EXPECT_LT(c.r, 0.9f); ++dark; }
+    else { EXPECT_FLOAT_EQ(c.r, 1); ++light; }
+  }
+  EXPECT_EQ(dark, 2);
+  EXPECT_EQ(light, 2);
+}
+
+}  // namespace
+}  // namespace engine
