@@ -76,6 +76,17 @@ struct ButtonBinding {
   }
 };
 
+// A component that wants to hear the taps on its object's Button (as an advert
+// button does) derives from this as well as from Component. Button::click()
+// calls on_pointer_click() of each such component on the button's object that
+// is enabled on an active object, in component order, the Button's own bindings
+// taking the Button's place in that order.
+class PointerClickHandler {
+ public:
+  virtual ~PointerClickHandler() = default;
+  virtual void on_pointer_click() = 0;
+};
+
 class Button : public Component {
   GR_COMPONENT(Button)
  public:
@@ -85,9 +96,9 @@ class Button : public Component {
   std::vector<ButtonBinding> on_click;
   // Active: the object is active in the tree and the component enabled.
   bool is_active() const { return is_active_and_enabled(); }
-  // Runs the bindings in order (what a tap on the button does), whether or not
-  // the button is active or interactable: taps and scripted clicks check that
-  // first. A binding whose target is empty, lacks the component type, or whose
+  // Runs the bindings in order and tells the object's PointerClickHandlers
+  // (what a tap on the button does), whether or not the button is active or
+  // interactable: taps and scripted clicks check that first. A binding whose target is empty, lacks the component type, or whose
   // type does not bind the method is a checked error (scene files are refused
   // for it at load; a binding set in code is caught here). Main thread, any phase.
   void click();
@@ -98,6 +109,7 @@ class Button : public Component {
   void set_pressed(bool p) { pressed_ = p; }
 
  private:
+  void run_bindings();
   bool pressed_ = false;
 };
 

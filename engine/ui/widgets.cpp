@@ -40,7 +40,21 @@ void Button::reflect(Reflector& r) {
 }
 
 void Button::click() {
-  // A handler may change the bindings (or destroy this button): run a copy.
+  // Handlers may change the object (or destroy it): work from handles taken now.
+  std::vector<ComponentHandle> order;
+  for (const auto& c : game_object().components()) order.push_back(c->handle());
+  for (ComponentHandle h : order) {
+    Component* c = h.get();
+    if (c == this) {
+      run_bindings();
+    } else if (auto* handler = dynamic_cast<PointerClickHandler*>(c); handler && c->is_active_and_enabled()) {
+      handler->on_pointer_click();
+    }
+  }
+}
+
+void Button::run_bindings() {
+  // A handler may change the bindings: run a copy.
   std::vector<ButtonBinding> bindings = on_click;
   std::string where = game_object().path();
   for (std::size_t i = 0; i < bindings.size(); ++i) {
