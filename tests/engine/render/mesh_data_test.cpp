@@ -36,7 +36,9 @@ TEST(BuiltinMeshes, WindOutwardAndHaveTheirUsualSizes) {
       const MeshVertex& d = m.vertices[m.indices[t + 2]];
       Vec3 n = cross(b.position - a.position, d.position - a.position);
       ASSERT_GT(dot(n, a.normal), 0) << "triangle " << t / 3;
-      if (c.closed) ASSERT_GT(dot(a.position + b.position + d.position, a.normal), 0);
+      if (c.closed) {
+        ASSERT_GT(dot(a.position + b.position + d.position, a.normal), 0);
+      }
     }
   }
   MeshData none;

@@ -32,8 +32,7 @@ TEST(VoxelModel, SlicesMapRowsTopDownAndSlicesBackToFront) {
   // Slice 0 has two rows: its first row is the top (y = 1); slice 1's only row is y = 0.
   EXPECT_EQ(cells(m.nodes[0]), (std::set<std::tuple<int, int, int>>{{0, 1, 0}, {1, 0, 1}}));
   for (const Voxel& v : m.nodes[0].voxels) {
-    if (v.z == 0) EXPECT_EQ(v.color, (Color{1, 0, 0, 1}));
-    else EXPECT_EQ(v.color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(v.color, v.z == 0 ? (Color{1, 0, 0, 1}) : (Color{0, 0, 1, 1}));
   }
 }
 
