@@ -32,7 +32,8 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    // A failed check inside a routine reaches whoever resumed it.
+    void unhandled_exception() { throw; }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -209,7 +209,14 @@ class World {
   void set_parent(Transform& child, Transform* parent, bool keep_world);
 
  private:
-  struct Impl;
+  void run_due_timers();
+  void resume_routines();
+  void reclaim();
+
+ public:
+  struct Impl;  // engine/core only (world_impl.h)
+
+ private:
   friend class EngineAccess;
   friend struct WorldInternals;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,177 @@
+// Copies of templates and live objects: the tree, the components, and their fields
+// through reflect(), with references into the copied tree remapped.
+
+#include <algorithm>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/core/engine_access.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/core/world_impl.h"
+
+namespace engine {
+
+namespace {
+
+using EA = EngineAccess;
+
+struct ListSize {
+  std::size_t n;
+};
+using Recorded = std::variant<int, float, bool, std::string, Vec2, Vec3, Quat, Color, ObjectRef, ComponentHandle,
+                              TemplateRef, AudioClipRef, SpriteRef, ListSize>;
+
+// Writes down the original's fields in the order reflect() visits them.
+class Recorder final : public Reflector {
+ public:
+  std::vector<Recorded> values;
+  void value(const char*, int& v) override { values.emplace_back(v); }
+  void value(const char*, float& v) override { values.emplace_back(v); }
+  void value(const char*, bool& v) override { values.emplace_back(v); }
+  void value(const char*, std::string& v) override { values.emplace_back(v); }
+  void value(const char*, Vec2& v) override { values.emplace_back(v); }
+  void value(const char*, Vec3& v) override { values.emplace_back(v); }
+  void value(const char*, Quat& v) override { values.emplace_back(v); }
+  void value(const char*, Color& v) override { values.emplace_back(v); }
+  void value(const char*, ObjectRef& v) override { values.emplace_back(v); }
+  void value(const char*, ComponentRefBase& v) override { values.emplace_back(v.handle); }
+  void value(const char*, TemplateRef& v) override { values.emplace_back(v); }
+  void value(const char*, AudioClipRef& v) override { values.emplace_back(v); }
+  void value(const char*, SpriteRef& v) override { values.emplace_back(v); }
+  std::size_t begin_list(const char*, std::size_t n) override {
+    values.emplace_back(ListSize{n});
+    return n;
+  }
+  void end_list() override {}
+  void begin_record(const char*) override {}
+  void end_record() override {}
+};
+
+// Plays the recording into the fresh copy, mapping references into the tree.
+class Player final : public Reflector {
+ public:
+  Player(const std::vector<Recorded>& values, const World& world,
+         const std::unordered_map<const GameObject*, GameObject*>& objects,
+         const std::unordered_map<const Component*, Component*>& components, const char* type)
+      : values_(values), world_(world), objects_(objects), components_(components), type_(type) {}
+
+  void value(const char* n, int& v) override { v = next<int>(n); }
+  void value(const char* n, float& v) override { v = next<float>(n); }
+  void value(const char* n, bool& v) override { v = next<bool>(n); }
+  void value(const char* n, std::string& v) override { v = next<std::string>(n); }
+  void value(const char* n, Vec2& v) override { v = next<Vec2>(n); }
+  void value(const char* n, Vec3& v) override { v = next<Vec3>(n); }
+  void value(const char* n, Quat& v) override { v = next<Quat>(n); }
+  void value(const char* n, Color& v) override { v = next<Color>(n); }
+  void value(const char* n, ObjectRef& v) override {
+    v = next<ObjectRef>(n);
+    if (GameObject* g = world_.resolve(v)) {
+      auto it = objects_.find(g);
+      if (it != objects_.end()) v = it->second->ref();
+    }
+  }
+  void value(const char* n, ComponentRefBase& v) override {
+    ComponentHandle h = next<ComponentHandle>(n);
+    Component* c = world_.resolve(h);
+    if (c) {
+      auto it = components_.find(c);
+      if (it != components_.end()) c = it->second;
+    }
+    // A stale handle stays stale, as in the original.
+    if (c) {
+      if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type_);
+    } else {
+      v.handle = h;
+    }
+  }
+  void value(const char* n, TemplateRef& v) override { v = next<TemplateRef>(n); }
+  void value(const char* n, AudioClipRef& v) override { v = next<AudioClipRef>(n); }
+  void value(const char* n, SpriteRef& v) override { v = next<SpriteRef>(n); }
+  std::size_t begin_list(const char* n, std::size_t) override { return next<ListSize>(n).n; }
+  void end_list() override {}
+  void begin_record(const char*) override {}
+  void end_record() override {}
+
+  void finish() const {
+    if (pos_ != values_.size()) platform_check_failed("copy: reflect() visits fewer fields on the copy", type_);
+  }
+
+ private:
+  template <class T>
+  const T& next(const char* name) {
+    if (pos_ >= values_.size() || !std::holds_alternative<T>(values_[pos_])) {
+      std::string where = std::string(type_) + "." + (name ? name : "(list element)");
+      platform_check_failed("copy: reflect() visits differ between original and copy", where.c_str());
+    }
+    return std::get<T>(values_[pos_++]);
+  }
+  const std::vector<Recorded>& values_;
+  const World& world_;
+  const std::unordered_map<const GameObject*, GameObject*>& objects_;
+  const std::unordered_map<const Component*, Component*>& components_;
+  const char* type_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+GameObject* World::instantiate(const GameObject& original, const Placement* world_placement, GameObject* parent) {
+  if (original.destroyed()) platform_check_failed("instantiate of a destroyed object", original.name().c_str());
+  if (parent && (parent->destroyed() || EA::is_template(*parent)))
+    platform_check_failed("instantiate under a destroyed or template object", parent->name().c_str());
+
+  std::unordered_map<const GameObject*, GameObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+
+  ObjectBatch batch(*this);
+  // The tree first (pre-order, children in order), so every reference target exists.
+  struct Item {
+    const GameObject* from;
+    GameObject* parent;
+  };
+  std::vector<Item> stack{{&original, parent}};
+  GameObject* root = nullptr;
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    const GameObject& from = *it.from;
+    GameObject* to = create_object(root ? from.name() : from.name() + "(Clone)", it.parent);
+    if (!root) root = to;
+    objects[&from] = to;
+    to->set_tag(from.tag());
+    const Transform& ft = from.transform();
+    EA::set_local_quiet(to->transform(), ft.local_position(), ft.local_rotation(), ft.local_scale());
+    for (const auto& c : from.components()) {
+      std::unique_ptr<Component> made = types().make(c->type_name());
+      if (!made) platform_check_failed("copy of an unregistered component type", c->type_name());
+      Component* copy = add_component(*to, std::move(made));
+      EA::enabled(*copy) = c->enabled();
+      components[c.get()] = copy;
+      pairs.emplace_back(c.get(), copy);
+    }
+    const auto& kids = EA::children(const_cast<Transform&>(ft));
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({&(*k)->game_object(), to});
+  }
+  // Activity after the tree stands, so active-in-hierarchy comes out right below.
+  for (auto& [from, to] : objects)
+    if (!from->active_self()) set_active(*to, false);
+
+  for (auto& [from, to] : pairs) {
+    Recorder rec;
+    const_cast<Component*>(from)->reflect(rec);
+    Player play(rec.values, *this, objects, components, from->type_name());
+    to->reflect(play);
+    play.finish();
+  }
+
+  if (world_placement) {
+    root->transform().set_position(world_placement->position);
+    root->transform().set_rotation(world_placement->rotation);
+  }
+  batch.commit();
+  return root;
+}
+
+}  // namespace engine
