@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/assets/assets_dir.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/render/picture_atlas.h"
@@ -12,19 +13,11 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/render/window.h"
 
-#ifndef GR_ASSETS_DIR
-#define GR_ASSETS_DIR "assets"
-#endif
-
 namespace engine {
 
 namespace {
 
-std::string resolve_assets_dir(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("GR_ASSETS_DIR"); env && *env) return env;
-  return GR_ASSETS_DIR;
-}
+std::string resolve_assets_dir(const std::string& given) { return given.empty() ? assets_dir() : given; }
 
 // The rotation that turns +z (forward) toward `dir`, with no roll.
 Quat look_rotation(Vec3 dir) {

@@ -26,7 +26,7 @@ class GpuMesh;
 class PictureAtlas;
 
 struct RendererDesc {
-  std::string assets_dir;  // where "models/..." lives; empty: $GR_ASSETS_DIR, else the build's assets folder
+  std::string assets_dir;  // where "models/..." lives; empty: engine::assets_dir()
   std::string font_path;   // empty: default_font_path()
 };
 

@@ -1,0 +1,121 @@
+// The real window under Xvfb: the demo scene runs a few frames and its
+// screenshot shows a scene, with the button's label drawn on the button.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/animation/animation_types.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/render_types.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "support/xvfb_display.h"
+
+namespace engine {
+namespace {
+
+void register_all_types() {
+  TypeRegistry& r = types();
+  engine::register_render_types(r);
+  engine::register_ui_types(r);
+  engine::register_physics_types(r);
+  engine::register_audio_types(r);
+  engine::register_animation_types(r);
+  ::register_game_types(r);
+}
+
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;  // top row first
+  const uint8_t* at(int x, int y_up) const { return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4]; }
+};
+
+TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
+  std::string why;
+  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+
+  register_all_types();
+  World world;
+  SceneLoader loader(world);
+  ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
+
+  WindowDesc desc;
+  desc.vsync = false;
+  std::string error;
+  auto window = Window::create(desc, &error);
+  if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
+  auto renderer = Renderer::create(*window, {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  renderer->set_keep_last_frame(true);
+  world.add_system(renderer.get());
+  world.set_renders(true);
+  for (int i = 0; i < 30; ++i) {
+    world.step_frame(1.0f / 60);
+    window->swap();
+  }
+
+  auto dir = std::filesystem::temp_directory_path() / ("gr_demo_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "demo.png").string();
+  ASSERT_TRUE(renderer->save_screenshot(path, error)) << error;
+  Pixels px;
+  ASSERT_TRUE(read_png(path, px.w, px.h, px.rgba, error)) << error;
+  int dw, dh;
+  window->drawable_size(dw, dh);
+  EXPECT_EQ(px.w, dw);
+  EXPECT_EQ(px.h, dh);
+
+  // Many distinct colours (quantised to 4 bits a channel): shading, fog, models, UI.
+  std::set<int> colours;
+  for (size_t i = 0; i < px.rgba.size(); i += 4)
+    colours.insert(px.rgba[i] >> 4 << 8 | px.rgba[i + 1] >> 4 << 4 | px.rgba[i + 2] >> 4);
+  EXPECT_GT(colours.size(), 150u);
+
+  // The button is orange with white letters: inside its label's rectangle there
+  // must be plenty of both.
+  std::vector<UiElement> ui = layout_ui(px.w, px.h);
+  const UiElement* label = nullptr;
+  for (const UiElement& e : ui)
+    if (e.object->path() == "/Canvas/Panel/ColorButton/Label") label = &e;
+  ASSERT_NE(label, nullptr);
+  int white = 0, orange = 0, total = 0;
+  for (int y = int(label->rect.y) + 2; y < int(label->rect.top()) - 2; ++y)
+    for (int x = int(label->rect.x) + 2; x < int(label->rect.right()) - 2; ++x) {
+      const uint8_t* p = px.at(x, y);
+      ++total;
+      if (p[0] > 235 && p[1] > 225 && p[2] > 215) ++white;
+      else if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 120) ++orange;
+    }
+  ASSERT_GT(total, 1000);
+  EXPECT_GT(white, total / 50) << "the label's letters";
+  EXPECT_GT(orange, total / 3) << "the button's face";
+
+  // The sky shows at the top corners, in the camera's background colour (fogged scene behind).
+  const uint8_t* corner = px.at(2, px.h - 3);
+  EXPECT_NEAR(corner[0], 0x9f, 12);
+  EXPECT_NEAR(corner[1], 0xdc, 12);
+  EXPECT_NEAR(corner[2], 0xf7, 12);
+
+  // A handful of draw calls for the whole frame.
+  EXPECT_LE(renderer->stats().draw_calls, 30);
+  EXPECT_GT(renderer->stats().mesh_instances, 100);
+  if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep,
+      std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove_all(dir);
+  world.remove_system(renderer.get());
+}
+
+}  // namespace
+}  // namespace engine
