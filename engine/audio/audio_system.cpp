@@ -1,0 +1,117 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/clip_library.h"
+#include "platform/audio.h"
+#include "platform/time.h"
+
+namespace engine {
+namespace {
+
+AudioSystem* g_current = nullptr;
+
+void say_once(bool* said, const std::string& text) {
+  if (*said) return;
+  *said = true;
+  std::fprintf(stderr, "audio: %s\n", text.c_str());
+}
+
+bool g_said_silent = false;
+bool g_said_full = false;
+
+}  // namespace
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent)
+    : output_(std::move(output)),
+      mixer_(output_ ? output_->sample_rate() : kSilentRate, output_ ? output_->channels() : 1) {
+  if (!output_) say_once(&g_said_silent, why_silent + "; running silent");
+  preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
+  if (output_) output_->start(mixer_);
+  g_current = this;
+}
+
+AudioSystem::~AudioSystem() {
+  stop_preload_ = true;
+  preload_.join();
+  output_.reset();  // the device's thread stops before the mixer goes
+  if (g_current == this) g_current = nullptr;
+}
+
+AudioSystem* AudioSystem::current() { return g_current; }
+
+void AudioSystem::set_paused(bool paused) {
+  if (output_) output_->set_paused(paused);
+}
+
+void AudioSystem::end_frame(World& world) {
+  (void)world;
+  double seconds = game_time::delta_time();
+  if (output_) {
+    output_->frame(mixer_, seconds);
+  } else {
+    owed_frames_ += seconds * mixer_.sample_rate();
+    int frames = static_cast<int>(std::floor(owed_frames_));
+    owed_frames_ -= frames;
+    mixer_.advance(frames);
+  }
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (mixer_.playing(it->second.index, it->second.generation)) {
+      ++it;
+      continue;
+    }
+    mixer_.release_voice(it->second.index);
+    it = voices_.erase(it);
+  }
+}
+
+bool AudioSystem::play(const AudioSource& source) {
+  auto clip = clip_for(source.clip().path, mixer_.sample_rate());
+  if (!clip) {
+    forget(source);
+    return false;
+  }
+  if (std::find(held_.begin(), held_.end(), clip) == held_.end()) held_.push_back(clip);
+  auto it = voices_.find(&source);
+  int voice = it != voices_.end() ? it->second.index : mixer_.claim_voice();
+  if (voice < 0) {
+    say_once(&g_said_full, "more than " + std::to_string(Mixer::kVoices) + " sounds at once; the newest stay silent");
+    return false;
+  }
+  std::uint32_t gen = mixer_.play(voice, clip.get(), source.volume(), source.pitch(), source.loop(), source.mute());
+  voices_[&source] = {voice, gen};
+  return true;
+}
+
+void AudioSystem::stop(const AudioSource& source) { forget(source); }
+
+void AudioSystem::forget(const AudioSource& source) {
+  auto it = voices_.find(&source);
+  if (it == voices_.end()) return;
+  mixer_.release_voice(it->second.index);
+  voices_.erase(it);
+}
+
+void AudioSystem::changed(const AudioSource& source) {
+  auto it = voices_.find(&source);
+  if (it == voices_.end()) return;
+  int v = it->second.index;
+  mixer_.set_volume(v, source.volume());
+  mixer_.set_pitch(v, source.pitch());
+  mixer_.set_loop(v, source.loop());
+  mixer_.set_mute(v, source.mute());
+}
+
+bool AudioSystem::is_playing(const AudioSource& source) const {
+  auto it = voices_.find(&source);
+  return it != voices_.end() && mixer_.playing(it->second.index, it->second.generation);
+}
+
+double AudioSystem::position(const AudioSource& source) const {
+  auto it = voices_.find(&source);
+  return it == voices_.end() ? 0.0 : mixer_.position(it->second.index);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/audio/clip_library.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets_dir.h"
+#include "engine/audio/synth.h"
+
+namespace engine {
+namespace {
+
+using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
+
+std::mutex g_mutex;
+// A clip being made, or made (nullptr: refused). Synthesis runs outside the
+// lock, so asking for a ready clip never waits behind a long one being made.
+std::map<std::pair<std::string, int>, ClipFuture> g_clips;
+std::map<std::string, bool, std::less<>> g_reported;
+
+std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_rate) {
+  auto recipe = read_sound_recipe(asset_file(path));
+  if (!recipe) {
+    std::lock_guard lock(g_mutex);
+    if (!g_reported[path]) std::fprintf(stderr, "audio: %s\n", recipe.error().text().c_str());
+    g_reported[path] = true;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>(synthesize(recipe.value(), sample_rate));
+  clip->name = path;
+  return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate) {
+  if (path.empty()) return nullptr;
+  auto key = std::make_pair(std::string(path), sample_rate);
+  std::optional<std::promise<std::shared_ptr<const AudioClip>>> mine;
+  ClipFuture future;
+  {
+    std::lock_guard lock(g_mutex);
+    if (auto it = g_clips.find(key); it != g_clips.end()) {
+      future = it->second;  // made, or being made on another thread
+    } else {
+      mine.emplace();
+      future = mine->get_future().share();
+      g_clips.emplace(key, future);
+    }
+  }
+  if (mine) mine->set_value(make_clip(key.first, sample_rate));
+  return future.get();
+}
+
+std::vector<std::string> sound_recipe_paths() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(assets_dir()) / "sounds", ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      paths.push_back("sounds/" + entry.path().filename().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+int preload_clips(int sample_rate, const std::atomic<bool>* cancel) {
+  int refused = 0;
+  for (const std::string& p : sound_recipe_paths()) {
+    if (cancel && cancel->load()) break;
+    refused += clip_for(p, sample_rate) ? 0 : 1;
+  }
+  return refused;
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/audio/biquad.h"
+
+namespace engine {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Level before the release: linear attack, then a squared fall to the sustain.
+double held_level(double t, const Envelope& e) {
+  if (t < e.attack) return t / e.attack;
+  t -= e.attack;
+  if (t < e.decay) {
+    double x = 1 - t / e.decay;
+    return e.sustain + (1 - e.sustain) * x * x;
+  }
+  return e.sustain;
+}
+
+double envelope(double t, double hold, const Envelope& e) {
+  if (t < hold) return held_level(t, e);
+  double x = e.release > 0 ? (t - hold) / e.release : 1;
+  if (x >= 1) return 0;
+  double l = held_level(hold, e);
+  return l * (1 - x) * (1 - x);
+}
+
+// Softens the jumps of square and saw waves so high notes do not alias harshly.
+double poly_blep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+double oscillator(Wave wave, double phase, double dt, double duty) {
+  switch (wave) {
+    case Wave::Sine: return std::sin(kTwoPi * phase);
+    case Wave::Triangle: return 1 - 4 * std::fabs(phase - 0.5);
+    case Wave::Saw: return 2 * phase - 1 - poly_blep(phase, dt);
+    case Wave::Square: {
+      double v = phase < duty ? 1 : -1;
+      v += poly_blep(phase, dt);
+      v -= poly_blep(std::fmod(phase + 1 - duty, 1.0), dt);
+      return v - (2 * duty - 1);  // without the DC of an uneven duty
+    }
+    case Wave::Noise: break;
+  }
+  return 0;
+}
+
+struct Noise {
+  std::uint32_t state;
+  explicit Noise(std::uint32_t seed) : state(seed * 2654435761u + 1) {}
+  double next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<double>(state) / 2147483648.0 - 1.0;
+  }
+};
+
+double tone_hz(const Layer& layer, const Tone& tone, double t) {
+  double hz = tone.hz;
+  if (layer.sweep) {
+    const Sweep& s = *layer.sweep;
+    double target = s.relative ? tone.hz * std::pow(2.0, s.semitones / 12.0) : s.to_hz;
+    double time = s.time > 0 ? s.time : tone.hold;
+    double x = std::min(t / time, 1.0);
+    hz = s.exponential ? tone.hz * std::pow(target / tone.hz, x) : tone.hz + (target - tone.hz) * x;
+  }
+  if (layer.vibrato) hz *= std::pow(2.0, layer.vibrato->depth * std::sin(kTwoPi * layer.vibrato->rate * t) / 12.0);
+  return hz;
+}
+
+void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
+  std::fill(out.begin(), out.end(), 0.0);
+  Noise noise(layer.seed);
+  const double detune = std::pow(2.0, layer.detune_cents / 1200.0);
+  const double nyquist = 0.5 * rate;
+  for (const Tone& tone : layer.tones) {
+    std::size_t first = static_cast<std::size_t>(std::lround(tone.start * rate));
+    std::size_t count = static_cast<std::size_t>(std::ceil((tone.hold + layer.envelope.release) * rate));
+    double p1 = 0, p2 = 0;
+    for (std::size_t k = 0; k < count && first + k < out.size(); ++k) {
+      double t = static_cast<double>(k) / rate;
+      double v;
+      if (layer.wave == Wave::Noise) {
+        v = noise.next();
+      } else {
+        double hz = std::min(tone_hz(layer, tone, t), nyquist);
+        double dt = hz / rate;
+        v = oscillator(layer.wave, p1, dt, layer.duty);
+        p1 += dt;
+        p1 -= std::floor(p1);
+        if (layer.detune_cents > 0) {
+          double dt2 = std::min(hz * detune, nyquist) / rate;
+          v = 0.5 * (v + oscillator(layer.wave, p2, dt2, layer.duty));
+          p2 += dt2;
+          p2 -= std::floor(p2);
+        }
+      }
+      out[first + k] += v * envelope(t, tone.hold, layer.envelope) * tone.velocity;
+    }
+  }
+  if (layer.filter) {
+    const Filter& f = *layer.filter;
+    Biquad bq;
+    std::size_t begin = static_cast<std::size_t>(std::lround(layer.begin * rate));
+    std::size_t end = std::min(out.size(), static_cast<std::size_t>(std::ceil(layer.end * rate)) + 1);
+    double span = std::max<double>(1.0, static_cast<double>(end - begin));
+    bq.set(f.type, f.cutoff, f.q, rate);
+    for (std::size_t n = begin; n < end; ++n) {
+      // A gliding cutoff is recomputed every 32 samples: smooth enough, and cheap.
+      if (f.cutoff_end > 0 && (n - begin) % 32 == 0)
+        bq.set(f.type, f.cutoff * std::pow(f.cutoff_end / f.cutoff, (n - begin) / span), f.q, rate);
+      out[n] = bq.process(out[n]);
+    }
+  }
+}
+
+}  // namespace
+
+AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
+  const std::size_t natural = static_cast<std::size_t>(std::ceil(recipe.natural_end * sample_rate)) + 1;
+  const std::size_t length = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(recipe.length * sample_rate)));
+  std::vector<double> mix(std::max(natural, length), 0.0), layer(mix.size());
+  for (const Layer& l : recipe.layers) {
+    render_layer(l, sample_rate, layer);
+    for (std::size_t n = 0; n < mix.size(); ++n) mix[n] += layer[n] * l.volume;
+  }
+  if (recipe.echo) {
+    const Echo& e = *recipe.echo;
+    std::size_t d = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(e.delay * sample_rate)));
+    std::vector<double> wet(mix.size(), 0.0);
+    for (std::size_t n = d; n < mix.size(); ++n) wet[n] = mix[n - d] + e.feedback * wet[n - d];
+    for (std::size_t n = 0; n < mix.size(); ++n) mix[n] += e.mix * wet[n];
+  }
+  std::vector<double> out(length, 0.0);
+  for (std::size_t n = 0; n < mix.size(); ++n) {
+    if (n < length) out[n] += mix[n] * recipe.gain;
+    else if (recipe.loop) out[n % length] += mix[n] * recipe.gain;
+  }
+  if (recipe.normalize > 0) {
+    double peak = 0;
+    for (double v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+      for (double& v : out) v *= recipe.normalize / peak;
+  }
+  AudioClip clip;
+  clip.sample_rate = sample_rate;
+  clip.samples.resize(length);
+  for (std::size_t n = 0; n < length; ++n) clip.samples[n] = static_cast<float>(std::clamp(out[n], -1.0, 1.0));
+  return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+// Turns a sound recipe into samples. Deterministic: the same recipe at the same
+// rate always gives the same clip. Any thread; allocates (start-up work).
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_recipe.h"
+
+namespace engine {
+
+AudioClip synthesize(const SoundRecipe& recipe, int sample_rate);
+
+}  // namespace engine
