@@ -72,7 +72,7 @@ template <class T, class Decode>
 void JsonFieldReader::read(const char* name, T& v, Decode decode) {
   std::string pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
+  if (!j || refs_only_) return;
   if (auto p = decode(*j, v)) fail(pointer, std::move(*p));
 }
 
@@ -132,7 +132,7 @@ void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
 void JsonFieldReader::value(const char* name, TemplateRef& v) {
   std::string pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
+  if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
   if (auto p = expect_path(*j, "a template path")) return fail(pointer, std::move(*p));
   if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer, std::move(*e));
@@ -141,7 +141,7 @@ void JsonFieldReader::value(const char* name, TemplateRef& v) {
 void JsonFieldReader::value(const char* name, AudioClipRef& v) {
   std::string pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
+  if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
   if (auto p = expect_path(*j, "a sound path")) return fail(pointer, std::move(*p));
   if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer, std::move(*e));
@@ -151,7 +151,7 @@ void JsonFieldReader::value(const char* name, AudioClipRef& v) {
 void JsonFieldReader::value(const char* name, SpriteRef& v) {
   std::string pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
+  if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
   if (auto p = expect_path(*j, "a picture path")) return fail(pointer, std::move(*p));
   if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer, std::move(*e));

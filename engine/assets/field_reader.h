@@ -37,6 +37,10 @@ class JsonFieldReader : public Reflector {
   JsonFieldReader(const nlohmann::json& fields, std::string file, std::string pointer, std::string label,
                   RefResolver& refs, std::vector<std::string> reserved = {"type", "enabled"});
 
+  // Only object and component references are written (a second pass that
+  // replaces the handles of a first one).
+  void set_refs_only(bool refs_only) { refs_only_ = refs_only; }
+
   // Call after reflect(): reports unknown keys at the top level.
   LoadStatus finish();
   bool failed() const { return error_.has_value(); }
@@ -82,6 +86,7 @@ class JsonFieldReader : public Reflector {
   std::vector<std::string> reserved_;
   std::vector<Frame> stack_;
   std::optional<LoadError> error_;
+  bool refs_only_ = false;
 };
 
 }  // namespace engine
