@@ -1,17 +1,6 @@
-// Bullet includes <math.h>, which in C++20 puts std::lerp into the global
-// namespace, where platform/math.h defines its own float lerp. This file never
-// calls lerp: rename ours here, after the standard headers have been seen.
-#include <algorithm>
-#include <cmath>
-#include <math.h>
-#define lerp gr_platform_lerp
-#include "platform/math.h"
-#undef lerp
+#include "engine/physics/bullet_headers.h"  // first: see there
 
 #include "engine/physics/physics_world.h"
-
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 namespace engine {
 
