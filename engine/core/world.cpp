@@ -435,14 +435,16 @@ void World::destroy(GameObject* object) {
   }
   impl.orders_dirty = true;
   for (Component* c : comps) stop_all_routines(*c);
-  // Last hooks; the memory stays until the end of the frame.
+  // Last hooks: every on_disable of the subtree, then every on_destroy. The memory
+  // stays until the end of the frame.
   for (Component* c : comps) {
     if (EA::live(*c)) {
       EA::live(*c) = false;
       c->on_disable();
     }
-    if (EA::awoken(*c)) c->on_destroy();
   }
+  for (Component* c : comps)
+    if (EA::awoken(*c)) c->on_destroy();
 }
 
 void World::destroy(Component* component) {
