@@ -1,5 +1,9 @@
 #include "engine/app/script_runner.h"
 
+#include <optional>
+
+#include "engine/app/run_control.h"
+
 #include <string>
 #include <vector>
 
@@ -64,6 +68,79 @@ TEST(ScriptRunner, AFailingCommandNamesItsLineAndEndsTheScript) {
 
   engine::ScriptRunner ads(parse("ad fill\n"), host);
   EXPECT_EQ(ads.run_until_wait(), "t.play:1: no ad network");
+}
+
+// Runs a script through RunControl like the game loop does; every host call is
+// written down with the number of frames run before it.
+std::vector<std::string> timeline(const char* text, std::optional<long long> frames, long long* frames_run,
+                                  bool* cut_short = nullptr) {
+  RecordingHost host;
+  engine::ScriptRunner runner(parse(text), host);
+  engine::RunControl control(frames, &runner);
+  long long frame = 0;
+  std::vector<std::string> seen;
+  auto note = [&] {
+    for (auto& c : host.calls) seen.push_back(std::to_string(frame) + ": " + c);
+    host.calls.clear();
+  };
+  EXPECT_TRUE(control.run_before_load());
+  note();
+  seen.push_back("load");
+  engine::RunControl::Next next;
+  while ((next = control.next()) == engine::RunControl::Next::Frame) {
+    note();
+    ++frame;
+  }
+  note();
+  EXPECT_EQ(next, engine::RunControl::Next::Done) << control.error();
+  *frames_run = control.frames_run();
+  EXPECT_EQ(frame, *frames_run);
+  if (cut_short) *cut_short = control.script_cut_short();
+  return seen;
+}
+
+TEST(RunControl, TheScriptSetsTheFramesAndAFrameCountOverridesIt) {
+  const char* text = "store int Rate 1\nwait 2\ndump x\nwait 0\nkey a\nwait 3\ndump y\n";
+  long long frames = 0;
+  bool cut = true;
+  EXPECT_EQ(timeline(text, std::nullopt, &frames, &cut),
+            (std::vector<std::string>{"0: int Rate=1", "load", "2: dump 1", "2: key a", "5: dump 1"}));
+  EXPECT_EQ(frames, 5);
+  EXPECT_FALSE(cut);
+
+  // A longer count lets the game run on after the script.
+  EXPECT_EQ(timeline(text, 8, &frames, &cut).back(), "5: dump 1");
+  EXPECT_EQ(frames, 8);
+  EXPECT_FALSE(cut);
+
+  // A shorter one stops it half-way.
+  EXPECT_EQ(timeline(text, 3, &frames, &cut),
+            (std::vector<std::string>{"0: int Rate=1", "load", "2: dump 1", "2: key a"}));
+  EXPECT_EQ(frames, 3);
+  EXPECT_TRUE(cut);
+
+  // No script: exactly the frame count.
+  engine::RunControl plain(4, nullptr);
+  EXPECT_TRUE(plain.run_before_load());
+  int n = 0;
+  while (plain.next() == engine::RunControl::Next::Frame) ++n;
+  EXPECT_EQ(n, 4);
+}
+
+TEST(RunControl, AScriptErrorBetweenFramesFailsTheRun) {
+  RecordingHost host;
+  engine::ScriptRunner runner(parse("wait 1\nclick Broken\n"), host);
+  engine::RunControl control(std::nullopt, &runner);
+  ASSERT_TRUE(control.run_before_load());
+  EXPECT_EQ(control.next(), engine::RunControl::Next::Frame);
+  EXPECT_EQ(control.next(), engine::RunControl::Next::Failed);
+  EXPECT_EQ(control.error(), "t.play:2: the button on /Broken is not interactable");
+  EXPECT_EQ(control.next(), engine::RunControl::Next::Failed);
+
+  engine::ScriptRunner early(parse("ad fail\nwait 1\n"), host);
+  engine::RunControl before(std::nullopt, &early);
+  EXPECT_FALSE(before.run_before_load());
+  EXPECT_EQ(before.error(), "t.play:1: no ad network");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "engine/app/run_control.h"
+
+namespace engine {
+
+RunControl::RunControl(std::optional<long long> frames, ScriptRunner* script) : frames_(frames), script_(script) {}
+
+bool RunControl::run_before_load() {
+  if (!script_) return true;
+  error_ = script_->run_until_wait();
+  remaining_ = script_->frames_to_run();
+  return error_.empty();
+}
+
+RunControl::Next RunControl::next() {
+  if (!error_.empty()) return Next::Failed;
+  if (frames_ && frames_run_ >= *frames_) return Next::Done;
+  if (script_) {
+    while (remaining_ == 0 && !script_->finished()) {
+      error_ = script_->run_until_wait();
+      if (!error_.empty()) return Next::Failed;
+      remaining_ = script_->frames_to_run();
+    }
+    if (remaining_ > 0) {
+      --remaining_;
+    } else if (!frames_) {
+      return Next::Done;  // the script is over
+    }
+  }
+  ++frames_run_;
+  return Next::Frame;
+}
+
+bool RunControl::script_cut_short() const {
+  return script_ && frames_ && frames_run_ >= *frames_ && (remaining_ > 0 || !script_->finished());
+}
+
+}  // namespace engine
