@@ -157,6 +157,8 @@ struct BadCase {
   const char* message;  // part of the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.fields; }
+
 class FieldReaderErrors : public testing::TestWithParam<BadCase> {};
 
 TEST_P(FieldReaderErrors, NamesTheIdAndThePlace) {
