@@ -67,9 +67,9 @@ void main() {
   diffuse *= diffuse * (3.0 - 2.0 * diffuse);
   // Sky from above, a little bounce from below.
   float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = u_ambient * mix(0.72, 1.12, hemi);
+  vec3 ambient = u_ambient * mix(0.62, 1.0, hemi);
   vec3 base = v_color.rgb;
-  vec3 lit = base * (ambient + u_light_color * diffuse * 0.78);
+  vec3 lit = base * (ambient + u_light_color * diffuse * 0.62);
 
   // Bottoms sit a touch darker, as if grounded.
   lit *= mix(0.9, 1.0, clamp(v_height + 0.5, 0.0, 1.0));
@@ -86,6 +86,15 @@ void main() {
     float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
     float small = smoothstep(0.35, 0.12, max(w.x, w.y));
     lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
+  }
+
+  // A soft shoulder on the brightest channel: sunlit pastels keep their hue
+  // instead of clipping to white.
+  float peak = max(max(lit.r, lit.g), lit.b);
+  const float knee = 0.8;
+  if (peak > knee) {
+    float over = peak - knee;
+    lit *= (knee + over / (1.0 + over / (1.0 - knee))) / peak;
   }
 
   if (u_fog.y > u_fog.x) {

@@ -280,7 +280,7 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
       }
       Color c = vx.color;
       c.a = 1;  // voxels are opaque; the renderer's colour fades a model
-      m.add_quad(corner[0], corner[1], corner[2], corner[3], n, pack_rgba8(c), 0.35f, ao);
+      m.add_quad(corner[0], corner[1], corner[2], corner[3], n, pack_rgba8(c), 0.2f, ao);
     }
   }
   m.compute_bounds();

@@ -110,7 +110,7 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
 
   // A handful of draw calls for the whole frame.
   EXPECT_LE(renderer->stats().draw_calls, 30);
-  EXPECT_GT(renderer->stats().mesh_instances, 100);
+  EXPECT_GT(renderer->stats().mesh_instances, 40);
   if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep,
       std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);

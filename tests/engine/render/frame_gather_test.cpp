@@ -1,0 +1,212 @@
+// What a frame would draw, gathered headless from the scene: visibility rules,
+// batching by mesh, transparency order, culling, ribbons and particles.
+
+#include "engine/render/frame_gather.h"
+
+#include "render_fixture.h"
+
+namespace engine {
+namespace {
+
+class FrameGather : public RenderWorldTest {
+ protected:
+  FrameGather() : library(GR_ASSETS_DIR) {}
+  // A camera at the origin looking forward (+z), as a runner's camera does.
+  Camera* camera(Vec3 at = {0, 0, -5}) {
+    GameObject* o = object("Main Camera", at);
+    return add<Camera>(o);
+  }
+  MeshRenderer* cube(Vec3 at, Color c = {1, 1, 1, 1}, GameObject* parent = nullptr, const char* mesh = "cube") {
+    auto* r = add<MeshRenderer>(object("Cube", at, parent));
+    r->set_mesh(mesh);
+    r->set_color(c);
+    return r;
+  }
+  FrameDraws gather(int w = 540, int h = 960) {
+    FrameDraws d;
+    gather_frame(library, w, h, d);
+    return d;
+  }
+  size_t opaque_count(const FrameDraws& d, const char* mesh) {
+    const ModelAsset* a = library.get(mesh);
+    return size_t(a->first_slot) < d.opaque.size() ? d.opaque[size_t(a->first_slot)].size() : 0;
+  }
+  ModelLibrary library;
+};
+
+TEST_F(FrameGather, OnlyVisibleRenderersOnActiveObjectsDraw) {
+  camera();
+  cube({0, 0, 5});
+  cube({1, 0, 5})->set_visible(false);
+  cube({2, 0, 5})->set_enabled(false);
+  GameObject* off = object("Off");
+  cube({-1, 0, 5}, {1, 1, 1, 1}, off);
+  off->set_active(false);
+  FrameDraws d = gather();
+  EXPECT_EQ(opaque_count(d, "cube"), 1u);
+  EXPECT_EQ(d.mesh_instances, 1);
+  off->set_active(true);
+  EXPECT_EQ(opaque_count(gather(), "cube"), 2u);
+}
+
+TEST_F(FrameGather, WithoutACameraNothingOfTheWorldDraws) {
+  cube({0, 0, 5});
+  FrameDraws d = gather();
+  EXPECT_FALSE(d.camera.found);
+  EXPECT_EQ(d.mesh_instances, 0);
+}
+
+TEST_F(FrameGather, TheFirstEnabledCameraOnAnActiveObjectRendersWithItsSky) {
+  Camera* disabled = camera({0, 0, -100});
+  disabled->set_enabled(false);
+  Camera* inactive = camera({0, 0, -200});
+  inactive->game_object().set_active(false);
+  Camera* used = camera({0, 3, -7});
+  used->background = {0.2f, 0.3f, 0.4f, 1};
+  camera({0, 0, -300});
+  FrameDraws d = gather();
+  ASSERT_TRUE(d.camera.found);
+  EXPECT_EQ(d.camera.position, (Vec3{0, 3, -7}));
+  EXPECT_EQ(d.camera.sky, (Color{0.2f, 0.3f, 0.4f, 1}));
+}
+
+TEST_F(FrameGather, ManyCubesAndModelsShareOneBatchPerMesh) {
+  camera({0, 5, -10});
+  // All in view, so none is culled.
+  for (int i = 0; i < 300; ++i) cube({float(i % 20) * 0.2f - 2, 0, float(i / 20) * 0.5f});
+  for (int i = 0; i < 60; ++i) cube({float(i % 6) * 0.5f - 1.5f, 1, float(i / 6)}, {1, 1, 1, 1}, nullptr, "models/star.json");
+  FrameDraws d = gather();
+  EXPECT_EQ(opaque_count(d, "cube"), 300u);
+  const ModelAsset* star = library.get("models/star.json");
+  ASSERT_NE(star, nullptr);
+  ASSERT_EQ(star->node_meshes.size(), 1u);
+  EXPECT_EQ(d.opaque[size_t(star->first_slot)].size(), 60u);
+  int batches = 0;
+  for (const auto& b : d.opaque) batches += !b.empty();
+  EXPECT_EQ(batches, 2);
+}
+
+TEST_F(FrameGather, ModelNodesDrawAtTheirPlaceUnderTheObject) {
+  camera();
+  auto* r = cube({0, 0, 5}, {1, 1, 1, 1}, nullptr, "models/demo_grumlet.json");
+  r->transform().set_local_scale({2, 2, 2});
+  FrameDraws d = gather();
+  const ModelAsset* a = library.get("models/demo_grumlet.json");
+  ASSERT_NE(a, nullptr);
+  int eye = a->model.find_node("Eye");
+  ASSERT_GE(eye, 0);
+  const auto& inst = d.opaque[size_t(a->first_slot + eye)];
+  ASSERT_EQ(inst.size(), 1u);
+  // The eye's pivot is at (0, 0.125, 0.5) in the model: doubled, then moved to the object.
+  EXPECT_NEAR(inst[0].model[12], 0, 1e-5);
+  EXPECT_NEAR(inst[0].model[13], 0.25, 1e-5);
+  EXPECT_NEAR(inst[0].model[14], 6, 1e-5);
+}
+
+TEST_F(FrameGather, SeeThroughRenderersDrawFarToNearAfterTheSolidOnes) {
+  camera({0, 0, -5});
+  cube({0, 0, 2}, {1, 0, 0, 0.5f});
+  cube({0, 0, 10}, {0, 1, 0, 0.5f});
+  cube({0, 0, 5}, {0, 0, 1, 0.5f}, nullptr, "sphere");
+  cube({0, 0, 4}, {1, 1, 1, 1});
+  FrameDraws d = gather();
+  EXPECT_EQ(opaque_count(d, "cube"), 1u);
+  ASSERT_EQ(d.transparent.size(), 3u);
+  EXPECT_GT(d.transparent[0].depth, d.transparent[1].depth);
+  EXPECT_GT(d.transparent[1].depth, d.transparent[2].depth);
+  EXPECT_EQ(d.transparent[0].instance.color[1], 1);  // the green one, farthest
+  EXPECT_EQ(d.transparent[1].slot, library.get("sphere")->first_slot);
+}
+
+TEST_F(FrameGather, ThingsBehindTheCameraOrLostInFogAreLeftOut) {
+  camera({0, 0, 0});
+  auto* light = add<Light>(object("Sun"));
+  light->fog = true;
+  light->fog_start = 10;
+  light->fog_end = 50;
+  cube({0, 0, 5});
+  cube({0, 0, -5});   // behind
+  cube({30, 0, 5});   // far outside the side of the view
+  cube({0, 0, 60});   // past the fog's end: all sky colour
+  cube({0, 0, 49});   // still showing through the fog
+  FrameDraws d = gather();
+  EXPECT_EQ(opaque_count(d, "cube"), 2u);
+  EXPECT_EQ(d.culled, 3);
+  EXPECT_TRUE(d.light.fog);
+  EXPECT_EQ(d.light.fog_end, 50);
+}
+
+TEST_F(FrameGather, LightShinesAlongItsForwardTimesItsIntensity) {
+  camera();
+  GameObject* sun = object("Sun");
+  sun->transform().set_local_rotation(Quat::euler(90, 0, 0));  // straight down
+  auto* l = add<Light>(sun);
+  l->color = {1, 0.5f, 0.5f, 1};
+  l->intensity = 2;
+  FrameDraws d = gather();
+  EXPECT_NEAR(d.light.direction.y, -1, 1e-5);
+  EXPECT_EQ(d.light.color, (Color{2, 1, 1, 1}));
+}
+
+TEST_F(FrameGather, LinesAndTrailsBecomeRibbons) {
+  camera();
+  auto* line = add<LineRenderer>(object("Path"));
+  line->points = {{0, 0, 1}, {0, 0, 2}, {1, 0, 3}};
+  line->width = 0.2f;
+  FrameDraws d = gather();
+  EXPECT_EQ(d.ribbons.size(), 2u * 6);  // two segments, two triangles each
+  // Each ribbon vertex lies half the width from its point.
+  EXPECT_NEAR(distance(d.ribbons[0].position, {0, 0, 1}), 0.1, 1e-4);
+
+  line->visible = false;
+  EXPECT_TRUE(gather().ribbons.empty());
+
+  GameObject* comet = object("Comet", {0, 0, 3});
+  auto* trail = add<TrailRenderer>(comet);
+  frames(1);
+  comet->transform().set_position({0, 0, 4});
+  // One stored point and the head at the object: one segment.
+  EXPECT_EQ(gather().ribbons.size(), 6u);
+  trail->emitting = false;
+  frames(60);
+  EXPECT_TRUE(gather().ribbons.empty());
+}
+
+TEST_F(FrameGather, ParticlesDrawAsCubesFadingToTheirEndColour) {
+  camera({0, 0, -5});
+  auto* ps = add<ParticleSystem>(object("Sparks"));
+  ps->burst = 10;
+  ps->speed = 0.1f;
+  ps->color = {1, 1, 0, 1};
+  ps->end_color = {1, 0, 0, 0};
+  ps->play();
+  FrameDraws d = gather();
+  // Brand new particles are opaque in the start colour.
+  EXPECT_EQ(opaque_count(d, "cube"), 10u);
+  frames(30);  // halfway through their life
+  d = gather();
+  ASSERT_EQ(d.transparent.size(), 10u);
+  EXPECT_NEAR(d.transparent[0].instance.color[1], 0.5, 0.05);
+  EXPECT_NEAR(d.transparent[0].instance.color[3], 0.5, 0.05);
+}
+
+TEST_F(FrameGather, CanvasTreesAreUiNotWorld) {
+  camera();
+  GameObject* canvas = object("Canvas");
+  add<Canvas>(canvas);
+  cube({0, 0, 5}, {1, 1, 1, 1}, canvas);
+  FrameDraws d = gather();
+  EXPECT_EQ(d.mesh_instances, 0);
+  EXPECT_EQ(d.canvases.size(), 1u);
+}
+
+TEST_F(FrameGather, UnknownMeshesDrawNothingAndSayWhy) {
+  camera();
+  cube({0, 0, 5}, {1, 1, 1, 1}, nullptr, "models/no_such_model.json");
+  FrameDraws d = gather();
+  EXPECT_EQ(d.mesh_instances, 0);
+  EXPECT_NE(library.error_for("models/no_such_model.json").find("no_such_model.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
