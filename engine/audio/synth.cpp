@@ -51,7 +51,8 @@ double oscillator(Wave wave, double phase, double dt, double duty) {
     case Wave::Square: {
       double v = phase < duty ? 1 : -1;
       v += poly_blep(phase, dt);
-      v -= poly_blep(std::fmod(phase + 1 - duty, 1.0), dt);
+      double falling = phase - duty;
+      v -= poly_blep(falling < 0 ? falling + 1 : falling, dt);
       return v - (2 * duty - 1);  // without the DC of an uneven duty
     }
     case Wave::Noise: break;
@@ -83,22 +84,27 @@ double tone_hz(const Layer& layer, const Tone& tone, double t) {
   return hz;
 }
 
+// Pitch changes (sweeps, vibrato) are worked out every this many samples: about
+// 2.7 kHz at 44.1 kHz, far finer than the ear follows, and it saves most of the cost.
+constexpr std::size_t kControlSamples = 16;
+
+// Renders into out[begin, end) (the layer's span), which the caller has zeroed.
 void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
-  std::fill(out.begin(), out.end(), 0.0);
   Noise noise(layer.seed);
   const double detune = std::pow(2.0, layer.detune_cents / 1200.0);
   const double nyquist = 0.5 * rate;
   for (const Tone& tone : layer.tones) {
     std::size_t first = static_cast<std::size_t>(std::lround(tone.start * rate));
     std::size_t count = static_cast<std::size_t>(std::ceil((tone.hold + layer.envelope.release) * rate));
-    double p1 = 0, p2 = 0;
+    double p1 = 0, p2 = 0, hz = tone.hz;
+    const bool gliding = layer.sweep || layer.vibrato;
     for (std::size_t k = 0; k < count && first + k < out.size(); ++k) {
       double t = static_cast<double>(k) / rate;
       double v;
       if (layer.wave == Wave::Noise) {
         v = noise.next();
       } else {
-        double hz = std::min(tone_hz(layer, tone, t), nyquist);
+        if (k == 0 || (gliding && k % kControlSamples == 0)) hz = std::min(tone_hz(layer, tone, t), nyquist);
         double dt = hz / rate;
         v = oscillator(layer.wave, p1, dt, layer.duty);
         p1 += dt;
@@ -136,8 +142,11 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   const std::size_t length = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(recipe.length * sample_rate)));
   std::vector<double> mix(std::max(natural, length), 0.0), layer(mix.size());
   for (const Layer& l : recipe.layers) {
+    std::size_t begin = std::min(mix.size(), static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
+    std::size_t end = std::min(mix.size(), static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
+    std::fill(layer.begin() + static_cast<long>(begin), layer.begin() + static_cast<long>(end), 0.0);
     render_layer(l, sample_rate, layer);
-    for (std::size_t n = 0; n < mix.size(); ++n) mix[n] += layer[n] * l.volume;
+    for (std::size_t n = begin; n < end; ++n) mix[n] += layer[n] * l.volume;
   }
   if (recipe.echo) {
     const Echo& e = *recipe.echo;

@@ -1,0 +1,169 @@
+// The mixer's sums, resampling, looping, muting and stopping, on hand-made clips
+// and a mono mix, so every expected sample can be computed directly.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::Mixer;
+
+constexpr int kRate = 1000;
+
+// A clip whose samples are all different, so a position error shows.
+AudioClip ramp(int frames, float scale = 0.5f) {
+  AudioClip c;
+  c.sample_rate = kRate;
+  for (int i = 0; i < frames; ++i) c.samples.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
+  return c;
+}
+
+std::vector<float> mix(Mixer& m, int frames) {
+  std::vector<float> out(static_cast<std::size_t>(frames) * m.channels());
+  m.mix(out.data(), frames);
+  return out;
+}
+
+TEST(Mixer, TwoVoicesSumAtTheirVolumes) {
+  Mixer m(kRate, 1);
+  AudioClip a = ramp(300), b = ramp(200, 0.8f);
+  int va = m.claim_voice(), vb = m.claim_voice();
+  m.play(va, &a, 0.5f, 1, false, false);
+  m.play(vb, &b, 0.25f, 1, false, false);
+  std::vector<float> out = mix(m, 400);
+  for (int i = 0; i < 400; ++i) {
+    float want = (i < 300 ? 0.5f * a.samples[i] : 0) + (i < 200 ? 0.25f * b.samples[i] : 0);
+    ASSERT_NEAR(out[i], want, 1e-6f) << "frame " << i;
+  }
+}
+
+TEST(Mixer, StereoCopiesTheMixToBothChannelsAndLimitsTheSum) {
+  Mixer m(kRate, 2);
+  AudioClip loud;
+  loud.sample_rate = kRate;
+  loud.samples.assign(10, 0.8f);
+  int v1 = m.claim_voice(), v2 = m.claim_voice();
+  m.play(v1, &loud, 1, 1, false, false);
+  m.play(v2, &loud, 1, 1, false, false);
+  std::vector<float> out = mix(m, 10);
+  for (float s : out) EXPECT_FLOAT_EQ(s, 1.0f);  // 1.6 limited to full scale
+}
+
+TEST(Mixer, PitchTwoPlaysEveryOtherSampleInHalfTheTime) {
+  Mixer m(kRate, 1);
+  AudioClip c = ramp(200);
+  int v = m.claim_voice();
+  auto gen = m.play(v, &c, 1, 2, false, false);
+  std::vector<float> out = mix(m, 99);
+  for (int i = 0; i < 99; ++i) ASSERT_NEAR(out[i], c.samples[2 * i], 1e-6f);
+  EXPECT_TRUE(m.playing(v, gen));
+  mix(m, 1);
+  EXPECT_FALSE(m.playing(v, gen)) << "a 200-frame clip at pitch 2 ends after 100 frames";
+}
+
+TEST(Mixer, HalfPitchInterpolatesBetweenSamples) {
+  Mixer m(kRate, 1);
+  AudioClip c = ramp(50);
+  int v = m.claim_voice();
+  m.play(v, &c, 1, 0.5f, false, false);
+  std::vector<float> out = mix(m, 98);
+  for (int i = 0; i + 1 < 49; ++i) {
+    ASSERT_NEAR(out[2 * i], c.samples[i], 1e-6f);
+    ASSERT_NEAR(out[2 * i + 1], 0.5f * (c.samples[i] + c.samples[i + 1]), 1e-6f);
+  }
+}
+
+TEST(Mixer, ClipsAtAnotherRateAreResampled) {
+  Mixer m(2 * kRate, 1);
+  AudioClip c = ramp(100);  // 0.1 s at 1000 Hz plays 200 frames at 2000 Hz
+  int v = m.claim_voice();
+  auto gen = m.play(v, &c, 1, 1, false, false);
+  std::vector<float> out = mix(m, 199);
+  EXPECT_NEAR(out[20], c.samples[10], 1e-6f);
+  EXPECT_TRUE(m.playing(v, gen));
+  mix(m, 1);
+  EXPECT_FALSE(m.playing(v, gen));
+}
+
+TEST(Mixer, LoopWrapsToTheStartAndKeepsPlaying) {
+  Mixer m(kRate, 1);
+  AudioClip c = ramp(64);
+  int v = m.claim_voice();
+  auto gen = m.play(v, &c, 1, 1, true, false);
+  std::vector<float> out = mix(m, 64 * 3 + 10);
+  for (int i = 0; i < 64 * 3 + 10; ++i) ASSERT_NEAR(out[i], c.samples[i % 64], 1e-6f) << "frame " << i;
+  EXPECT_TRUE(m.playing(v, gen));
+  // Turning the loop off lets it run out at the end of the current pass.
+  m.set_loop(v, false);
+  mix(m, 54);
+  EXPECT_FALSE(m.playing(v, gen));
+}
+
+TEST(Mixer, MuteSilencesButThePositionRunsOn) {
+  Mixer m(kRate, 1);
+  AudioClip c = ramp(600);
+  int v = m.claim_voice();
+  auto gen = m.play(v, &c, 1, 1, false, false);
+  mix(m, 100);
+  m.set_mute(v, true);
+  std::vector<float> muted = mix(m, 150);
+  for (float s : muted) ASSERT_EQ(s, 0.0f);
+  EXPECT_NEAR(m.position(v), 0.25, 1e-9);
+  m.set_mute(v, false);
+  std::vector<float> out = mix(m, 50);
+  for (int i = 0; i < 50; ++i) ASSERT_NEAR(out[i], c.samples[250 + i], 1e-6f);
+  // Muted to the end: it still ends on time.
+  m.set_mute(v, true);
+  mix(m, 299);
+  EXPECT_TRUE(m.playing(v, gen));
+  mix(m, 1);
+  EXPECT_FALSE(m.playing(v, gen));
+}
+
+TEST(Mixer, StopSilencesAndPlayRestartsFromTheStart) {
+  Mixer m(kRate, 1);
+  AudioClip c = ramp(500);
+  int v = m.claim_voice();
+  auto first = m.play(v, &c, 1, 1, false, false);
+  mix(m, 100);
+  m.stop(v);
+  EXPECT_FALSE(m.playing(v, first));
+  for (float s : mix(m, 50)) ASSERT_EQ(s, 0.0f);
+  auto second = m.play(v, &c, 1, 1, false, false);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(m.playing(v, second));
+  std::vector<float> out = mix(m, 20);
+  for (int i = 0; i < 20; ++i) ASSERT_NEAR(out[i], c.samples[i], 1e-6f);
+  // Playing while playing restarts too.
+  m.play(v, &c, 1, 1, false, false);
+  out = mix(m, 5);
+  for (int i = 0; i < 5; ++i) ASSERT_NEAR(out[i], c.samples[i], 1e-6f);
+}
+
+TEST(Mixer, AdvanceLetsTimePassLikeMixing) {
+  Mixer heard(kRate, 1), silent(kRate, 1);
+  AudioClip c = ramp(1000);
+  for (Mixer* m : {&heard, &silent}) m->play(m->claim_voice(), &c, 1, 1.5f, true, false);
+  mix(heard, 3000);
+  silent.advance(3000);
+  EXPECT_DOUBLE_EQ(heard.position(0), silent.position(0));
+}
+
+TEST(Mixer, VoicesRunOutAndComeBackWhenReleased) {
+  Mixer m(kRate, 1);
+  std::vector<int> voices;
+  for (int i = 0; i < Mixer::kVoices; ++i) voices.push_back(m.claim_voice());
+  EXPECT_EQ(m.claim_voice(), -1);
+  AudioClip c = ramp(10);
+  auto gen = m.play(voices[7], &c, 1, 1, true, false);
+  m.release_voice(voices[7]);
+  EXPECT_FALSE(m.playing(voices[7], gen));
+  EXPECT_EQ(m.claim_voice(), voices[7]);
+}
+
+}  // namespace
