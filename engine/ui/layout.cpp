@@ -27,7 +27,7 @@ UiRect to_window(const Affine& a, const UiRect& r) {
 }
 
 void find_canvases(GameObject& object, std::vector<Canvas*>& out) {
-  if (!object.active_self()) return;
+  if (!object.active_self() || object.destroyed()) return;
   if (auto* canvas = object.get_component<Canvas>(); canvas && canvas->enabled()) {
     out.push_back(canvas);
     return;  // everything below belongs to this canvas
@@ -65,7 +65,7 @@ struct Walker {
     Transform& t = object.transform();
     for (int i = 0; i < t.child_count(); ++i) {
       GameObject& child = t.child(i)->game_object();
-      if (!child.active_self()) continue;
+      if (!child.active_self() || child.destroyed()) continue;
       UiRect child_local = local;
       Vec2 child_pivot = local.center();
       if (auto* rt = child.get_component<RectTransform>()) {
