@@ -46,6 +46,8 @@ class MeshRenderer : public Component {
   Color get_color(std::string_view property = "_Color") const;
   void set_color(std::string_view property, Color c);
   void set_color(Color c) { color_ = c; }
+  // A soft round shadow on the collider below (found by a ray cast straight
+  // down, up to 8 units), fading as the object rises.
   bool cast_shadow = false;
 
  private:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/animation.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -29,6 +30,7 @@ struct PendingMesh {
   Mat4 world;
   Color color;
   const Animator* animator;
+  bool shadow;
 };
 
 struct Walk {
@@ -59,7 +61,7 @@ struct Walk {
       if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
         if (!r->visible()) continue;
         if (const ModelAsset* a = library.get(r->mesh()))
-          meshes.push_back({a, world, r->get_color(), o.get_component<Animator>()});
+          meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;
       } else if (auto* l = dynamic_cast<Light*>(comp)) {
@@ -103,6 +105,29 @@ float max_axis_scale(const Mat4& m) {
   float sy = m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6];
   float sz = m.m[8] * m.m[8] + m.m[9] * m.m[9] + m.m[10] * m.m[10];
   return std::sqrt(std::max({sx, sy, sz}));
+}
+
+// A soft round shadow on whatever collider lies below `centre`: a fan whose
+// centre is dark and whose rim fades out, fainter the higher the caster floats.
+void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha) {
+  RaycastHit hit;
+  const float max_height = 8;
+  if (!physics::raycast(centre, {0, -1, 0}, max_height + radius, &hit) || hit.normal.y < 0.5f) return;
+  float height = std::max(0.0f, centre.y - hit.point.y - radius * 0.5f);
+  float k = 1 - std::min(height / max_height, 1.0f);
+  if (k <= 0) return;
+  Vec3 c = hit.point + hit.normal * 0.015f;
+  float r = radius * (1.1f + 0.4f * (1 - k));
+  const int n = 16;
+  RibbonVertex mid{c, {0.05f, 0.04f, 0.12f, alpha * k}, 0};
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * float(i) / n, a1 = 2 * kPi * float(i + 1) / n;
+    RibbonVertex v0{c + Vec3{std::cos(a0) * r, 0, std::sin(a0) * r}, {0.05f, 0.04f, 0.12f, 0}, 0};
+    RibbonVertex v1{c + Vec3{std::cos(a1) * r, 0, std::sin(a1) * r}, {0.05f, 0.04f, 0.12f, 0}, 0};
+    out.push_back(mid);
+    out.push_back(v0);
+    out.push_back(v1);
+  }
 }
 
 void fill_instance(InstanceData& d, const Mat4& m, Color c) {
@@ -179,6 +204,12 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
     if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
       ++out.culled;
       continue;
+    }
+    if (pm.shadow) {
+      // Footprint: the larger of the model's width and depth at this scale.
+      float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
+      float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
+      add_blob_shadow(out.ribbons, centre, a.bounds_radius * std::max(sx, sz) * 0.8f, 0.38f * pm.color.a);
     }
     const bool transparent = pm.color.a < 0.999f;
     float depth = (centre - cv.position).length_squared();

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/render_types.h"
@@ -48,6 +49,8 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
 
   register_all_types();
   World world;
+  PhysicsSystem physics;  // the shadows find the floor by ray casts
+  world.add_system(&physics);
   SceneLoader loader(world);
   ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
 
@@ -115,6 +118,7 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
       std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
   world.remove_system(renderer.get());
+  world.remove_system(&physics);
 }
 
 }  // namespace

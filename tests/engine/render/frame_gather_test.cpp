@@ -3,6 +3,9 @@
 
 #include "engine/render/frame_gather.h"
 
+#include "engine/physics/physics_system.h"
+#include "platform/physics.h"
+
 #include "render_fixture.h"
 
 namespace engine {
@@ -198,6 +201,34 @@ TEST_F(FrameGather, CanvasTreesAreUiNotWorld) {
   FrameDraws d = gather();
   EXPECT_EQ(d.mesh_instances, 0);
   EXPECT_EQ(d.canvases.size(), 1u);
+}
+
+TEST_F(FrameGather, ShadowCastersGetASoftBlobOnTheColliderBelow) {
+  PhysicsSystem physics;
+  world.add_system(&physics);
+  camera({0, 3, -6});
+  GameObject* floor = object("Floor", {0, -0.5f, 0});
+  floor->transform().set_local_scale({8, 1, 40});
+  add<BoxCollider>(floor);
+  auto* caster = cube({0, 1.5f, 2});
+  caster->cast_shadow = true;
+  cube({2, 1.5f, 2});  // casts none
+  frames(1);
+  FrameDraws d = gather();
+  ASSERT_EQ(d.ribbons.size(), 16u * 3);
+  EXPECT_NEAR(d.ribbons[0].position.y, 0, 0.05);  // on the floor's top
+  EXPECT_NEAR(d.ribbons[0].position.x, 0, 1e-4);
+  EXPECT_NEAR(d.ribbons[0].position.z, 2, 1e-4);
+  EXPECT_GT(d.ribbons[0].color[3], 0.2f);
+  EXPECT_EQ(d.ribbons[1].color[3], 0) << "the rim fades out";
+
+  // Higher up, fainter; out of reach, none.
+  caster->transform().set_position({0, 4, 2});
+  float high = gather().ribbons[0].color[3];
+  EXPECT_LT(high, d.ribbons[0].color[3]);
+  caster->transform().set_position({0, 20, 2});
+  EXPECT_TRUE(gather().ribbons.empty());
+  world.remove_system(&physics);
 }
 
 TEST_F(FrameGather, UnknownMeshesDrawNothingAndSayWhy) {
