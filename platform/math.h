@@ -54,7 +54,8 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+// Scalars use the standard library's lerp; <math.h> brings the same one in.
+using std::lerp;
 
 // Moves `current` toward `target` by at most `max_delta` units, never past it.
 inline Vec3 move_towards(Vec3 current, Vec3 target, float max_delta) {
