@@ -25,12 +25,10 @@ Rigidbody* owning_body(const GameObject& o) {
   return nullptr;
 }
 
-// The collider as Bullet sees it: scaled by its transform, placed in the body's
-// frame (or in the world when `body` is nullptr).
-ShapeDesc shape_of(const Collider& c, const Pose* body) {
+// The collider as Bullet sees it: scaled by its transform, placed in the frame
+// of its body's object `body` (or in the world when `body` is nullptr).
+ShapeDesc shape_of(const Collider& c, const Transform* body) {
   const Transform& t = c.transform();
-  Vec3 p = t.position();
-  Quat q = t.rotation();
   Vec3 s = t.lossy_scale();
   ShapeDesc d;
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
@@ -41,12 +39,18 @@ ShapeDesc shape_of(const Collider& c, const Pose* body) {
     d.kind = ShapeKind::Sphere;
     d.radius = std::fabs(static_cast<const SphereCollider&>(c).radius()) * max_abs(s);
   }
-  Vec3 centre = p + q * scale(c.center(), s);
-  if (body) {
-    Quat inv = body->rotation.inverse();
-    d.local = {inv * (centre - body->position), inv * q};
+  if (body == &t) {
+    // On the body's own object: exact, however the object moves.
+    d.local = {scale(c.center(), s), Quat::identity()};
   } else {
-    d.local = {centre, q};
+    Quat q = t.rotation();
+    Vec3 centre = t.position() + q * scale(c.center(), s);
+    if (body) {
+      Quat inv = body->rotation().inverse();
+      d.local = {inv * (centre - body->position()), inv * q};
+    } else {
+      d.local = {centre, q};
+    }
   }
   d.trigger = c.is_trigger();
   d.user = const_cast<Collider*>(&c);
@@ -180,8 +184,7 @@ void PhysicsSystem::collider_changed(Collider& c) {
   auto* e = static_cast<ColliderEntry*>(c.backend);
   if (!e || !e->shape) return;
   if (e->owner) {
-    Pose bp = world_.body_pose(e->owner->body);
-    world_.resize_shape(e->shape, shape_of(c, &bp));
+    world_.resize_shape(e->shape, shape_of(c, e->owner->transform));
   } else {
     world_.resize_shape(e->shape, shape_of(c, nullptr));
   }
@@ -203,7 +206,7 @@ void PhysicsSystem::detach_collider(ColliderEntry* e) {
     if (e->owner) {
       swap_remove(e->owner->colliders, e);
     } else {
-      swap_remove(statics_, e);
+      remove_static_slot(e);
     }
   }
   e->owner = nullptr;
@@ -212,6 +215,7 @@ void PhysicsSystem::detach_collider(ColliderEntry* e) {
 void PhysicsSystem::realize_body(BodyEntry* e) {
   Rigidbody& rb = *e->component;
   GameObject& o = rb.game_object();
+  e->transform = &o.transform();
   e->body = world_.add_body(body_desc_of(rb), world_pose(o.transform()));
   world_.set_body_user(e->body, e);
   e->stamp = EngineAccess::placement_stamp(o.transform());
@@ -253,16 +257,30 @@ void PhysicsSystem::place_collider(ColliderEntry* e) {
   if (rb) {
     auto* be = static_cast<BodyEntry*>(rb->backend);
     if (!be || !be->body) return;  // its body is disabled: wait for it
-    Pose bp = world_.body_pose(be->body);
-    e->shape = world_.add_body_shape(be->body, shape_of(c, &bp));
+    e->shape = world_.add_body_shape(be->body, shape_of(c, be->transform));
     e->owner = be;
     push_indexed(be->colliders, e, &ColliderEntry::index);
   } else {
     e->shape = world_.add_static(shape_of(c, nullptr));
     e->owner = nullptr;
-    push_indexed(statics_, e, &ColliderEntry::index);
+    add_static_slot(e);
   }
   e->stamp = EngineAccess::placement_stamp(c.transform());
+}
+
+void PhysicsSystem::add_static_slot(ColliderEntry* e) {
+  const Transform& t = e->component->transform();
+  const Transform* parent = t.parent();
+  e->index = static_cast<int>(statics_.size());
+  statics_.push_back({e, &t, parent, t.version(), parent ? EngineAccess::placement_stamp(*parent) : 0});
+}
+
+void PhysicsSystem::remove_static_slot(ColliderEntry* e) {
+  int i = e->index;
+  statics_[i] = statics_.back();
+  statics_[i].entry->index = i;
+  statics_.pop_back();
+  e->index = -1;
 }
 
 // --- the step ----------------------------------------------------------------------
@@ -285,16 +303,15 @@ void PhysicsSystem::sync() {
 
 // Shapes of a body whose object (or a collider's object below it) changed.
 void PhysicsSystem::refresh_owned(BodyEntry* e) {
-  Pose bp = world_.body_pose(e->body);
   for (auto* c : e->colliders) {
-    world_.resize_shape(c->shape, shape_of(*c->component, &bp));
+    world_.resize_shape(c->shape, shape_of(*c->component, e->transform));
     c->stamp = EngineAccess::placement_stamp(c->component->transform());
   }
 }
 
 void PhysicsSystem::push_transforms() {
   for (auto* e : bodies_) {
-    const Transform& t = e->component->transform();
+    const Transform& t = *e->transform;
     uint64_t s = EngineAccess::placement_stamp(t);
     bool moved = s != e->stamp;
     if (moved) {
@@ -306,19 +323,29 @@ void PhysicsSystem::push_transforms() {
       if (EngineAccess::placement_stamp(c->component->transform()) != c->stamp) inner = true;
     if (inner) refresh_owned(e);
   }
-  for (auto* e : statics_) {
-    const Transform& t = e->component->transform();
-    uint64_t s = EngineAccess::placement_stamp(t);
-    if (s == e->stamp) continue;
-    e->stamp = s;
-    world_.resize_shape(e->shape, shape_of(*e->component, nullptr));
+  const Transform* last_parent = nullptr;
+  uint64_t last_parent_stamp = 0;
+  for (StaticSlot& s : statics_) {
+    uint64_t ps = 0;
+    if (s.parent) {
+      if (s.parent != last_parent) {
+        last_parent = s.parent;
+        last_parent_stamp = EngineAccess::placement_stamp(*s.parent);
+      }
+      ps = last_parent_stamp;
+    }
+    if (s.transform->version() == s.version && ps == s.parent_stamp) continue;
+    s.version = s.transform->version();
+    s.parent = s.transform->parent();
+    s.parent_stamp = s.parent ? EngineAccess::placement_stamp(*s.parent) : 0;
+    world_.resize_shape(s.entry->shape, shape_of(*s.entry->component, nullptr));
   }
 }
 
 void PhysicsSystem::write_back() {
   for (PhysicsBody* b : world_.moved_bodies()) {
     auto* e = static_cast<BodyEntry*>(world_.body_user(b));
-    Transform& t = e->component->transform();
+    Transform& t = *e->transform;
     Pose p = world_.body_pose(b);
     t.set_position(p.position);
     if (world_.rotated(b)) t.set_rotation(p.rotation);

@@ -41,6 +41,7 @@ struct ColliderEntry;
 struct BodyEntry {
   PhysicsSystem* system = nullptr;
   Rigidbody* component = nullptr;
+  Transform* transform = nullptr;  // the component's object's
   PhysicsBody* body = nullptr;  // nullptr until the next sync puts it into Bullet
   uint64_t stamp = 0;           // placement stamp last pushed or written back
   bool pending = false;
@@ -100,11 +101,24 @@ class PhysicsSystem : public WorldSystem {
   void write_back();
   void deliver_contacts();
 
+  // Static colliders in a flat list for the per-step look for moved ones: most
+  // share a parent with their neighbours (the cubes of a wall), whose chain is
+  // then read once.
+  struct StaticSlot {
+    ColliderEntry* entry;
+    const Transform* transform;
+    const Transform* parent;  // as last seen; a new parent changes the version
+    uint32_t version;         // of `transform` itself
+    uint64_t parent_stamp;    // placement stamp of the parent's chain (0: a root)
+  };
+  void add_static_slot(ColliderEntry* e);
+  void remove_static_slot(ColliderEntry* e);
+
   PhysicsWorld world_;
   std::vector<BodyEntry*> all_bodies_;         // every enabled body
   std::vector<ColliderEntry*> all_colliders_;  // every enabled collider
   std::vector<BodyEntry*> bodies_;             // those in Bullet
-  std::vector<ColliderEntry*> statics_;
+  std::vector<StaticSlot> statics_;
   std::vector<BodyEntry*> pending_bodies_;
   std::vector<ColliderEntry*> pending_colliders_;
 };

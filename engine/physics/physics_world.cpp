@@ -281,6 +281,13 @@ void PhysicsWorld::resize_shape(PhysicsShape* s, const ShapeDesc& desc) {
   s->desc.trigger = trigger;
   if (!same_size) resize(s->shape, desc);
   PhysicsBody* b = s->body;
+  // Contact points cached in the shape's own frame no longer describe it: drop
+  // them (the pairs stay; the next step finds the contacts afresh).
+  // A static shape that only moved is a rigid move, which they follow.
+  if (!same_size || b) {
+    btCollisionObject* holder = s->object ? s->object : b->rb;
+    bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(holder->getBroadphaseHandle(), &bt_->dispatcher);
+  }
   if (!b) {
     set_static_pose(s, desc.local);
     return;
