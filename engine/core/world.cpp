@@ -56,6 +56,9 @@ World::~World() {
   for (auto& r : impl_->routines)
     if (r.handle) r.handle.destroy();
   impl_->routines.clear();
+  // Handles read empty before any destructor runs, so none can reach freed memory.
+  for (auto& slot : impl_->objects) slot.live = false;
+  for (auto& slot : impl_->components) slot.live = false;
   impl_->dead_components.clear();
   for (auto& slot : impl_->objects) slot.object.reset();
   if (g_current == this) g_current = nullptr;
@@ -200,7 +203,7 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   impl.pending_start.push_back(c->handle());
   c->awake();
   if (should_be_live(*c) && !EA::live(*c)) {
-    EA::live(*c) = true;
+    mark_live(impl, *c, true);
     c->on_enable();
   }
   return c;
@@ -238,7 +241,7 @@ void World::commit_batch() {
   for (ComponentHandle h : handles) {
     Component* c = resolve(h);
     if (c && should_be_live(*c) && !EA::live(*c)) {
-      EA::live(*c) = true;
+      mark_live(*impl_, *c, true);
       c->on_enable();
     }
   }
@@ -303,13 +306,13 @@ void World::abort_batch() {
 
 namespace {
 
-void sync_live(Component& c) {
+void sync_live(World::Impl& impl, Component& c) {
   bool should = should_be_live(c);
   if (should && !EA::live(c)) {
-    EA::live(c) = true;
+    mark_live(impl, c, true);
     c.on_enable();
   } else if (!should && EA::live(c)) {
-    EA::live(c) = false;
+    mark_live(impl, c, false);
     c.on_disable();
   }
 }
@@ -342,13 +345,13 @@ void World::set_active(GameObject& object, bool active) {
     for (ComponentHandle h : comps)
       if (Component* c = resolve(h)) stop_all_routines(*c);
   for (ComponentHandle h : comps)
-    if (Component* c = resolve(h)) sync_live(*c);
+    if (Component* c = resolve(h)) sync_live(*impl_, *c);
 }
 
 void World::set_enabled(Component& component, bool enabled) {
   if (EA::enabled(component) == enabled) return;
   EA::enabled(component) = enabled;
-  if (EA::object(component) && !EA::destroyed(component)) sync_live(component);
+  if (EA::object(component) && !EA::destroyed(component)) sync_live(*impl_, component);
 }
 
 void World::set_parent(Transform& child, Transform* parent, bool keep_world) {
@@ -406,7 +409,7 @@ void World::set_parent(Transform& child, Transform* parent, bool keep_world) {
     for (ComponentHandle h : comps)
       if (Component* c = resolve(h)) stop_all_routines(*c);
   for (ComponentHandle h : comps)
-    if (Component* c = resolve(h)) sync_live(*c);
+    if (Component* c = resolve(h)) sync_live(*impl_, *c);
 }
 
 // ---- Destruction ---------------------------------------------------------------------
@@ -439,7 +442,7 @@ void World::destroy(GameObject* object) {
   // stays until the end of the frame.
   for (Component* c : comps) {
     if (EA::live(*c)) {
-      EA::live(*c) = false;
+      mark_live(impl, *c, false);
       c->on_disable();
     }
   }
@@ -467,7 +470,7 @@ void World::destroy(Component* component) {
     }
   }
   if (EA::live(*component)) {
-    EA::live(*component) = false;
+    mark_live(impl, *component, false);
     component->on_disable();
   }
   if (EA::awoken(*component)) component->on_destroy();

@@ -19,9 +19,16 @@ using EA = EngineAccess;
 // frame that reaches 1.0 even when the sum lands a hair below it.
 constexpr double kTimeEpsilon = 1e-6;
 
-bool gets_frame_hooks(const Component& c) {
-  const GameObject* o = EA::object(c);
-  return EA::started(c) && EA::enabled(const_cast<Component&>(c)) && o && o->active_in_hierarchy();
+// One frame or step hook over every component in creation order. Components added
+// during the pass wait for the next one.
+template <class Hook>
+void each_component(World::Impl& impl, Hook hook) {
+  const size_t n = impl.component_order.size();
+  for (size_t i = 0; i < n; ++i) {
+    ComponentHandle h = impl.component_order[i];
+    const ComponentSlot& s = impl.components[h.slot];
+    if (s.runs && s.live && s.generation == h.generation) hook(*s.component);
+  }
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ void World::step_frame(float real_dt) {
       Component* c = resolve(h);
       if (!c || EA::started(*c)) continue;
       if (c->is_active_and_enabled() && EA::live(*c)) {
-        EA::started(*c) = true;
+        mark_started(impl, *c);
         c->start();
       } else {
         keep.push_back(h);
@@ -77,9 +84,7 @@ void World::step_frame(float real_dt) {
       clock_.steps_last_frame += 1;
       clock_.delta_time = Clock::kFixedStep;
       clock_.in_physics_step = true;
-      size_t n = impl.component_order.size();
-      for (size_t i = 0; i < n; ++i)
-        if (Component* c = resolve(impl.component_order[i]); c && gets_frame_hooks(*c)) c->fixed_update();
+      each_component(impl, [](Component& c) { c.fixed_update(); });
       each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
@@ -88,20 +93,12 @@ void World::step_frame(float real_dt) {
     if (clock_.accumulator < 0) clock_.accumulator = 0;
   }
 
-  {
-    size_t n = impl.component_order.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = resolve(impl.component_order[i]); c && gets_frame_hooks(*c)) c->update();
-  }
+  each_component(impl, [](Component& c) { c.update(); });
 
   run_due_timers();
   resume_routines();
 
-  {
-    size_t n = impl.component_order.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = resolve(impl.component_order[i]); c && gets_frame_hooks(*c)) c->late_update();
-  }
+  each_component(impl, [](Component& c) { c.late_update(); });
 
   each_system([this](WorldSystem& s) { s.late_frame(*this); });
   reclaim();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_access.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ struct ComponentSlot {
   Component* component = nullptr;
   uint32_t generation = 0;
   bool live = false;
+  bool runs = false;  // gets frame and step hooks: started, and on_enable delivered
 };
 
 struct Timer {
@@ -71,6 +73,17 @@ struct World::Impl {
 
   bool orders_dirty = false;  // destroyed entries to drop from the order lists
 };
+
+// The frame loop reads `runs` from the slot table alone, so these two keep it in step
+// with the component's own flags.
+inline void mark_live(World::Impl& impl, Component& c, bool live) {
+  EngineAccess::live(c) = live;
+  impl.components[c.handle().slot].runs = live && EngineAccess::started(c);
+}
+inline void mark_started(World::Impl& impl, Component& c) {
+  EngineAccess::started(c) = true;
+  impl.components[c.handle().slot].runs = EngineAccess::live(c);
+}
 
 // Process-wide, so handles from one world never match slots of another.
 uint32_t next_generation();
