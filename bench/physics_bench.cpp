@@ -7,7 +7,7 @@
 // worlds are stepped in the same loop, alternately, so the ratio is measured in
 // one run under the same conditions.
 
-#include "engine/physics/bullet_headers.h"  // first: see there
+#include "engine/physics/bullet_headers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/bullet_headers.h"  // first: see there
+#include "engine/physics/bullet_headers.h"
 
 #include "engine/physics/physics_world.h"
 
