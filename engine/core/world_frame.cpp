@@ -111,9 +111,12 @@ void World::reclaim() {
   Impl& impl = *impl_;
   std::vector<uint32_t> slots;
   slots.swap(impl.reclaim_objects);
+  // A slot freed early (an aborted batch) may already hold a new, live object.
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  std::erase_if(slots, [&](uint32_t slot) { return !impl.objects[slot].object || impl.objects[slot].live; });
   for (uint32_t slot : slots) {
     ObjectSlot& s = impl.objects[slot];
-    if (!s.object) continue;
     for (auto& c : EA::components(*s.object)) {
       impl.components[c->handle().slot] = {};
       impl.free_components.push_back(c->handle().slot);
@@ -127,7 +130,6 @@ void World::reclaim() {
   std::vector<std::unique_ptr<GameObject>> doomed;
   for (uint32_t slot : slots) {
     ObjectSlot& s = impl.objects[slot];
-    if (!s.object) continue;
     doomed.push_back(std::move(s.object));
     s = {};
     impl.free_objects.push_back(slot);

@@ -152,3 +152,14 @@ TEST_F(HooksTest, ComponentAddedToATemplateGetsNoHooks) {
   EXPECT_TRUE(hook_log().lines.empty());
   EXPECT_EQ(scene::find_including_inactive("T"), nullptr) << "templates are outside the scene";
 }
+
+TEST_F(HooksTest, ObjectDestroyedInsideAnAbortedBatchDoesNotTakeItsSlotsNewOwnerAlong) {
+  {
+    engine::ObjectBatch batch(w.world());
+    scene::destroy(w.object("Temp"));
+  }
+  GameObject* after = w.object("After");  // may reuse the freed slot
+  w.step();
+  EXPECT_EQ(scene::find("After"), after);
+  EXPECT_FALSE(after->destroyed());
+}
