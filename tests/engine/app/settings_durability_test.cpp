@@ -11,7 +11,7 @@
 
 #include "engine/app/settings_file.h"
 #include "engine/app/settings_store.h"
-#include "engine/app/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/settings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/url.h"
 
 namespace {

@@ -1,0 +1,157 @@
+#include "engine/app/game_app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "engine/animation/animation_types.h"
+#include "engine/app/game_runtime.h"
+#include "engine/app/game_script_host.h"
+#include "engine/app/reachability.h"
+#include "engine/app/settings_flush.h"
+#include "engine/app/settings_store.h"
+#include "engine/app/url_opener.h"
+#include "engine/assets/assets_dir.h"
+#include "engine/assets/dump.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/random_source.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_event_pump.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+GameRuntime::GameRuntime() = default;
+GameRuntime::~GameRuntime() = default;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
+
+void register_types(const GameSetup& setup) {
+  TypeRegistry& r = types();
+  register_physics_types(r);
+  register_render_types(r);
+  register_ui_types(r);
+  register_audio_types(r);
+  register_animation_types(r);
+  if (setup.register_game_types) setup.register_game_types(r);
+}
+
+void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
+
+// Headless runs: fixed frame times, no window, no devices. Ctrl-C and SIGTERM end
+// the run between frames, so the settings still reach the disk.
+int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
+  rt.audio = std::make_unique<AudioSystem>(nullptr, "headless run");
+  rt.world->add_system(rt.audio.get());
+  rt.world->add_system(rt.flush.get());
+  rt.loader = std::make_unique<SceneLoader>(*rt.world);
+  if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
+
+  g_stop_signal = 0;
+  auto old_int = std::signal(SIGINT, on_stop_signal);
+  auto old_term = std::signal(SIGTERM, on_stop_signal);
+  const float dt = static_cast<float>(options.dt);
+  RunControl::Next next = RunControl::Next::Done;
+  while (!g_stop_signal && (next = control.next()) == RunControl::Next::Frame) rt.world->step_frame(dt);
+  std::signal(SIGINT, old_int);
+  std::signal(SIGTERM, old_term);
+  if (g_stop_signal) return 128 + g_stop_signal;
+  if (next == RunControl::Next::Failed) {
+    std::fprintf(stderr, "%s\n", control.error().c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
+  if (!control.run_before_load()) {
+    std::fprintf(stderr, "%s\n", control.error().c_str());
+    return kExitFailure;
+  }
+  std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
+  std::error_code ec;
+  if (options.scene.empty() && !std::filesystem::exists(scene_file(scene), ec)) {
+    report("the loading scene " + scene_file(scene) +
+           " does not exist yet; open a scene with --scene NAME (such as --scene Sandbox)");
+    return kExitFailure;
+  }
+  if (LoadStatus s = rt.loader->load_now(scene); !s) {
+    std::fprintf(stderr, "%s\n", s.error().text().c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int run_game(const Options& options, const GameSetup& setup) {
+  // The whole script is checked before anything starts.
+  std::optional<PlayScript> script;
+  if (!options.script.empty()) {
+    ParsedScript parsed = load_play_script(options.script);
+    if (!parsed.error.empty()) {
+      std::fprintf(stderr, "%s\n", parsed.error.c_str());
+      return kExitFailure;
+    }
+    script = std::move(parsed.script);
+  }
+
+  SettingsStore& store = current_settings();
+  std::string folder = options.data_dir.empty() ? default_data_folder() : options.data_dir;
+  if (folder.empty()) report("no home folder to keep settings in; settings are kept in memory only");
+  else store.open(folder);
+  set_dump_settings_source([&store] { return settings_to_json(store.values()); });
+
+  if (options.online) force_reachability(*options.online);
+  set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
+  seed_random(options.seed ? *options.seed : options.headless ? 1 : std::random_device{}());
+  register_types(setup);
+
+  int code = kExitOk;
+  {
+    GameRuntime rt;
+    rt.world = std::make_unique<World>();
+    rt.world->set_renders(!options.headless);
+    // Systems in frame order: input, taps on the UI, physics; sound and the
+    // settings flush at the end of the frame; the scene loader joins when it is
+    // made; the renderer last.
+    rt.input = std::make_unique<InputSystem>();
+    rt.ui = std::make_unique<UiInput>();
+    rt.physics = std::make_unique<PhysicsSystem>();
+    rt.flush = std::make_unique<SettingsFlush>(store);
+    rt.world->add_system(rt.input.get());
+    rt.world->add_system(rt.ui.get());
+    rt.world->add_system(rt.physics.get());
+
+    GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
+      return dump_json(*rt.world, objects);
+    });
+    std::optional<ScriptRunner> runner;
+    if (script) runner.emplace(std::move(*script), host);
+    RunControl control(options.frames, runner ? &*runner : nullptr);
+
+    code = options.headless ? run_headless(rt, options, control) : run_windowed(rt, options, control);
+    if (code == kExitOk && control.script_cut_short())
+      report("stopped after " + std::to_string(control.frames_run()) + " frames (--frames), before the script's end");
+  }
+  store.close();
+  set_dump_settings_source(nullptr);
+  return code;
+}
+
+}  // namespace engine

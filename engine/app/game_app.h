@@ -1,0 +1,27 @@
+#pragma once
+// The whole program behind main(): settings, reachability, the world with every
+// engine system, the first scene, the play script and the frame loop, headless
+// or in a window.
+
+#include <string>
+
+#include "engine/app/options.h"
+
+class TypeRegistry;
+
+namespace engine {
+
+struct GameSetup {
+  // Registers the game's component types and statics (register_game_types).
+  void (*register_game_types)(TypeRegistry& registry) = nullptr;
+  std::string version;  // "0.1.0"
+};
+
+// Runs the game as `options` say and returns the program's exit code (kExitOk,
+// kExitFailure). Problems are reported on stderr. Main thread; once per process.
+int run_game(const Options& options, const GameSetup& setup);
+
+// The scene opened without --scene.
+inline constexpr const char* kLoadingScene = "Loading";
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Everything a run of the game owns, declared so that it is torn down in a safe
+// order: the world (and with it every object and component) goes first, then the
+// systems its components talk to, then the renderer, and the window last.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/options.h"
+#include "engine/app/run_control.h"
+
+namespace engine {
+
+class World;
+class Window;
+class Renderer;
+class SdlEventPump;
+class InputSystem;
+class UiInput;
+class PhysicsSystem;
+class AudioSystem;
+class SettingsFlush;
+class SettingsStore;
+class SceneLoader;
+
+struct GameRuntime {
+  GameRuntime();
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  // Windowed runs only.
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SdlEventPump> pump;
+
+  std::unique_ptr<InputSystem> input;
+  std::unique_ptr<UiInput> ui;
+  std::unique_ptr<PhysicsSystem> physics;
+  std::unique_ptr<AudioSystem> audio;
+  std::unique_ptr<SettingsFlush> flush;
+  std::unique_ptr<SceneLoader> loader;
+  std::unique_ptr<World> world;  // last: destroyed first
+};
+
+// Runs the play script's commands before its first wait, then loads the first
+// scene (--scene, or the loading scene). kExitOk, or kExitFailure after
+// reporting on stderr.
+int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control);
+
+// Windowed runs: makes the window, renderer, event pump and sound device, joins
+// them to the world, opens the first scene and runs frames paced to the target
+// frame rate until the run ends or the window is closed. Writes --screenshot.
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control);
+
+}  // namespace engine

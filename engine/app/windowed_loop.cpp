@@ -1,0 +1,105 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/game_runtime.h"
+#include "engine/app/settings_flush.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sdl_audio_device.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_event_pump.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "platform/time.h"
+
+namespace engine {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
+
+// Waits out a lost focus: no frames run (game time stands still, as on a phone
+// sent to the background) and the sound pauses, but the window is still watched
+// so focus coming back or a close is seen.
+void wait_for_focus(GameRuntime& rt) {
+  rt.audio->set_paused(true);
+  while (!rt.pump->focused() && !rt.pump->quit_requested()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rt.pump->poll(*rt.input);
+  }
+  rt.audio->set_paused(false);
+}
+
+}  // namespace
+
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
+  WindowDesc desc;
+  desc.width = options.window_width;
+  desc.height = options.window_height;
+  desc.fullscreen = options.fullscreen;
+  std::string error;
+  rt.window = Window::create(desc, &error);
+  if (!rt.window) {
+    report("cannot open a window: " + error + " (--headless runs without one)");
+    return kExitFailure;
+  }
+  rt.renderer = Renderer::create(*rt.window, {}, &error);
+  if (!rt.renderer) {
+    report("cannot draw: " + error);
+    return kExitFailure;
+  }
+  if (!options.screenshot.empty()) rt.renderer->set_keep_last_frame(true);
+  rt.pump = std::make_unique<SdlEventPump>(rt.window->sdl_window());
+  rt.input->set_source(rt.pump.get());
+
+  std::string why_silent;
+  auto device = open_sdl_audio_device(&why_silent);
+  rt.audio = std::make_unique<AudioSystem>(std::move(device), why_silent);
+  rt.world->add_system(rt.audio.get());
+  rt.world->add_system(rt.flush.get());
+  rt.loader = std::make_unique<SceneLoader>(*rt.world);
+  rt.world->add_system(rt.renderer.get());
+  if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
+
+  SteadyClock::time_point last = SteadyClock::now(), deadline = last;
+  RunControl::Next next = RunControl::Next::Done;
+  for (;;) {
+    if (!rt.pump->focused()) {
+      wait_for_focus(rt);
+      last = deadline = SteadyClock::now();  // the pause does not count as frame time
+    }
+    if (rt.pump->quit_requested()) break;
+    next = control.next();
+    if (next != RunControl::Next::Frame) break;
+
+    SteadyClock::time_point now = SteadyClock::now();
+    float real_dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    rt.world->step_frame(real_dt);  // polls the window's events in its input phase
+    rt.window->swap();
+
+    // Pace to the target frame rate (vsync may already hold us back).
+    int fps = game_time::target_frame_rate();
+    if (fps > 0) {
+      deadline += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+      SteadyClock::time_point after = SteadyClock::now();
+      if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // too far behind: do not race to catch up
+      std::this_thread::sleep_until(deadline);
+    }
+  }
+  if (next == RunControl::Next::Failed) {
+    std::fprintf(stderr, "%s\n", control.error().c_str());
+    return kExitFailure;
+  }
+  if (!options.screenshot.empty() && !rt.renderer->save_screenshot(options.screenshot, error)) {
+    report("cannot write the screenshot: " + error);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+// The grumlet-run executable, end to end: its command line, play scripts,
+// settings across runs, same seed same dumps, and a real window under Xvfb.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/run_game.h"
+#include "engine/render/png_writer.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_display.h"
+
+namespace {
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(GameCommandLine, BadOptionsExitWithStatusTwoAndTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "grumlet-run: unknown option --bogus"},
+      {{"--headless", "--frames", "many"}, "grumlet-run: --frames wants a whole number of frames, 0 or more, not 'many'"},
+      {{"--window", "big"}, "grumlet-run: --window wants WIDTHxHEIGHT in pixels (such as 540x960), not 'big'"},
+      {{"--scene"}, "grumlet-run: --scene wants a value"},
+      {{"Game"}, "grumlet-run: unexpected argument 'Game'"},
+  };
+  for (const auto& c : cases) {
+    GameRun run = run_game(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.message;
+    EXPECT_TRUE(starts_with(run.err, std::string(c.message) + "\n")) << run.err;
+    EXPECT_NE(run.err.find("usage: grumlet-run [options]"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+
+  GameRun help = run_game({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(starts_with(help.out, "usage: grumlet-run [options]")) << help.out;
+  GameRun version = run_game({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(starts_with(version.out, "grumlet-run ")) << version.out;
+}
+
+struct GameRunTest : ::testing::Test {
+  TempFolder dir;
+  std::vector<std::string> headless(const std::string& scene) {
+    return {"--headless", "--data-dir", dir.file("data"), "--scene", scene};
+  }
+  GameRun run_script(const std::string& scene, const std::string& text, std::vector<std::string> more = {}) {
+    dir.write("try.play", text);
+    auto args = headless(scene);
+    args.push_back("--script");
+    args.push_back(dir.file("try.play"));
+    args.insert(args.end(), more.begin(), more.end());
+    return run_game(args);
+  }
+};
+
+TEST_F(GameRunTest, ABadScriptLineIsRefusedBeforeAnythingRuns) {
+  GameRun run = run_script("Sandbox", "store int CurrentLevel 9\nwait 2\n\njump now\ndump *\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, dir.file("try.play") + ":4: unknown command 'jump' "
+                                            "(store, wait, click, swipe, touch, key, online, ad, dump)\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(dir.exists("data/settings.json")) << "the store command ran";
+
+  GameRun missing = run_game({"--headless", "--script", dir.file("none.play")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find(dir.file("none.play") + ": cannot read"), std::string::npos) << missing.err;
+}
+
+TEST_F(GameRunTest, CommandsThatFailDuringTheRunStopItWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"wait 3\ndump Main*\nclick Nowhere\ndump *\n", ":3: click: no object named Nowhere"},
+      {"wait 1\nclick /Main Camera\n", ":2: click: "},
+      {"ad fill\nwait 1\n", ":1: ad commands need the game's ad network"},
+  };
+  for (const auto& c : cases) {
+    GameRun run = run_script("Sandbox", c.script);
+    EXPECT_EQ(run.exit_code, 1) << c.script;
+    EXPECT_NE(run.err.find(dir.file("try.play") + c.error), std::string::npos) << run.err;
+  }
+  // The dump before the failing line was written, the one after it not.
+  GameRun run = run_script("Sandbox", cases[0].script);
+  EXPECT_EQ(lines_of(run.out).size(), 1u) << run.out;
+}
+
+TEST_F(GameRunTest, AMissingSceneIsRefusedWithItsFile) {
+  GameRun run = run_game(headless("NoSuchScene"));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("NoSuchScene.json"), std::string::npos) << run.err;
+}
+
+TEST_F(GameRunTest, SettingsLastAcrossRunsAndABrokenFileIsKeptAside) {
+  GameRun first = run_script("Sandbox", "store int CurrentLevel 4\nstore string characterName \"Grumlet Cono\"\nwait 1\n");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  GameRun second = run_script("Sandbox", "wait 1\ndump\n");
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_NE(second.out.find("\"settings\":{\"CurrentLevel\":4,\"characterName\":\"Grumlet Cono\"}"),
+            std::string::npos) << second.out;
+
+  dir.write("data/settings.json", "{\"CurrentLevel\": 4,");
+  GameRun broken = run_script("Sandbox", "wait 1\ndump\nstore int Rate 1\nwait 1\n");
+  ASSERT_EQ(broken.exit_code, 0) << broken.err;
+  EXPECT_NE(broken.out.find("\"settings\":{}"), std::string::npos) << broken.out;
+  EXPECT_EQ(dir.read("data/settings.json.corrupt"), "{\"CurrentLevel\": 4,");
+  EXPECT_EQ(dir.read("data/settings.json"), "{\"Rate\":1}\n");
+  int reports = 0;
+  for (const auto& line : lines_of(broken.err))
+    if (line.find("settings.json") != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 1) << broken.err;
+}
+
+TEST_F(GameRunTest, TheSameSeedAndScriptGiveTheSameDumps) {
+  const std::string script =
+      "store int CurrentLevel 2\n"
+      "wait 10\n"
+      "dump *\n"
+      "swipe left\n"
+      "touch began 270 480\n"
+      "wait 1\n"
+      "touch moved 300 600\n"
+      "wait 1\n"
+      "touch ended 300 600\n"
+      "key space\n"
+      "online false\n"
+      "wait 40\n"
+      "dump *\n"
+      "wait 100\n"
+      "dump *\n";
+  for (const char* scene : {"Sandbox", "Demo"}) {
+    GameRun a = run_script(scene, script, {"--seed", "7"});
+    GameRun b = run_script(scene, script, {"--seed", "7"});
+    ASSERT_EQ(a.exit_code, 0) << scene << ": " << a.err;
+    ASSERT_EQ(b.exit_code, 0) << scene << ": " << b.err;
+    auto lines = lines_of(a.out);
+    ASSERT_EQ(lines.size(), 3u) << scene;
+    EXPECT_TRUE(starts_with(lines[0], "{\"frame\":10,")) << lines[0].substr(0, 40);
+    EXPECT_TRUE(starts_with(lines[2], "{\"frame\":152,")) << lines[2].substr(0, 40);
+    EXPECT_EQ(a.out, b.out) << scene << ": two runs with the same seed differ";
+  }
+  // The seed reaches the random source: the demo's field of cubes is random.
+  GameRun other = run_script("Demo", script, {"--seed", "8"});
+  ASSERT_EQ(other.exit_code, 0) << other.err;
+  EXPECT_NE(other.out, run_script("Demo", script, {"--seed", "7"}).out);
+}
+
+TEST_F(GameRunTest, AFrameCountOutlastsOrCutsTheScript) {
+  GameRun longer = run_script("Sandbox", "wait 2\ndump\n", {"--frames", "30"});
+  ASSERT_EQ(longer.exit_code, 0) << longer.err;
+  EXPECT_TRUE(starts_with(longer.out, "{\"frame\":2,")) << longer.out.substr(0, 40);
+
+  GameRun shorter = run_script("Sandbox", "wait 2\ndump\nwait 50\ndump\n", {"--frames", "10"});
+  ASSERT_EQ(shorter.exit_code, 0) << shorter.err;
+  EXPECT_EQ(lines_of(shorter.out).size(), 1u);
+  EXPECT_NE(shorter.err.find("stopped after 10 frames"), std::string::npos) << shorter.err;
+}
+
+TEST_F(GameRunTest, TheWindowShowsTheSceneInItsScreenshot) {
+  std::string why;
+  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+  const std::string shot = dir.file("last.png");
+  GameRun run = run_game({"--scene", "Demo", "--data-dir", dir.file("data"), "--frames", "60", "--screenshot", shot},
+                         {"LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;
+  ASSERT_TRUE(engine::read_png(shot, w, h, rgba, error)) << error;
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  std::set<int> colours;  // quantised to 4 bits a channel
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    colours.insert(rgba[i] >> 4 << 8 | rgba[i + 1] >> 4 << 4 | rgba[i + 2] >> 4);
+  EXPECT_GT(colours.size(), 50u) << "the screenshot is nearly one flat colour";
+}
+
+}  // namespace
