@@ -14,18 +14,15 @@
 using engine::AnimStateMachine;
 using engine::Pose;
 
-struct Animator::State {
-  std::string loaded_path;
-  std::optional<AnimStateMachine> machine;
-  struct ObjectTarget {
-    std::string path;  // "" is the animator's own object
-    ObjectRef object;
-    Pose applied;      // the offset now in the object's transform
-  };
-  std::vector<ObjectTarget> objects;
-};
-
 namespace {
+
+// An object that clips move ("." or "./Child"), and the offset they have given it.
+struct ObjectTarget {
+  std::string path;  // "" is the animator's own object
+  ObjectRef object;
+  Pose applied;      // the offset now in the object's transform
+  Vec3 own_scale{1, 1, 1};  // the object's scale without the offset (kept while a factor is 0)
+};
 
 Transform* find_below(Transform& root, std::string_view path) {
   Transform* t = &root;
@@ -37,28 +34,34 @@ Transform* find_below(Transform& root, std::string_view path) {
   return t;
 }
 
-float swap_factor(float current, float old_factor, float new_factor) {
-  // A factor of 0 loses the object's own scale; keep the current value then.
-  if (std::fabs(old_factor) < 1e-6f) return std::fabs(new_factor) < 1e-6f ? current : new_factor;
-  return current / old_factor * new_factor;
-}
-
 bool same(const Pose& a, const Pose& b) {
   return a.position == b.position && a.scale == b.scale && a.rotation == b.rotation;
 }
 
-// Replaces the offset `from` in `t` by `to`, keeping whatever else moved it.
-void reapply(Transform& t, const Pose& from, const Pose& to) {
+// Replaces the offset the target has in `t` by `to`, keeping whatever else
+// moved the object since.
+void reapply(Transform& t, ObjectTarget& o, const Pose& to) {
+  const Pose& from = o.applied;
   t.set_local_position(t.local_position() - from.position + to.position);
   Quat q = t.local_rotation() * from.rotation.inverse() * to.rotation;
   float l = std::sqrt(dot(q, q));
   t.set_local_rotation({q.x / l, q.y / l, q.z / l, q.w / l});
+  // A factor of 0 hides the object's own scale: keep it from before.
   Vec3 s = t.local_scale();
-  t.set_local_scale({swap_factor(s.x, from.scale.x, to.scale.x), swap_factor(s.y, from.scale.y, to.scale.y),
-                     swap_factor(s.z, from.scale.z, to.scale.z)});
+  auto own = [](float current, float factor, float kept) { return std::fabs(factor) > 1e-6f ? current / factor : kept; };
+  o.own_scale = {own(s.x, from.scale.x, o.own_scale.x), own(s.y, from.scale.y, o.own_scale.y),
+                 own(s.z, from.scale.z, o.own_scale.z)};
+  t.set_local_scale(scale(o.own_scale, to.scale));
+  o.applied = to;
 }
 
 }  // namespace
+
+struct Animator::State {
+  std::string loaded_path;
+  std::optional<AnimStateMachine> machine;
+  std::vector<ObjectTarget> objects;
+};
 
 Animator::Animator() = default;
 Animator::~Animator() = default;
@@ -67,7 +70,7 @@ void Animator::set_controller(std::string path) {
   // Give back the offsets of the old controller before it goes.
   if (state_)
     for (auto& o : state_->objects)
-      if (GameObject* g = o.object.get()) reapply(g->transform(), o.applied, Pose{});
+      if (GameObject* g = o.object.get()) reapply(g->transform(), o, Pose{});
   controller_ = std::move(path);
   state_ = std::make_unique<State>();
   state_->loaded_path = controller_;
@@ -80,7 +83,7 @@ void Animator::set_controller(std::string path) {
       if (!n.is_object) continue;
       bool known = false;
       for (auto& o : state_->objects) known = known || o.path == n.object_path;
-      if (!known) state_->objects.push_back({n.object_path, {}, {}});
+      if (!known) state_->objects.push_back({n.object_path, {}, {}, {1, 1, 1}});
     }
 }
 
@@ -121,8 +124,7 @@ void Animator::update() {
     }
     Pose now = state_->machine->object_offset(o.path);
     if (same(now, o.applied)) continue;
-    reapply(g->transform(), o.applied, now);
-    o.applied = now;
+    reapply(g->transform(), o, now);
   }
 }
 
