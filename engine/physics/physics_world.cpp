@@ -299,21 +299,20 @@ void PhysicsWorld::resize_shape(PhysicsShape* s, const ShapeDesc& desc) {
     bt_->world.updateSingleAabb(s->object);
     return;
   }
-  if (b->solids.size() == 1 && same_size) {
-    // Only the offset moved: keep the object where it is.
-    btTransform object = b->object_transform();
-    b->offset = desc.local;
-    btTransform t = object * bt(desc.local);
-    b->rb->setWorldTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
-    bt_->world.updateSingleAabb(b->rb);
-    return;
-  }
-  if (b->solids.size() > 1 && s->child >= 0) {
+  if (b->solids.size() == 1) {
+    if (!same_place) {
+      // The body's frame sits on its one shape: keep the object where it is.
+      btTransform object = b->object_transform();
+      b->offset = desc.local;
+      btTransform t = object * bt(desc.local);
+      b->rb->setWorldTransform(t);
+      b->rb->setInterpolationWorldTransform(t);
+    }
+  } else if (s->child >= 0) {
     b->compound.updateChildTransform(s->child, bt(desc.local), true);
   }
-  // Mass properties and the continuous-collision radius follow the new size.
-  set_body_desc(b, b->desc);
+  // Mass properties and the continuous-collision radius follow the size.
+  if (!same_size) set_body_desc(b, b->desc);
   bt_->world.updateSingleAabb(b->rb);
 }
 
