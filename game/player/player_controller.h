@@ -11,7 +11,9 @@
 // BirdHolder, the texts TimeText, YourGold, LevelCompleted, CountDownText,
 // WinScore, WinGold, x2Free, the objects DeathUI, GameUI, NotEnougt, slider and
 // the six adsGameObjects. The scene also needs an object named "ShieldBreak"
-// with a ParticleSystem. Every other field starts from construction.
+// with a ParticleSystem. Every other field starts from construction. Put the
+// end wall (GameController) before this object in the scene, so the level
+// counters are loaded when the level speed is computed at creation.
 //
 // Life cycle: created held (kinematic body); the screen flow disables it at its
 // start and enables it (with a dynamic body) when a run starts. Frame updates

@@ -6,7 +6,9 @@
 // Scene-set: Player (the character), FinishEffect (a template with a particle
 // effect), WinUI, GameUI, optionally NextLevelTime (seconds). The scene needs an
 // object named "WinCollect" with an AudioSource (the finish sound) and the box
-// trigger on this object.
+// trigger on this object. The end-wall object must come before the character in
+// the scene: creation hooks run in scene order, and the character computes its
+// level speed at creation from the counters loaded here.
 
 #include "platform/audio.h"
 #include "platform/component.h"

@@ -26,6 +26,7 @@
 #include "game/ui/ui_controller.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "support/physics_test_world.h"
 
