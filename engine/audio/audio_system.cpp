@@ -27,15 +27,18 @@ bool g_said_full = false;
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent)
     : output_(std::move(output)),
       mixer_(output_ ? output_->sample_rate() : kSilentRate, output_ ? output_->channels() : 1) {
-  if (!output_) say_once(&g_said_silent, why_silent + "; running silent");
-  preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
+  if (!output_) {
+    say_once(&g_said_silent, "no audio device (" + why_silent + "); running silent");
+  } else {
+    preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
+  }
   if (output_) output_->start(mixer_);
   g_current = this;
 }
 
 AudioSystem::~AudioSystem() {
   stop_preload_ = true;
-  preload_.join();
+  if (preload_.joinable()) preload_.join();
   output_.reset();  // the device's thread stops before the mixer goes
   if (g_current == this) g_current = nullptr;
 }
@@ -68,7 +71,8 @@ void AudioSystem::end_frame(World& world) {
 }
 
 bool AudioSystem::play(const AudioSource& source) {
-  auto clip = clip_for(source.clip().path, mixer_.sample_rate());
+  // Nobody hears a silent run: its clips only need their lengths.
+  auto clip = clip_for(source.clip().path, mixer_.sample_rate(), output_ == nullptr);
   if (!clip) {
     forget(source);
     return false;

@@ -31,9 +31,10 @@ class AudioSystem : public WorldSystem {
   static constexpr int kSilentRate = 44100;
 
   // `output` nullptr: the game runs silent and says so once per program on
-  // stderr, with `why_silent` ("no audio device: ..."; "headless run").
-  // Starts synthesising every recipe under assets/sounds/ at the output's rate
-  // on a thread of its own; a source that plays a clip not made yet waits for it.
+  // stderr ("audio: no audio device (<why_silent>); running silent"); its clips
+  // are length-only. With an output, every recipe under assets/sounds/ is
+  // synthesised at the output's rate on a thread of its own; a source that plays
+  // a clip not made yet waits for it.
   explicit AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent = "headless run");
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;

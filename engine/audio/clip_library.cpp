@@ -21,10 +21,16 @@ using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
 std::mutex g_mutex;
 // A clip being made, or made (nullptr: refused). Synthesis runs outside the
 // lock, so asking for a ready clip never waits behind a long one being made.
-std::map<std::pair<std::string, int>, ClipFuture> g_clips;
+struct Key {
+  std::string path;
+  int rate;
+  bool length_only;
+  auto operator<=>(const Key&) const = default;
+};
+std::map<Key, ClipFuture> g_clips;
 std::map<std::string, bool, std::less<>> g_reported;
 
-std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_rate) {
+std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_rate, bool length_only) {
   auto recipe = read_sound_recipe(asset_file(path));
   if (!recipe) {
     std::lock_guard lock(g_mutex);
@@ -32,16 +38,22 @@ std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_r
     g_reported[path] = true;
     return nullptr;
   }
-  auto clip = std::make_shared<AudioClip>(synthesize(recipe.value(), sample_rate));
+  auto clip = std::make_shared<AudioClip>();
+  if (length_only) {
+    clip->sample_rate = sample_rate;
+    clip->frames = clip_frames(recipe.value(), sample_rate);
+  } else {
+    *clip = synthesize(recipe.value(), sample_rate);
+  }
   clip->name = path;
   return clip;
 }
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate) {
+std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate, bool length_only) {
   if (path.empty()) return nullptr;
-  auto key = std::make_pair(std::string(path), sample_rate);
+  Key key{std::string(path), sample_rate, length_only};
   std::optional<std::promise<std::shared_ptr<const AudioClip>>> mine;
   ClipFuture future;
   {
@@ -54,7 +66,7 @@ std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate
       g_clips.emplace(key, future);
     }
   }
-  if (mine) mine->set_value(make_clip(key.first, sample_rate));
+  if (mine) mine->set_value(make_clip(key.path, sample_rate, length_only));
   return future.get();
 }
 

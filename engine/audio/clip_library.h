@@ -14,8 +14,9 @@
 
 namespace engine {
 
-// "sounds/jump.json" at `sample_rate` Hz; nullptr when the recipe is refused or missing.
-std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate);
+// "sounds/jump.json" at `sample_rate` Hz; nullptr when the recipe is refused or
+// missing. A length-only clip (for silent runs) reads the recipe but makes no samples.
+std::shared_ptr<const AudioClip> clip_for(std::string_view path, int sample_rate, bool length_only = false);
 
 // Every recipe under assets/sounds/, as asset paths, sorted.
 std::vector<std::string> sound_recipe_paths();

@@ -100,19 +100,19 @@ void Mixer::process(int frames, float* sum) {
     }
     if (!r.active) continue;
     const AudioClip* clip = c.clip.load(std::memory_order_relaxed);
-    if (c.stop_gen.load(std::memory_order_acquire) == gen || !clip || clip->samples.empty()) {
+    if (c.stop_gen.load(std::memory_order_acquire) == gen || !clip || clip->frames == 0) {
       r.active = false;
       c.ended_gen.store(gen, std::memory_order_release);
       continue;
     }
     const float* s = clip->samples.data();
-    const double len = static_cast<double>(clip->samples.size());
+    const double len = static_cast<double>(clip->frames);
     const double step = c.pitch.load(std::memory_order_relaxed) * clip->sample_rate / rate_;
     const bool loop = c.loop.load(std::memory_order_relaxed);
     const float volume = c.mute.load(std::memory_order_relaxed) ? 0.0f : c.volume.load(std::memory_order_relaxed);
     double pos = r.pos;
     bool ended = false;
-    if (!sum || volume == 0.0f) {
+    if (!sum || volume == 0.0f || clip->length_only()) {
       // Silent: only time passes.
       pos += step * frames;
       if (pos >= len) {

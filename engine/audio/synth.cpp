@@ -137,9 +137,13 @@ void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
 
 }  // namespace
 
+std::size_t clip_frames(const SoundRecipe& recipe, int sample_rate) {
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(recipe.length * sample_rate)));
+}
+
 AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   const std::size_t natural = static_cast<std::size_t>(std::ceil(recipe.natural_end * sample_rate)) + 1;
-  const std::size_t length = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(recipe.length * sample_rate)));
+  const std::size_t length = clip_frames(recipe, sample_rate);
   std::vector<double> mix(std::max(natural, length), 0.0), layer(mix.size());
   for (const Layer& l : recipe.layers) {
     std::size_t begin = std::min(mix.size(), static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
@@ -168,6 +172,7 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   }
   AudioClip clip;
   clip.sample_rate = sample_rate;
+  clip.frames = length;
   clip.samples.resize(length);
   for (std::size_t n = 0; n < length; ++n) clip.samples[n] = static_cast<float>(std::clamp(out[n], -1.0, 1.0));
   return clip;

@@ -8,5 +8,7 @@
 namespace engine {
 
 AudioClip synthesize(const SoundRecipe& recipe, int sample_rate);
+// The frames synthesize() would give, without making them.
+std::size_t clip_frames(const SoundRecipe& recipe, int sample_rate);
 
 }  // namespace engine

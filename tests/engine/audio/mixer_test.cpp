@@ -20,6 +20,7 @@ AudioClip ramp(int frames, float scale = 0.5f) {
   AudioClip c;
   c.sample_rate = kRate;
   for (int i = 0; i < frames; ++i) c.samples.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
+  c.frames = c.samples.size();
   return c;
 }
 
@@ -47,6 +48,7 @@ TEST(Mixer, StereoCopiesTheMixToBothChannelsAndLimitsTheSum) {
   AudioClip loud;
   loud.sample_rate = kRate;
   loud.samples.assign(10, 0.8f);
+  loud.frames = 10;
   int v1 = m.claim_voice(), v2 = m.claim_voice();
   m.play(v1, &loud, 1, 1, false, false);
   m.play(v2, &loud, 1, 1, false, false);

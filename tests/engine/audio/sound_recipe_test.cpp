@@ -186,13 +186,17 @@ TEST(GameSounds, EveryRecipeSynthesisesCleanly) {
   }
 }
 
-TEST(ClipLibrary, SynthesisesOncePerRateAndRefusesBrokenRecipes) {
+TEST(ClipLibrary, MakesEachClipOncePerRateAndRefusesMissingRecipes) {
   auto a = engine::clip_for("sounds/click.json", 22050);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->sample_rate, 22050);
   EXPECT_EQ(a->name, "sounds/click.json");
   EXPECT_EQ(a, engine::clip_for("sounds/click.json", 22050)) << "made once, then shared";
   EXPECT_NE(a, engine::clip_for("sounds/click.json", 44100));
+  auto length_only = engine::clip_for("sounds/win.json", 22050, true);
+  ASSERT_TRUE(length_only);
+  EXPECT_TRUE(length_only->samples.empty());
+  EXPECT_EQ(length_only->frames, engine::clip_for("sounds/win.json", 22050)->frames);
   EXPECT_EQ(engine::clip_for("sounds/no_such_sound.json", 44100), nullptr);
   EXPECT_EQ(engine::clip_for("", 44100), nullptr);
 }
