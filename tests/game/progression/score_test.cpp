@@ -1,0 +1,104 @@
+// The shared progress state: the level counters loaded from the store and the
+// score computed every frame from the character's forward position.
+
+#include <gtest/gtest.h>
+
+#include "engine/app/settings_store.h"
+#include "game/player/player_controller.h"
+#include "game/progression/game_controller.h"
+#include "game/progression/score_controller.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+
+namespace {
+
+TEST(LevelCounters, AStoredZeroOrAbsentLevelIsOneAnyOtherValueIsUsed) {
+  struct Case {
+    bool stored;
+    int value, level;
+  };
+  for (Case c : {Case{false, 0, 1}, Case{true, 0, 1}, Case{true, 7, 7}, Case{true, -3, -3}}) {
+    TestWorld w;
+    engine::current_settings().clear();
+    if (c.stored) {
+      settings::set_int("CurrentLevel", c.value);
+      settings::set_int("CurrentLevelEasy", c.value + 1);
+    }
+    GameController::GlobalCurLevel = GameController::GlobalCurLevelEasy = 99;
+    w.add<GameController>(w.object("EndWall"));
+    EXPECT_EQ(GameController::GlobalCurLevel, c.level) << c.value;
+    EXPECT_EQ(GameController::GlobalCurLevelEasy, c.stored && c.value + 1 != 0 ? c.value + 1 : 1) << c.value;
+  }
+}
+
+TEST(FirstRun, StartsInEasyOnLevelOneWithNothingBanked) {
+  TestWorld w;
+  EXPECT_FALSE(PlayerController::Mode);
+  EXPECT_EQ(GameController::GlobalCurLevel, 1);
+  EXPECT_EQ(GameController::GlobalCurLevelEasy, 1);
+  EXPECT_EQ(ScoreController::GoldTemp, 0);
+  EXPECT_EQ(ScoreController::HighScore, 0);
+}
+
+class Score : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player = w.object("Player");
+    sc = w.add<ScoreController>(w.object("Score"));
+    sc->Player = player;
+    for (const char* n : {"Score", "Score2"}) sc->ScoreText.push_back(w.add<Text>(w.object(n)));
+    for (const char* n : {"Gold", "Gold2"}) sc->GoldText.push_back(w.add<Text>(w.object(n)));
+  }
+  int score_at(float z, int level, bool hard = false) {
+    PlayerController::Mode = hard;
+    (hard ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy) = level;
+    player->transform().set_position({0, 0, z});
+    w.step();
+    return ScoreController::LevelScore;
+  }
+  TestWorld w;
+  GameObject* player = nullptr;
+  ScoreController* sc = nullptr;
+};
+
+TEST_F(Score, IsTheTruncatedDistancePlusNineTimesTheLevelPlusOne) {
+  EXPECT_EQ(score_at(100.9f, 1), 218);
+  EXPECT_EQ(score_at(-0.5f, 1), 18);
+  EXPECT_EQ(score_at(-1.5f, 1), 16);
+  EXPECT_EQ(score_at(100, 9), 1090);
+  EXPECT_EQ(score_at(0, 4, true), 45);
+}
+
+TEST_F(Score, TakesTheMultiplierOfTheModeSelectedNow) {
+  GameController::GlobalCurLevel = 9;
+  GameController::GlobalCurLevelEasy = 1;
+  player->transform().set_position({0, 0, 1});
+  w.step();
+  EXPECT_EQ(ScoreController::LevelScore, 20);
+  PlayerController::Mode = true;
+  w.step();
+  EXPECT_EQ(ScoreController::LevelScore, 100);
+}
+
+TEST_F(Score, ShowsScoreAndGoldOnTheFirstWidgetsOnly) {
+  ScoreController::GoldTemp = 12;
+  sc->ScoreText[1]->set_text("untouched");
+  sc->GoldText[1]->set_text("untouched");
+  score_at(100.9f, 1);
+  EXPECT_EQ(sc->ScoreText[0]->text(), "218");
+  EXPECT_EQ(sc->GoldText[0]->text(), "12");
+  EXPECT_EQ(sc->ScoreText[1]->text(), "untouched");
+  EXPECT_EQ(sc->GoldText[1]->text(), "untouched");
+  EXPECT_EQ(ScoreController::LevelGold, 12);
+}
+
+TEST_F(Score, KeepsCountingWhilePausedAndWrapsLikeA32BitInteger) {
+  w->clock().time_scale = 0;
+  EXPECT_EQ(score_at(10, 1), 38);
+  // Far beyond the float range of an int the distance saturates instead of
+  // being undefined, and the product wraps.
+  EXPECT_EQ(score_at(1e12f, 1), static_cast<int32_t>(static_cast<uint32_t>((int64_t{INT32_MAX} + 9) * 2)));
+}
+
+}  // namespace
