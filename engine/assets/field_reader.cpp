@@ -49,20 +49,25 @@ void JsonFieldReader::fail(const std::string& pointer, LoadError e) {
   error_ = std::move(e);
 }
 
-const nlohmann::json* JsonFieldReader::next(const char* name, std::string& pointer) {
+std::string JsonFieldReader::Place::str() const {
+  if (!base) return {};
+  return key ? pointer_child(*base, key) : pointer_child(*base, index);
+}
+
+const nlohmann::json* JsonFieldReader::next(const char* name, Place& pointer) {
   Frame& f = stack_.back();
   if (error_ || f.kind == Frame::Skip) return nullptr;
   if (name && f.kind == Frame::Object) {
     f.visited.emplace_back(name);
     auto it = f.node->find(name);
     if (it == f.node->end()) return nullptr;
-    pointer = pointer_child(f.pointer, name);
+    pointer = {&f.pointer, name, 0};
     return &*it;
   }
   if (!name && f.kind == Frame::Array) {
     std::size_t i = f.next++;
     if (i >= f.node->size()) return nullptr;
-    pointer = pointer_child(f.pointer, i);
+    pointer = {&f.pointer, nullptr, i};
     return &(*f.node)[i];
   }
   return nullptr;  // a reflect() that mixes named and unnamed visits: nothing to read
@@ -70,10 +75,10 @@ const nlohmann::json* JsonFieldReader::next(const char* name, std::string& point
 
 template <class T, class Decode>
 void JsonFieldReader::read(const char* name, T& v, Decode decode) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
-  if (auto p = decode(*j, v)) fail(pointer, std::move(*p));
+  if (auto p = decode(*j, v)) fail(pointer.str(), std::move(*p));
 }
 
 void JsonFieldReader::value(const char* name, int& v) {
@@ -112,64 +117,64 @@ std::optional<Problem> expect_path(const nlohmann::json& j, const char* what) {
 }  // namespace
 
 void JsonFieldReader::value(const char* name, ObjectRef& v) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j) return;
   if (j->is_null()) { v = ObjectRef(); return; }
-  if (auto p = expect_path(*j, "an object path")) return fail(pointer, std::move(*p));
-  if (auto e = refs_.object(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+  if (auto p = expect_path(*j, "an object path")) return fail(pointer.str(), std::move(*p));
+  if (auto e = refs_.object(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
 
 void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j) return;
   if (j->is_null()) { (void)v.assign(nullptr); return; }
-  if (auto p = expect_path(*j, "a component \"path#Type\"")) return fail(pointer, std::move(*p));
-  if (auto e = refs_.component(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+  if (auto p = expect_path(*j, "a component \"path#Type\"")) return fail(pointer.str(), std::move(*p));
+  if (auto e = refs_.component(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
 
 void JsonFieldReader::value(const char* name, TemplateRef& v) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
-  if (auto p = expect_path(*j, "a template path")) return fail(pointer, std::move(*p));
-  if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer, std::move(*e));
+  if (auto p = expect_path(*j, "a template path")) return fail(pointer.str(), std::move(*p));
+  if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
 
 void JsonFieldReader::value(const char* name, AudioClipRef& v) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
-  if (auto p = expect_path(*j, "a sound path")) return fail(pointer, std::move(*p));
-  if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer, std::move(*e));
+  if (auto p = expect_path(*j, "a sound path")) return fail(pointer.str(), std::move(*p));
+  if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer.str(), std::move(*e));
   v.path = j->get<std::string>();
 }
 
 void JsonFieldReader::value(const char* name, SpriteRef& v) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
   if (j->is_null()) { v.path.clear(); return; }
-  if (auto p = expect_path(*j, "a picture path")) return fail(pointer, std::move(*p));
-  if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer, std::move(*e));
+  if (auto p = expect_path(*j, "a picture path")) return fail(pointer.str(), std::move(*p));
+  if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer.str(), std::move(*e));
   v.path = j->get<std::string>();
 }
 
 std::size_t JsonFieldReader::begin_list(const char* name, std::size_t current_size) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (j && !j->is_array()) {
-    fail(pointer, Problem{"wrong_type", "expected an array, got " + brief(*j)});
+    fail(pointer.str(), Problem{"wrong_type", "expected an array, got " + brief(*j)});
     j = nullptr;
   }
   if (!j) {
     stack_.push_back({Frame::Skip, nullptr, {}});
     return current_size;
   }
-  stack_.push_back({Frame::Array, j, pointer});
+  stack_.push_back({Frame::Array, j, pointer.str()});
   return j->size();
 }
 
@@ -178,17 +183,17 @@ void JsonFieldReader::end_list() {
 }
 
 void JsonFieldReader::begin_record(const char* name) {
-  std::string pointer;
+  Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (j && !j->is_object()) {
-    fail(pointer, Problem{"wrong_type", "expected an object, got " + brief(*j)});
+    fail(pointer.str(), Problem{"wrong_type", "expected an object, got " + brief(*j)});
     j = nullptr;
   }
   if (!j) {
     stack_.push_back({Frame::Skip, nullptr, {}});
     return;
   }
-  stack_.push_back({Frame::Object, j, pointer});
+  stack_.push_back({Frame::Object, j, pointer.str()});
 }
 
 void JsonFieldReader::end_record() {

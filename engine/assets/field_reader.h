@@ -73,8 +73,16 @@ class JsonFieldReader : public Reflector {
     std::size_t next = 0;                 // next element of an array
     std::vector<std::string> visited;     // field names reflect() asked for
   };
+  // Where a value sits; its JSON pointer is only spelled out for errors and
+  // nested lists and records.
+  struct Place {
+    const std::string* base = nullptr;
+    const char* key = nullptr;  // nullptr: an element `index` of an array
+    std::size_t index = 0;
+    std::string str() const;
+  };
   // The JSON value of the field being visited, or nullptr (absent, or skipping).
-  const nlohmann::json* next(const char* name, std::string& pointer);
+  const nlohmann::json* next(const char* name, Place& pointer);
   template <class T, class Decode>
   void read(const char* name, T& v, Decode decode);
   void fail(const std::string& pointer, Problem p);

@@ -1,6 +1,7 @@
 #include "engine/assets/scene_builder.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/field_reader.h"
@@ -104,8 +105,7 @@ class TreeRefs : public RefResolver {
                        "\"" + path + "\": a template refers to its own parts with \"./\" paths");
       rest = std::string_view(path).substr(1);
       std::string_view first = rest.substr(0, rest.find('/'));
-      for (auto& r : tree_.roots)
-        if (r.desc->name == first) { at = &r; break; }
+      at = named(nullptr, tree_.roots, first);
       if (!at) return problem("dangling_reference", "no object at \"" + path + "\"");
       rest = first.size() < rest.size() ? rest.substr(first.size() + 1) : std::string_view();
     } else {
@@ -114,9 +114,7 @@ class TreeRefs : public RefResolver {
     }
     while (!rest.empty()) {
       std::string_view name = rest.substr(0, rest.find('/'));
-      PreparedObject* child = nullptr;
-      for (auto& c : at->children)
-        if (c.desc->name == name) { child = &c; break; }
+      PreparedObject* child = named(at, at->children, name);
       if (!child)
         return problem("dangling_reference", "no object at \"" + path + "\" (\"" + at->desc->name +
                                                  "\" has no child \"" + std::string(name) + "\")");
@@ -127,8 +125,24 @@ class TreeRefs : public RefResolver {
     return std::nullopt;
   }
 
+  // The first of `siblings` called `name`. Long sibling lists (scene roots, holders
+  // of many objects) get an index on first use.
+  PreparedObject* named(const PreparedObject* parent, std::vector<PreparedObject>& siblings, std::string_view name) const {
+    if (siblings.size() <= 8) {
+      for (auto& o : siblings)
+        if (o.desc->name == name) return &o;
+      return nullptr;
+    }
+    auto [it, fresh] = index_.try_emplace(parent);
+    if (fresh)
+      for (auto& o : siblings) it->second.try_emplace(o.desc->name, &o);
+    auto found = it->second.find(name);
+    return found == it->second.end() ? nullptr : found->second;
+  }
+
   PreparedTree& tree_;
-  TemplateStore* templates_;  // null in the second pass, which reads only object references
+  TemplateStore* templates_;
+  mutable std::unordered_map<const PreparedObject*, std::unordered_map<std::string_view, PreparedObject*>> index_;  // null in the second pass, which reads only object references
 };
 
 // Reads every component's fields (or, once built, its references).
