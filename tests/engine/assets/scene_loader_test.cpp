@@ -311,6 +311,26 @@ TEST_F(SceneFiles, TemplatesMayReferToEachOtherInACircle) {
   EXPECT_EQ(pong->get_component<Probe>()->prefab.root()->name(), "Ping");
 }
 
+TEST_F(SceneFiles, PathsTakeTheFirstOfSiblingsThatShareAName) {
+  // Long sibling lists are looked up through an index: it must keep the first.
+  for (int count : {3, 20}) {
+    std::string children, roots;
+    for (int i = 0; i < count; ++i) {
+      children += R"({"name": "Cube", "components": [{"type": "Other", "x": )" + std::to_string(i) + "}]},";
+      roots += R"({"name": "Root )" + std::to_string(i) + R"("},)";
+    }
+    files.write("scenes/Many.json", R"({"objects": [)" + roots + R"({"name": "Holder", "children": [)" + children +
+                                        R"({"name": "Last"}]}, {"name": "Root 1", "components": [{"type": "Probe",
+        "peer": null, "targets": ["/Holder/Cube", "/Holder/Last", "/Root 1"]}]}]})");
+    ASSERT_TRUE(w.load("Many"));
+    auto* probe = scene::find_first<Probe>();
+    ASSERT_EQ(probe->targets.size(), 3u);
+    EXPECT_EQ(probe->targets[0]->get_component<Other>()->x, 0) << count;
+    EXPECT_EQ(probe->targets[1]->name(), "Last");
+    EXPECT_EQ(probe->targets[2]->get_component<Probe>(), nullptr) << count;  // the first "Root 1"
+  }
+}
+
 TEST_F(SceneFiles, KeptObjectsSurviveALoadAndEveryOtherGoes) {
   files.write("scenes/Next.json", R"({"objects": [{"name": "New"}]})");
   GameObject* kept = w.object("Service");
