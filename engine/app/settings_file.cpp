@@ -27,8 +27,10 @@ std::string settings_to_text(const SettingsMap& values) {
 
 namespace {
 
-std::string pointer_escape(std::string_view key) {
-  std::string out;
+// "/key" with '~' and '/' escaped. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) about "literal" + std::string in optimised builds.
+std::string pointer_to(std::string_view key) {
+  std::string out = "/";
   for (char c : key) {
     if (c == '~') out += "~0";
     else if (c == '/') out += "~1";
@@ -71,15 +73,15 @@ std::optional<SettingsParseError> parse_settings(std::string_view text, Settings
     } else if (v.is_number_unsigned()) {
       auto u = v.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-        return SettingsParseError{"/" + pointer_escape(it.key()), "integer out of the 32-bit range"};
+        return SettingsParseError{pointer_to(it.key()), "integer out of the 32-bit range"};
       values[it.key()] = static_cast<int>(u);
     } else if (v.is_number_integer()) {
       auto i = v.get<std::int64_t>();
       if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-        return SettingsParseError{"/" + pointer_escape(it.key()), "integer out of the 32-bit range"};
+        return SettingsParseError{pointer_to(it.key()), "integer out of the 32-bit range"};
       values[it.key()] = static_cast<int>(i);
     } else {
-      return SettingsParseError{"/" + pointer_escape(it.key()), "expected a 32-bit integer or a text"};
+      return SettingsParseError{pointer_to(it.key()), "expected a 32-bit integer or a text"};
     }
   }
   out = std::move(values);
