@@ -34,7 +34,9 @@
 //   engine::set_assert_handler() (assert_handler.h); tests install one that throws.
 //
 // All calls are main-thread. Pointers to objects and components stay valid until the
-// end of the frame in which they were destroyed.
+// end of the frame in which they were destroyed (the reclaim step after late_frame).
+// Creation, destruction, activity and batches may be used in any phase and in any
+// hook; scene changes between frames or from a system's end_frame.
 
 #include <cstdint>
 #include <functional>
@@ -178,6 +180,8 @@ class World {
   std::vector<GameObject*> roots() const;
   // Every live scene object in hierarchy order.
   std::vector<GameObject*> objects_in_hierarchy_order() const;
+  // A name: the first object of that name in hierarchy order. A path ("/A/B"): from the
+  // roots by names, trying every sibling of a name in order until the rest matches.
   GameObject* find(std::string_view name_or_path, bool include_inactive) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag, bool include_inactive) const;
   Component* find_first_component(std::string_view type_name) const;
