@@ -5,6 +5,11 @@
 
 namespace engine {
 
+// The audio thread must never wait on the main thread.
+static_assert(std::atomic<const AudioClip*>::is_always_lock_free && std::atomic<float>::is_always_lock_free &&
+              std::atomic<double>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
 Mixer::Mixer(int sample_rate, int channels) : rate_(sample_rate), channels_(channels), block_(kBlockFrames) {
   free_.reserve(kVoices);
   for (int v = kVoices - 1; v >= 0; --v) free_.push_back(v);
