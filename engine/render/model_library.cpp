@@ -12,7 +12,7 @@ std::string ModelLibrary::error_for(std::string_view name) const {
 }
 
 const ModelAsset* ModelLibrary::get(std::string_view name) {
-  if (auto it = by_name_.find(std::string(name)); it != by_name_.end())
+  if (auto it = by_name_.find(name); it != by_name_.end())
     return it->second < 0 ? nullptr : assets_[size_t(it->second)].get();
 
   auto asset = std::make_unique<ModelAsset>();

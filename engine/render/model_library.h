@@ -44,7 +44,12 @@ class ModelLibrary {
  private:
   std::string assets_dir_;
   std::vector<std::unique_ptr<ModelAsset>> assets_;
-  std::unordered_map<std::string, int> by_name_;  // -1: failed
+  // Looked up by string_view every frame for every renderer: no temporaries.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> by_name_;  // -1: failed
   std::unordered_map<std::string, std::string> errors_;
   int slot_count_ = 0;
 };

@@ -82,7 +82,8 @@ void ParticleSystem::reflect(Reflector& r) {
 }
 
 void ParticleSystem::on_enable() {
-  if (play_on_awake) play();
+  // A scene or template that says "playing": true starts playing here too.
+  if (play_on_awake || (playing_ && !emitting_ && particles_.empty())) play();
 }
 
 void ParticleSystem::play() {

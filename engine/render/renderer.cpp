@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/assets/assets_dir.h"
@@ -56,6 +57,9 @@ Renderer::Renderer(Window& window, RendererDesc desc)
     : window_(window), desc_(std::move(desc)), library_(resolve_assets_dir(desc_.assets_dir)) {}
 
 Renderer::~Renderer() {
+  if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+  if (msaa_color_) glDeleteRenderbuffers(1, &msaa_color_);
+  if (msaa_depth_) glDeleteRenderbuffers(1, &msaa_depth_);
   if (ribbon_vbo_) glDeleteBuffers(1, &ribbon_vbo_);
   if (ribbon_vao_) glDeleteVertexArrays(1, &ribbon_vao_);
 }
@@ -84,6 +88,20 @@ bool Renderer::init(std::string& error) {
   glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(RibbonVertex, across));
   glBindVertexArray(0);
 
+  msaa_ = desc_.msaa_samples;
+  if (msaa_ < 0) {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string r = name ? name : "";
+    bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                    r.find("swrast") != std::string::npos || r.find("Software") != std::string::npos;
+    msaa_ = software ? 0 : 4;
+  }
+  if (msaa_ > 0) {
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    msaa_ = std::min(msaa_, int(max_samples));
+  }
+
   ui_ = std::make_unique<UiRenderer>();
   pictures_ = std::make_unique<PictureAtlas>();
   std::string font = desc_.font_path.empty() ? default_font_path() : desc_.font_path;
@@ -95,7 +113,10 @@ bool Renderer::init(std::string& error) {
 }
 
 GpuMesh& Renderer::gpu_mesh(int slot) {
-  if (size_t(slot) >= gpu_meshes_.size()) gpu_meshes_.resize(size_t(library_.slot_count()));
+  if (size_t(slot) >= gpu_meshes_.size()) {
+    gpu_meshes_.resize(size_t(library_.slot_count()));
+    slot_double_sided_.resize(gpu_meshes_.size());
+  }
   auto& m = gpu_meshes_[size_t(slot)];
   if (!m) {
     m = std::make_unique<GpuMesh>();
@@ -104,7 +125,6 @@ GpuMesh& Renderer::gpu_mesh(int slot) {
       int node = slot - a->first_slot;
       if (node >= 0 && size_t(node) < a->node_meshes.size()) {
         m->upload(a->node_meshes[size_t(node)]);
-        slot_double_sided_.resize(gpu_meshes_.size());
         slot_double_sided_[size_t(slot)] = a->double_sided;
         break;
       }
@@ -170,7 +190,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
+  stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
   glViewport(0, 0, width, height);
   Color sky = frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
   glClearColor(sky.r, sky.g, sky.b, 1);
@@ -245,8 +266,43 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   stats_.ui_quads = int(ui_quads_.size());
   stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
   glDisable(GL_BLEND);
+  resolve_frame(width, height);
 
   if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
+}
+
+unsigned Renderer::frame_target(int width, int height) {
+  if (msaa_ <= 1 || width <= 0 || height <= 0) return 0;
+  if (msaa_fbo_ && msaa_w_ == width && msaa_h_ == height) return msaa_fbo_;
+  if (!msaa_fbo_) {
+    glGenFramebuffers(1, &msaa_fbo_);
+    glGenRenderbuffers(1, &msaa_color_);
+    glGenRenderbuffers(1, &msaa_depth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Not to be had at this size: draw without from now on.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaa_ = 0;
+    return 0;
+  }
+  msaa_w_ = width;
+  msaa_h_ = height;
+  return msaa_fbo_;
+}
+
+void Renderer::resolve_frame(int width, int height) {
+  if (!msaa_fbo_ || msaa_ <= 1) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::read_back(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -28,6 +28,9 @@ class PictureAtlas;
 struct RendererDesc {
   std::string assets_dir;  // where "models/..." lives; empty: engine::assets_dir()
   std::string font_path;   // empty: default_font_path()
+  // Multisampling of the frame: -1 picks 4 on graphics hardware and none on a
+  // software rasteriser (llvmpipe), where it would halve the frame rate.
+  int msaa_samples = -1;
 };
 
 struct RenderStats {
@@ -36,6 +39,7 @@ struct RenderStats {
   int mesh_instances = 0;  // after culling
   int culled = 0;
   int ui_quads = 0;
+  int msaa_samples = 0;    // of the frame target
 };
 
 class Renderer : public WorldSystem {
@@ -65,6 +69,9 @@ class Renderer : public WorldSystem {
   Renderer(Window& window, RendererDesc desc);
   bool init(std::string& error);
   void read_back(std::vector<uint8_t>& rgba, int& w, int& h);
+  // The frame's multisampled target (0: draw straight into the window).
+  unsigned frame_target(int width, int height);
+  void resolve_frame(int width, int height);
   GpuMesh& gpu_mesh(int slot);
   bool draw_picture(const std::string& sprite, int w, int h);
 
@@ -83,6 +90,9 @@ class Renderer : public WorldSystem {
   std::unique_ptr<PictureAtlas> pictures_;
   std::vector<UiElement> ui_elements_;
   std::vector<UiQuad> ui_quads_;
+  int msaa_ = 0;
+  unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+  int msaa_w_ = 0, msaa_h_ = 0;
   bool keep_last_frame_ = false;
   std::vector<uint8_t> last_pixels_;
   int last_w_ = 0, last_h_ = 0;

@@ -21,7 +21,10 @@ struct WindowDesc {
   bool high_dpi = true;           // ask for a full-resolution drawable on high-DPI screens
   bool vsync = true;              // off for benchmarks; ignored where unsupported
   bool hidden = false;            // tests and benchmarks may render without showing
-  int msaa_samples = 4;           // 0 for none; falls back to none when unavailable
+  // Samples of the window's own framebuffer; 0 for none (falls back to none when
+  // unavailable). The renderer smooths edges itself where that is cheap (see
+  // RendererDesc::msaa_samples), so the default asks for none.
+  int msaa_samples = 0;
 };
 
 class Window {

@@ -1,0 +1,238 @@
+// Rendering at 540 x 960 (run under Xvfb with Mesa's software renderer, e.g.
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1280x24" build/.../render_bench
+// ): frames per second and draw calls of a game-like frame (300 background cubes,
+// 60 stars, walls, the floor, the character and a HUD), and the time from exec to
+// the first frame on screen.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/animation/animation_types.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_types.h"
+#include "engine/physics/physics_types.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/render/render_types.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace {
+
+long long monotonic_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec;
+}
+
+template <class T>
+T* add(engine::World& w, GameObject* o) {
+  return static_cast<T*>(w.add_component(*o, std::make_unique<T>()));
+}
+
+GameObject* thing(engine::World& w, const char* name, Vec3 p, Vec3 s, const char* mesh, Color c) {
+  GameObject* o = w.create_object(name);
+  o->transform().set_local_position(p);
+  o->transform().set_local_scale(s);
+  auto* r = add<MeshRenderer>(w, o);
+  r->set_mesh(mesh);
+  r->set_color(c);
+  return o;
+}
+
+GameObject* widget(engine::World& w, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* o = w.create_object("W", parent);
+  auto* rt = add<RectTransform>(w, o);
+  rt->anchor_min = rt->anchor_max = anchor;
+  rt->anchored_position = pos;
+  rt->size_delta = size;
+  return o;
+}
+
+// A normal level as the player sees it, plus the in-game HUD.
+void build_level(engine::World& w) {
+  GameObject* cam = w.create_object("Main Camera");
+  cam->transform().set_local_position({-0.5f, 6, -9});
+  cam->transform().set_local_rotation(Quat::euler(22, 0, 0));
+  add<Camera>(w, cam)->background = {0.62f, 0.85f, 0.98f, 1};
+  GameObject* sun = w.create_object("Sun");
+  sun->transform().set_local_rotation(Quat::euler(50, -30, 0));
+  add<Light>(w, sun);
+
+  thing(w, "Floor", {0, -0.5f, 500}, {8, 1, 1000}, "cube", {0.8f, 0.75f, 1, 1});
+  thing(w, "Player", {-0.5f, 0.5f, 0}, {1, 1, 1}, "models/demo_grumlet.json", {1, 1, 1, 1});
+  // 14 walls 30 units apart, each a row of cubes with one gap.
+  for (int i = 0; i < 14; ++i)
+    for (int lane = 0; lane < 8; ++lane)
+      if (lane != i % 8) thing(w, "Wall", {float(lane) - 3.5f, 0.75f, 30.0f + 30.0f * float(i)}, {1, 1.5f, 1}, "cube",
+                               {0.95f, 0.45f, 0.4f, 1});
+  // 60 stars in runs along the lanes.
+  for (int i = 0; i < 60; ++i)
+    thing(w, "Star", {float(i % 3) * 2 - 2.5f, 1, 8.0f + float(i) * 2.5f}, {0.8f, 0.8f, 0.8f}, "models/star.json",
+          {1, 1, 1, 1});
+  // 300 background cubes on both sides.
+  for (int i = 0; i < 300; ++i) {
+    float side = i % 2 ? 1.0f : -1.0f;
+    float s = 0.6f + float(i % 5) * 0.35f;
+    thing(w, "Cube", {side * (7 + float(i * 7 % 23)), float(i * 13 % 11) - 3, float(i) * 1.3f}, {s, s, s}, "cube",
+          {0.6f + 0.4f * float(i % 3) / 2, 0.7f, 0.9f - 0.3f * float(i % 4) / 3, 1});
+  }
+
+  GameObject* canvas = w.create_object("Canvas");
+  add<Canvas>(w, canvas);
+  auto text = [&](Vec2 anchor, Vec2 pos, const char* s, int size) {
+    auto* t = add<Text>(w, widget(w, canvas, anchor, pos, {500, 120}));
+    t->set_text(s);
+    t->font_size = size;
+    t->outline = true;
+  };
+  text({0.5f, 1}, {0, -120}, "12345", 90);
+  text({0, 1}, {220, -120}, "LEVEL 3", 50);
+  text({1, 1}, {-220, -120}, "57", 60);
+  auto* pause = add<Image>(w, widget(w, canvas, {1, 1}, {-90, -260}, {120, 120}));
+  pause->shape = ImageShape::Circle;
+  GameObject* bar = widget(w, canvas, {0.5f, 1}, {0, -260}, {700, 36});
+  add<Image>(w, bar)->shape = ImageShape::Rounded;
+  GameObject* fill = widget(w, bar, {0, 0}, {0, 0}, {0, 0});
+  fill->get_component<RectTransform>()->anchor_max = {0.4f, 1};
+  add<Image>(w, fill)->color = {1, 0.8f, 0.2f, 1};
+}
+
+struct Session {
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::string error;
+  bool open(int msaa = -1) {
+    engine::WindowDesc d;
+    d.vsync = false;
+    window = engine::Window::create(d, &error);
+    if (!window) return false;
+    engine::RendererDesc rd;
+    rd.msaa_samples = msaa;
+    renderer = engine::Renderer::create(*window, rd, &error);
+    return renderer != nullptr;
+  }
+};
+
+void register_types() {
+  engine::register_render_types(engine::types());
+  engine::register_ui_types(engine::types());
+  engine::register_physics_types(engine::types());
+  engine::register_audio_types(engine::types());
+  engine::register_animation_types(engine::types());
+  ::register_game_types(engine::types());
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  register_types();
+  engine::World world;
+  build_level(world);
+  Session s;
+  if (!s.open(int(state.range(0)))) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  for (int i = 0; i < 10; ++i) {  // warm caches: meshes uploaded, glyphs rasterised
+    s.renderer->draw_scene();
+    s.window->swap();
+  }
+  for (auto _ : state) {
+    s.renderer->draw_scene();
+    s.window->swap();
+  }
+  glFinish();
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = st.draw_calls;
+  state.counters["instances"] = st.mesh_instances;
+  state.counters["triangles"] = double(st.triangles);
+  state.counters["ui_quads"] = st.ui_quads;
+  state.counters["msaa"] = st.msaa_samples;
+}
+// The argument is the renderer's multisampling: -1 the game's choice (none on a
+// software rasteriser), 4 forced on.
+BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
+// one frame shown; prints the monotonic clock at that point.
+int first_frame_child() {
+  register_types();
+  engine::World world;
+  engine::SceneLoader loader(world);
+  Session s;
+  if (!s.open()) return 2;
+  if (auto status = loader.load_now("Demo"); !status) {
+    std::fprintf(stderr, "%s\n", status.error().text().c_str());
+    return 3;
+  }
+  world.add_system(s.renderer.get());
+  world.set_renders(true);
+  world.step_frame(1.0f / 60);
+  s.window->swap();
+  glFinish();
+  std::printf("%lld\n", monotonic_ns());
+  std::fflush(stdout);
+  world.remove_system(s.renderer.get());
+  return 0;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    state.SkipWithError("cannot find the benchmark program");
+    return;
+  }
+  self[n] = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) { state.SkipWithError("pipe"); return; }
+    long long t0 = monotonic_ns();
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      execl(self, self, "--first-frame", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[64] = {};
+    size_t got = 0;
+    while (got < sizeof buf - 1) {
+      ssize_t r = read(fds[0], buf + got, sizeof buf - 1 - got);
+      if (r <= 0) break;
+      got += size_t(r);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got == 0) {
+      state.SkipWithError("the first-frame run failed (no display?)");
+      return;
+    }
+    state.SetIterationTime(double(std::atoll(buf) - t0) / 1e9);
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return first_frame_child();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
