@@ -38,6 +38,7 @@ TEST(SwipeThresholds, AreAFifteenthOfTheScreenWidthUpAndAThirdOfThatSideways) {
 TEST_F(Swipes, AMoveOfExactlyTheThresholdIsNoSwipeOnePixelMoreIs) {
   swipe(0, -36);
   EXPECT_FALSE(flag("_swipeDown"));
+  EXPECT_FLOAT_EQ(w.pc().curStretch, 0.9f);
   swipe(12, 0);
   EXPECT_FALSE(flag("_swipeRight"));
   EXPECT_FLOAT_EQ(x(), -0.5f);

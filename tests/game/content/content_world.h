@@ -1,0 +1,109 @@
+#pragma once
+// The shipped Game scene on the real engine, headless, for tests of the game's
+// content: frames of 1/60 s with physics steps of 0.02 s as in the game, a
+// 540 x 960 screen, an empty settings store and the assets folder of the build.
+//
+//   ContentWorld w;
+//   w.store("CurrentLevel", 12);          // before load: the level counters are read at creation
+//   PlayerController::Mode = true;        // Hard (statics are reset by the fixture)
+//   ASSERT_TRUE(w.load());
+//   w.step();                             // start hooks: the level is built
+//   w.click("/Canvas/StartUI/StartButton");
+//   w.swipe(Swipe::Up);                   // one finger, three frames
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/app/settings_store.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/input/input_system.h"
+#include "game/field_access.h"
+#include "game/level/map_creator.h"
+#include "game/player/player_controller.h"
+#include "game/progression/game_controller.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "support/physics_test_world.h"
+
+namespace content_test {
+
+enum class Swipe { Left, Right, Up, Down };
+
+class ContentWorld : public PhysicsTestWorld {
+ public:
+  static constexpr int kWidth = 540, kHeight = 960;
+
+  ContentWorld() : input(add_system<engine::InputSystem>()) {
+    set_frame_dt(1.0f / 60.0f);
+    engine::current_settings().clear();
+    input.set_screen_size(kWidth, kHeight);
+  }
+
+  engine::InputSystem& input;
+
+  void store(const char* key, int value) { settings::set_int(key, value); }
+
+  // Loads the Game scene now (between frames); a refusal fails the test.
+  bool load(std::string_view name = "Game") {
+    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
+    auto status = loader_->load_now(name);
+    if (!status) ADD_FAILURE() << status.error().text();
+    return status.ok();
+  }
+
+  GameObject& find(std::string_view path) {
+    GameObject* o = scene::find_including_inactive(path);
+    if (!o) throw std::runtime_error("no object " + std::string(path));
+    return *o;
+  }
+  template <class T>
+  T& get(std::string_view path) {
+    T* c = find(path).get_component<T>();
+    if (!c) throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + std::string(path));
+    return *c;
+  }
+  void click(std::string_view path) { get<Button>(path).click(); }
+
+  GameObject& player() { return find("/Player"); }
+  PlayerController& pc() { return get<PlayerController>("/Player"); }
+  MapCreator& map() { return get<MapCreator>("/EndWall"); }
+  Vec3 player_pos() { return player().transform().position(); }
+
+  // The three frames of a one-finger swipe from the screen's centre, far past
+  // both thresholds.
+  void swipe(Swipe s) {
+    begin_swipe(s);
+    while (swiping()) swipe_frame();
+  }
+  // The same, a frame at a time, so a caller can act between frames:
+  // begin_swipe, then swipe_frame() until swiping() is false.
+  void begin_swipe(Swipe s) {
+    pending_ = s;
+    phase_ = 0;
+  }
+  bool swiping() const { return phase_ >= 0; }
+  void swipe_frame() {
+    const float cx = kWidth / 2.0f, cy = kHeight / 2.0f, far = 150;
+    Vec2 to{cx, cy};
+    if (pending_ == Swipe::Left) to.x -= far;
+    if (pending_ == Swipe::Right) to.x += far;
+    if (pending_ == Swipe::Up) to.y += far;
+    if (pending_ == Swipe::Down) to.y -= far;
+    if (phase_ == 0) input.inject_touch(TouchPhase::Began, cx, cy);
+    if (phase_ == 1) input.inject_touch(TouchPhase::Moved, to.x, to.y);
+    if (phase_ == 2) input.inject_touch(TouchPhase::Ended, to.x, to.y);
+    step();
+    phase_ = phase_ == 2 ? -1 : phase_ + 1;
+  }
+
+ private:
+  engine::SceneLoader* loader_ = nullptr;
+  Swipe pending_ = Swipe::Up;
+  int phase_ = -1;
+};
+
+}  // namespace content_test
