@@ -12,6 +12,11 @@
 // drops its overlaps silently: neither side gets an exit, and coming back inside
 // a trigger enters it again.
 //
+// Pairs: a trigger reports with anything that has a body (kinematic ones too);
+// two solids report when one of them is a dynamic body; two static colliders
+// never meet. A body with several solid colliders is a compound; continuous
+// collision works for bodies with one solid collider (the character's case).
+//
 // All calls are main-thread and may be made in any hook. Changes reach the
 // simulation at the next physics step at the latest; ray casts see them at once.
 
@@ -35,7 +40,9 @@ class Rigidbody : public Component {
 
   float mass() const { return mass_; }
   void set_mass(float kg);
-  float drag() const { return drag_; }  // linear damping per second
+  // Drag is an exponential rate per second: with drag d and nothing else acting,
+  // the speed falls by the factor e^-d each second (0: none).
+  float drag() const { return drag_; }
   void set_drag(float drag);
   float angular_drag() const { return angular_drag_; }
   void set_angular_drag(float drag);

@@ -207,9 +207,9 @@ void PhysicsWorld::remove_shape(PhysicsShape* s) {
   }
   auto& list = s->desc.trigger ? b->triggers : b->solids;
   list.erase(std::find(list.begin(), list.end(), s));
-  bool solid = !s->desc.trigger;
+  // Bullet lets go of the shape before it is freed.
+  if (!s->desc.trigger) reinsert_body(b);
   destroy_shape(s);
-  if (solid) reinsert_body(b);
 }
 
 // --- bodies ------------------------------------------------------------------
@@ -231,9 +231,9 @@ PhysicsBody* PhysicsWorld::add_body(const BodyDesc& desc, const Pose& pose) {
 }
 
 void PhysicsWorld::remove_body(PhysicsBody* b) {
+  if (b->in_world) bt_->world.removeRigidBody(b->rb);
   for (auto* s : b->solids) destroy_shape(s);
   for (auto* s : b->triggers) destroy_shape(s);
-  if (b->in_world) bt_->world.removeRigidBody(b->rb);
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));
   moved_.erase(std::remove(moved_.begin(), moved_.end(), b), moved_.end());
   delete b->rb;
@@ -502,6 +502,7 @@ namespace {
 PhysicsShape* shape_of(const btCollisionObject* o, int index) {
   if (o->getUserIndex() == kIsShape) return static_cast<PhysicsShape*>(o->getUserPointer());
   auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
+  if (b->solids.empty()) return nullptr;
   if (b->solids.size() == 1) return b->solids[0];
   if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
   return b->solids[index];

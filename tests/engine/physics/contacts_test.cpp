@@ -119,9 +119,9 @@ TEST(PhysicsContacts, ChildColliderReportsToItsObjectAndBodyObjectEvenDisabled) 
 class SelfDestroyingStar : public Component {
   GR_COMPONENT(SelfDestroyingStar)
  public:
-  int entered = 0;
+  int* entered = nullptr;  // outlives the component
   void on_trigger_enter(const Contact& c) override {
-    ++entered;
+    ++*entered;
     if (c.tag == "Player") engine::current_world().destroy(&game_object());
   }
   void on_trigger_stay(const Contact&) override { ADD_FAILURE() << "stay after destruction"; }
@@ -132,14 +132,15 @@ TEST(PhysicsContacts, DestroyingAnObjectInsideItsOwnHookIsSafe) {
   PhysicsTestWorld w;
   GameObject* star = w.object("Star", {0, 0, 3});
   w.add<SphereCollider>(star)->set_trigger(true);
-  auto* hook = w.add<SelfDestroyingStar>(star);
+  int entered = 0;
+  w.add<SelfDestroyingStar>(star)->entered = &entered;
   Rigidbody* player = w.cube("Player", {0, 0, 0});
   player->game_object().set_tag("Player");
   player->set_use_gravity(false);
   player->set_velocity({0, 0, 10});
   ObjectRef ref = star->ref();
   w.step(20);
-  EXPECT_EQ(hook->entered, 1);
+  EXPECT_EQ(entered, 1);
   EXPECT_EQ(PhysicsTestWorld::log_of(player).log, Log{"enter:Star"});
   w.step(30);
   EXPECT_FALSE(ref);
