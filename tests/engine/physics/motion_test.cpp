@@ -12,25 +12,32 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// The run loop's way of driving the character: forward speed set every step.
+// The run loop's way of driving the character: forward speed set every step. At
+// 2 units a step, where the step ends against the cube depends on the start;
+// from some starts a discrete step would end deep inside it and be pushed out
+// through the far side.
 TEST(PhysicsMotion, CharacterAt100UnitsPerSecondStopsAtAOneUnitCube) {
-  PhysicsTestWorld w;
-  w.floor();
-  GameObject* cube = w.object("Cube", {0, 0.5f, 10});
-  cube->set_tag("BarrierCube");
-  w.box(cube);
-  Rigidbody* player = w.cube("Player", {0, 0.5f, 0});
-  player->set_freeze_rotation(true, true, true);
-  for (int i = 0; i < 40; ++i) {
-    Vec3 v = player->velocity();
-    player->set_velocity({v.x, v.y, 100});
-    w.step();
+  for (int phase = 0; phase < 8; ++phase) {
+    float start = 0.25f * phase;
+    SCOPED_TRACE(::testing::Message() << "start z " << start);
+    PhysicsTestWorld w;
+    w.floor();
+    GameObject* cube = w.object("Cube", {0, 0.5f, 10});
+    cube->set_tag("BarrierCube");
+    w.box(cube);
+    Rigidbody* player = w.cube("Player", {0, 0.5f, start});
+    player->set_freeze_rotation(true, true, true);
+    for (int i = 0; i < 40; ++i) {
+      Vec3 v = player->velocity();
+      player->set_velocity({v.x, v.y, 100});
+      w.step();
+    }
+    EXPECT_LT(player->transform().position().z, 9.1f);
+    EXPECT_GT(player->transform().position().z, 8.5f);
+    ContactRecorder& log = PhysicsTestWorld::log_of(player);
+    ASSERT_EQ(log.count("hit:Cube"), 1);
+    EXPECT_EQ(log.tags[std::find(log.log.begin(), log.log.end(), "hit:Cube") - log.log.begin()], "BarrierCube");
   }
-  EXPECT_LT(player->transform().position().z, 9.1f);
-  EXPECT_GT(player->transform().position().z, 8.5f);
-  ContactRecorder& log = PhysicsTestWorld::log_of(player);
-  EXPECT_EQ(log.count("hit:Cube"), 1);
-  EXPECT_EQ(log.tags[std::find(log.log.begin(), log.log.end(), "hit:Cube") - log.log.begin()], "BarrierCube");
 }
 
 TEST(PhysicsMotion, KinematicSwitchInMidAirHoldsThenRestartsAtRest) {
