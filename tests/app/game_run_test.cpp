@@ -10,7 +10,6 @@
 #include "app/run_game.h"
 #include "engine/render/png_writer.h"
 #include "support/temp_folder.h"
-#include "support/xvfb_display.h"
 
 namespace {
 
@@ -176,11 +175,12 @@ TEST_F(GameRunTest, AFrameCountOutlastsOrCutsTheScript) {
 }
 
 TEST_F(GameRunTest, TheWindowShowsTheSceneInItsScreenshot) {
-  std::string why;
-  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+  PrivateXvfb x;
+  ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
   const std::string shot = dir.file("last.png");
   GameRun run = run_game({"--scene", "Demo", "--data-dir", dir.file("data"), "--frames", "60", "--screenshot", shot},
-                         {"LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy"});
+                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
   ASSERT_EQ(run.exit_code, 0) << run.err;
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@ extern char** environ;
 
 struct GameRun {
   int exit_code = -1;  // -1 when it did not exit normally
+  bool timed_out = false;
   std::string out, err;
 };
 
@@ -23,8 +28,10 @@ inline std::string game_program() {
   return std::string(bin ? bin : GR_BINARY_DIR) + "/app/grumlet-run";
 }
 
-// Runs the game with `args`; `env` entries ("NAME=value") are added to ours.
-inline GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// Runs the game with `args`; `env` entries ("NAME=value") are added to ours and
+// win over them. A game still running after `timeout_s` seconds is killed.
+inline GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                        int timeout_s = 120) {
   GameRun run;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
@@ -41,7 +48,12 @@ inline GameRun run_game(const std::vector<std::string>& args, const std::vector<
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    std::string name = std::string(*e).substr(0, std::strcspn(*e, "="));
+    bool replaced = false;
+    for (const auto& x : env) replaced = replaced || x.rfind(name + "=", 0) == 0;
+    if (!replaced) env_s.emplace_back(*e);
+  }
   env_s.insert(env_s.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());
@@ -61,8 +73,17 @@ inline GameRun run_game(const std::vector<std::string>& args, const std::vector<
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open_fds = 2;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   while (open_fds > 0) {
-    if (::poll(fds, 2, -1) < 0) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buf[65536];
@@ -76,8 +97,61 @@ inline GameRun run_game(const std::vector<std::string>& args, const std::vector<
       }
     }
   }
+  for (auto& f : fds)
+    if (f.fd >= 0) ::close(f.fd);
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+// An X server of the test's own (Xvfb), so that no other test's window takes the
+// focus from the game's (a game without focus pauses, as it should). Stopped
+// with the object.
+class PrivateXvfb {
+ public:
+  PrivateXvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+      }
+      std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Xvfb writes its display number and a newline once it takes clients.
+    char buf[32] = {};
+    std::size_t got = 0;
+    while (pid_ > 0 && got < sizeof buf - 1) {
+      ssize_t n = ::read(fds[0], buf + got, sizeof buf - 1 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (std::memchr(buf, '\n', got)) break;
+    }
+    ::close(fds[0]);
+    if (got > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+  }
+  ~PrivateXvfb() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  PrivateXvfb(const PrivateXvfb&) = delete;
+  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+
+  // ":N", or "" when Xvfb could not be started.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
