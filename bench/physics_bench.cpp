@@ -202,7 +202,13 @@ void BM_EngineStep(benchmark::State& state) {
   Level l = make_level();
   EngineWorld eng(l);
   warm_up(eng);
-  for (auto _ : state) eng.step();
+  size_t events = 0;
+  for (auto _ : state) {
+    eng.step();
+    events += eng.physics.bullet().events().size();
+  }
+  // Contact reports per step (floor, stars run through): the hooks are part of the cost.
+  state.counters["contacts_per_step"] = double(events) / double(state.iterations());
 }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
 

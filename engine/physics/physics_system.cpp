@@ -375,24 +375,27 @@ void call(Component& comp, ContactEvent::Kind kind, const Contact& other) {
 
 bool reachable(const GameObject& o) { return !o.destroyed() && o.active_in_hierarchy(); }
 
-void call_all(GameObject& o, ContactEvent::Kind kind, const Contact& other) {
-  auto& comps = o.components();
-  size_t n = comps.size();  // components added by a hook wait for the next contact
-  for (size_t i = 0; i < n && i < comps.size(); ++i) {
+// `scratch` holds the object's components as they were when the contact
+// arrived: hooks may add or destroy components (a destroyed one leaves the
+// object's list at once but lives until the end of the frame).
+void call_all(GameObject& o, ContactEvent::Kind kind, const Contact& other, std::vector<Component*>& scratch) {
+  scratch.clear();
+  for (auto& c : o.components()) scratch.push_back(c.get());
+  for (Component* comp : scratch) {
     if (!reachable(o)) return;
-    Component& comp = *comps[i];
-    if (!EngineAccess::destroyed(comp)) call(comp, kind, other);
+    if (!EngineAccess::destroyed(*comp)) call(*comp, kind, other);
   }
 }
 
-void deliver(Collider& self, Collider& other, ContactEvent::Kind kind) {
+void deliver(Collider& self, Collider& other, ContactEvent::Kind kind, std::vector<Component*>& scratch) {
   GameObject& o = self.game_object();
   if (!reachable(o)) return;
   GameObject& other_object = other.game_object();
   Contact c{&other, &other_object, other_object.tag()};
-  call_all(o, kind, c);
+  call_all(o, kind, c, scratch);
   Rigidbody* rb = owning_body(o);
-  if (rb && &rb->game_object() != &o && reachable(rb->game_object())) call_all(rb->game_object(), kind, c);
+  if (rb && &rb->game_object() != &o && reachable(rb->game_object()))
+    call_all(rb->game_object(), kind, c, scratch);
 }
 
 }  // namespace
@@ -405,8 +408,8 @@ void PhysicsSystem::deliver_contacts() {
     ContactEvent ev = events[i];
     auto* a = static_cast<Collider*>(ev.user_a);
     auto* b = static_cast<Collider*>(ev.user_b);
-    deliver(*a, *b, ev.kind);
-    deliver(*b, *a, ev.kind);
+    deliver(*a, *b, ev.kind, scratch_);
+    deliver(*b, *a, ev.kind, scratch_);
   }
 }
 

@@ -121,6 +121,7 @@ class PhysicsSystem : public WorldSystem {
   std::vector<StaticSlot> statics_;
   std::vector<BodyEntry*> pending_bodies_;
   std::vector<ColliderEntry*> pending_colliders_;
+  std::vector<Component*> scratch_;  // receivers of one contact
 };
 
 // The Bullet body description of a component's settings.

@@ -147,6 +147,33 @@ TEST(PhysicsContacts, DestroyingAnObjectInsideItsOwnHookIsSafe) {
   EXPECT_EQ(PhysicsTestWorld::log_of(player).log, Log{"enter:Star"});
 }
 
+// A hook that destroys a component of its own object: the ones after it still
+// hear the contact, the destroyed one never again.
+class ComponentRemover : public Component {
+  GR_COMPONENT(ComponentRemover)
+ public:
+  Component* victim = nullptr;
+  void on_collision_enter(const Contact&) override {
+    if (victim) engine::current_world().destroy(victim);
+    victim = nullptr;
+  }
+};
+
+TEST(PhysicsContacts, DestroyingAComponentInsideAHookSkipsOnlyThatOne) {
+  PhysicsTestWorld w;
+  w.floor();
+  GameObject* box = w.object("Box", {0, 1, 0});
+  w.add<Rigidbody>(box);
+  w.box(box);
+  auto* early = w.add<ContactRecorder>(box);
+  w.add<ComponentRemover>(box)->victim = early;
+  w.add<ContactRecorder>(box);
+  w.step(60);
+  auto* late = box->get_component<ContactRecorder>();
+  ASSERT_NE(late, early);
+  EXPECT_EQ(late->log, Log{"hit:Floor"});
+}
+
 // A pickup deactivates itself on entry and comes back while the player is still
 // inside: it leaves its overlaps without an exit and enters again.
 class HidingPickup : public Component {
