@@ -15,10 +15,10 @@ Color unpack_rgba8(uint32_t c) {
 }
 
 void MeshData::add_quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, uint32_t color, float edge,
-                        const float ao[4]) {
+                        const float ao[4], float cells_u, float cells_v) {
   uint32_t base = uint32_t(vertices.size());
   const Vec3 corners[4] = {a, b, c, d};
-  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const float uv[4][2] = {{0, 0}, {cells_u, 0}, {cells_u, cells_v}, {0, cells_v}};
   for (int i = 0; i < 4; ++i) {
     uint32_t col = color;
     if (ao) {

@@ -17,8 +17,9 @@ struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   uint32_t color = 0xffffffffu;  // RGBA8, red in the lowest byte (voxel colour x ambient occlusion)
-  // Position within its face (0..1 on both axes) and how strongly the face's
-  // edges are drawn (0 for smooth shapes): gives cubes their crisp bevel look.
+  // Position within its face in cells (0..1 for a cube's face, 0..n across a
+  // face merged from n voxel faces) and how strongly cell edges are drawn (0 for
+  // smooth shapes): gives cubes and voxels their crisp bevel look.
   float u = 0, v = 0, edge = 0;
 };
 
@@ -27,8 +28,10 @@ struct MeshData {
   std::vector<uint32_t> indices;
   Vec3 bounds_min{}, bounds_max{};
 
+  // Corners a, b, c, d in order around the face (winding outward); `cells_u`
+  // and `cells_v` are how many cells the face spans from a to b and from a to d.
   void add_quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, uint32_t color, float edge,
-                const float ao[4] = nullptr);
+                const float ao[4] = nullptr, float cells_u = 1, float cells_v = 1);
   void compute_bounds();
 };
 

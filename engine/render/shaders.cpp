@@ -78,11 +78,12 @@ void main() {
   float rim = 1.0 - max(dot(n, view), 0.0);
   lit += u_sky * (rim * rim * rim) * 0.22;
 
-  // Light bevels on cube edges, about a pixel and a half wide, fading out on
-  // faces too small on screen to carry them.
+  // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
+  // out on cells too small on screen to carry them.
   if (v_face.z > 0.0) {
     vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
-    vec2 d = min(v_face.xy, 1.0 - v_face.xy) / w;
+    vec2 cell = fract(v_face.xy);
+    vec2 d = min(cell, 1.0 - cell) / w;
     float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
     float small = smoothstep(0.35, 0.12, max(w.x, w.y));
     lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);

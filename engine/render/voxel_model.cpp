@@ -255,32 +255,80 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
   // Occlusion by the two side neighbours and the corner neighbour in the layer the
   // face looks into: the classic voxel corner darkening.
   static const float ao_level[4] = {0.52f, 0.68f, 0.84f, 1.0f};
-  for (const Voxel& vx : node.voxels) {
-    for (const Face& f : faces) {
+  const int signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  auto dot3 = [](const int a[3], int x, int y, int z) { return a[0] * x + a[1] * y + a[2] * z; };
+
+  // An exposed face: where it lies (its plane along n and its cell in the plane)
+  // and what it looks like (colour and corner shading).
+  struct Exposed {
+    uint32_t color;
+    int ao[4];
+    // Corners 0..3 are (-u,-v), (+u,-v), (+u,+v), (-u,+v): shading that does not
+    // change along an axis survives stretching the face along it.
+    bool flat_along_u() const { return ao[0] == ao[1] && ao[3] == ao[2]; }
+    bool flat_along_v() const { return ao[0] == ao[3] && ao[1] == ao[2]; }
+    bool same(const Exposed& o) const {
+      return color == o.color && ao[0] == o.ao[0] && ao[1] == o.ao[1] && ao[2] == o.ao[2] && ao[3] == o.ao[3];
+    }
+  };
+  for (const Face& f : faces) {
+    // plane -> (a, b) in the plane -> face; ordered so merging walks rows.
+    std::map<int, std::map<std::pair<int, int>, Exposed>> planes;
+    for (const Voxel& vx : node.voxels) {
       int nx = vx.x + f.n[0], ny = vx.y + f.n[1], nz = vx.z + f.n[2];
       if (filled(nx, ny, nz)) continue;
-      // Face centre and half axes in voxel units, relative to the voxel's centre.
-      Vec3 centre{float(vx.x) + 0.5f, float(vx.y) + 0.5f, float(vx.z) + 0.5f};
-      Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
-      Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
-      Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};
-      const int signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-      Vec3 corner[4];
-      float ao[4];
+      Exposed e{};
+      Color c = vx.color;
+      c.a = 1;  // voxels are opaque; the renderer's colour fades a model
+      e.color = pack_rgba8(c);
       for (int i = 0; i < 4; ++i) {
         int su = signs[i][0], sv = signs[i][1];
-        Vec3 p = centre + n * 0.5f + u * (0.5f * float(su)) + v * (0.5f * float(sv));
-        corner[i] = (p + node.offset) * s;
         bool side1 = filled(nx + su * f.u[0], ny + su * f.u[1], nz + su * f.u[2]);
         bool side2 = filled(nx + sv * f.v[0], ny + sv * f.v[1], nz + sv * f.v[2]);
         bool diag = filled(nx + su * f.u[0] + sv * f.v[0], ny + su * f.u[1] + sv * f.v[1],
                            nz + su * f.u[2] + sv * f.v[2]);
-        int level = side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(diag));
-        ao[i] = ao_level[level];
+        e.ao[i] = side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(diag));
       }
-      Color c = vx.color;
-      c.a = 1;  // voxels are opaque; the renderer's colour fades a model
-      m.add_quad(corner[0], corner[1], corner[2], corner[3], n, pack_rgba8(c), 0.2f, ao);
+      planes[dot3(f.n, vx.x, vx.y, vx.z)][{dot3(f.v, vx.x, vx.y, vx.z), dot3(f.u, vx.x, vx.y, vx.z)}] = e;
+    }
+    Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
+    Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
+    Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};
+    for (auto& [plane, cells] : planes) {
+      std::map<std::pair<int, int>, bool> used;
+      for (auto& [key, e] : cells) {
+        if (used[key]) continue;
+        int b0 = key.first, a0 = key.second;
+        // Alike faces merge into rectangles (greedy: along u, then whole rows
+        // along v), along an axis only where their corner shading is constant on
+        // it, so the merged face shades exactly as its parts did.
+        int w = 1, h = 1;
+        auto same_at = [&](int a, int b) {
+          auto it = cells.find({b, a});
+          return it != cells.end() && !used[{b, a}] && it->second.same(e);
+        };
+        if (e.flat_along_u())
+          while (same_at(a0 + w, b0)) ++w;
+        if (e.flat_along_v()) {
+          for (;;) {
+            bool row = true;
+            for (int a = a0; a < a0 + w && row; ++a) row = same_at(a, b0 + h);
+            if (!row) break;
+            ++h;
+          }
+        }
+        for (int b = b0; b < b0 + h; ++b)
+          for (int a = a0; a < a0 + w; ++a) used[{b, a}] = true;
+        // The corner of cell (a0, b0) where -u and -v meet, on the face's plane.
+        Vec3 cell = n * float(plane) + u * float(a0) + v * float(b0);
+        Vec3 centre = cell + Vec3{0.5f, 0.5f, 0.5f};
+        Vec3 p0 = centre + n * 0.5f - u * 0.5f - v * 0.5f;
+        Vec3 corner[4] = {p0, p0 + u * float(w), p0 + u * float(w) + v * float(h), p0 + v * float(h)};
+        for (Vec3& c : corner) c = (c + node.offset) * s;
+        float ao[4];
+        for (int i = 0; i < 4; ++i) ao[i] = ao_level[e.ao[i]];
+        m.add_quad(corner[0], corner[1], corner[2], corner[3], n, e.color, 0.2f, ao, float(w), float(h));
+      }
     }
   }
   m.compute_bounds();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -133,15 +134,24 @@ TEST(VoxelModel, MissingFileIsAnError) {
   EXPECT_NE(error.find("models/x.json"), std::string::npos);
 }
 
-TEST(VoxelBake, HiddenFacesAreDroppedAndFacesPointOutward) {
-  VoxelModel m = parse_ok(R"({"voxel_size": 1, "palette": {"a": "#ffffff"},
-    "nodes": [{"name": "N", "offset": [-1, -0.5, -0.5], "slices": [["aa"]]}]})");
+TEST(VoxelBake, HiddenFacesAreDroppedEvenFacesMergeAndAllPointOutward) {
+  VoxelModel m = parse_ok(R"({"voxel_size": 1, "palette": {"a": "#ffffff", "b": "#ff0000"},
+    "nodes": [{"name": "N", "offset": [-1.5, -0.5, -0.5], "slices": [["aab"]]}]})");
   MeshData mesh = bake_voxel_node(m, 0);
-  // Two touching voxels: 12 faces less the 2 between them.
+  // Three voxels in a row: the faces between them are hidden; along the row the
+  // two white ones share one face per side, the red one keeps its own.
+  // Five quads for the white pair (its end and four merged sides), five for the red.
   EXPECT_EQ(mesh.vertices.size(), 10u * 4);
   EXPECT_EQ(mesh.indices.size(), 10u * 6);
-  EXPECT_NEAR(mesh.bounds_min.x, -1, 1e-6);
-  EXPECT_NEAR(mesh.bounds_max.x, 1, 1e-6);
+  int merged = 0;
+  for (size_t i = 0; i < mesh.vertices.size(); i += 4) {
+    float span = std::max(mesh.vertices[i + 1].u, mesh.vertices[i + 3].v);
+    if (span == 2) ++merged;
+    else EXPECT_EQ(span, 1);
+  }
+  EXPECT_EQ(merged, 4) << "top, bottom, front and back of the white pair";
+  EXPECT_NEAR(mesh.bounds_min.x, -1.5, 1e-6);
+  EXPECT_NEAR(mesh.bounds_max.x, 1.5, 1e-6);
   for (size_t t = 0; t < mesh.indices.size(); t += 3) {
     const MeshVertex& a = mesh.vertices[mesh.indices[t]];
     const MeshVertex& b = mesh.vertices[mesh.indices[t + 1]];
