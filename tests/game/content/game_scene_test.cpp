@@ -90,7 +90,6 @@ TEST(GameScene, CharactersAnimateOnTheGameParameters) {
   for (const char* character : kCharacters) {
     for (const Case& c : cases) {
       ContentWorld w;
-      w.store("characterName", 0);
       settings::set_string("characterName", character);
       ASSERT_TRUE(w.load());
       w.step();

@@ -1,0 +1,250 @@
+// The wall templates of both modes: their level ranges give every level from 1
+// to 60 a choice of at least three walls, every part that stops the character
+// kills it, and every template can be passed by the character's own moves at
+// the speeds of the levels it is drawn on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "content_world.h"
+#include "game/level/wall.h"
+#include "platform/physics.h"
+
+using content_test::ContentWorld;
+using content_test::Swipe;
+
+namespace {
+
+const Wall& wall_of(const TemplateRef& t) {
+  const Wall* wall = t.root() ? t.root()->get_component<Wall>() : nullptr;
+  if (!wall) throw std::runtime_error(t.path + " has no Wall");
+  return *wall;
+}
+
+// The level generator draws a template at level L of the current mode when
+// minLevel < L < maxLevel (both exclusive) and L is above minLevel. Counted by
+// the current mode's level alone, so the other mode's counter cannot be what
+// makes up the three.
+TEST(WallTemplates, EveryLevelOfEachModeDrawsFromAtLeastThree) {
+  ContentWorld keep_alive;  // template trees live as long as a world serves them
+  ASSERT_TRUE(keep_alive.load());
+  const auto& hard = keep_alive.map().walls;
+  const auto& easy = keep_alive.map().walls3;
+  EXPECT_GE(hard.size(), 12u);
+  EXPECT_GE(easy.size(), 8u);
+  for (const auto* list : {&hard, &easy}) {
+    for (int level = 1; level <= 60; ++level) {
+      int count = 0;
+      for (const TemplateRef& t : *list) count += wall_of(t).minLevel < level && level < wall_of(t).maxLevel;
+      EXPECT_GE(count, 3) << (list == &hard ? "Hard" : "Easy") << " level " << level;
+    }
+  }
+  // Harder walls come later: the first level's pool is a strict subset.
+  for (const auto* list : {&hard, &easy}) {
+    int first = 0;
+    for (const TemplateRef& t : *list) first += wall_of(t).minLevel < 1;
+    EXPECT_LT(first, static_cast<int>(list->size()) / 2);
+  }
+}
+
+// Every solid part is deadly: a collider that is neither tagged "BarrierCube"
+// nor "deathWall" would stop the character without ending the run.
+void expect_solid_parts_kill(const GameObject& o, const std::string& where) {
+  for (const auto& c : o.components()) {
+    auto* col = dynamic_cast<const Collider*>(c.get());
+    if (col && !col->is_trigger()) {
+      EXPECT_TRUE(o.tag() == "BarrierCube" || o.tag() == "deathWall") << where << "/" << o.name();
+    }
+  }
+  const Transform& t = o.transform();
+  for (int i = 0; i < t.child_count(); ++i) expect_solid_parts_kill(t.child(i)->game_object(), where);
+}
+
+TEST(WallTemplates, SolidPartsAreDeadly) {
+  ContentWorld keep_alive;
+  ASSERT_TRUE(keep_alive.load());
+  for (const auto* list : {&keep_alive.map().walls, &keep_alive.map().walls3}) {
+    for (const TemplateRef& t : *list) {
+      ASSERT_NE(t.root(), nullptr) << t.path;
+      int solid = 0;
+      for (int i = 0; i < t.root()->transform().child_count(); ++i)
+        solid += t.root()->transform().child(i)->game_object().compare_tag("BarrierCube");
+      EXPECT_GT(solid, 0) << t.path;
+      expect_solid_parts_kill(*t.root(), t.path);
+    }
+  }
+}
+
+// --- passing a template ---------------------------------------------------
+
+// A row of a template: its deadly blocks at one forward offset.
+struct Row {
+  float front = 0, back = 0;  // world z of the row's faces, once placed
+};
+
+// What the character does for one row: the lane to be on, then at most one
+// vertical move `distance` units before the row's front face.
+struct Move {
+  enum Kind { Run, Jump, Crouch } kind = Run;
+  float lane = 0;
+  float distance = 0;
+};
+
+constexpr float kHalf = 0.45f;       // half the character's depth at full size
+constexpr float kWallAt = 30;        // where the template is placed, in front of the start at z = 0
+
+std::vector<Row> rows_of(const TemplateRef& t, float z) {
+  std::map<int, Row> rows;  // by forward offset in hundredths
+  const Transform& root = t.root()->transform();
+  for (int i = 0; i < root.child_count(); ++i) {
+    const GameObject& part = root.child(i)->game_object();
+    if (!part.compare_tag("BarrierCube") && !part.compare_tag("deathWall")) continue;
+    const float cz = part.transform().local_position().z, half = part.transform().local_scale().z / 2;
+    Row& r = rows[static_cast<int>(std::lround(cz * 100))];
+    const bool fresh = r.front == 0 && r.back == 0;
+    r.front = fresh ? z + cz - half : std::min(r.front, z + cz - half);
+    r.back = fresh ? z + cz + half : std::max(r.back, z + cz + half);
+  }
+  std::vector<Row> out;
+  for (auto& [key, r] : rows) out.push_back(r);
+  return out;
+}
+
+enum class Outcome { Passed, Died, Stuck };
+
+// Runs the character at the speed of `level` into one copy of `tmpl` (the
+// scene's own walls cleared away) and plays `plan`, one move per row, for rows
+// 0..last. Passed: alive and past row `last`.
+Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan, size_t last) {
+  ContentWorld w;
+  PlayerController::Mode = hard;
+  w.store(hard ? "CurrentLevel" : "CurrentLevelEasy", level);
+  if (!w.load()) return Outcome::Stuck;
+  w.step();
+  for (GameObject* o : scene::root_objects())
+    if (o->get_component<Wall>()) scene::destroy(o);
+  scene::instantiate(tmpl, {0, 0, kWallAt}, Quat{});
+  const std::vector<Row> rows = rows_of(tmpl, kWallAt);
+  w.click("/Canvas/StartUI/StartButton");
+  w.step();
+  // The run at the level's speed, as after a respawn.
+  game_test::set<float>(w.pc(), "PlayerSpeed", game_test::get<float>(w.pc(), "_playerSpeed"));
+
+  std::vector<bool> vertical_done(rows.size(), false);
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    if (GameController::IsGameOver) return Outcome::Died;
+    const Vec3 p = w.player_pos();
+    if (p.y < -1) return Outcome::Died;
+    size_t row = 0;
+    while (row < rows.size() && p.z - kHalf > rows[row].back) ++row;
+    if (row > last) return Outcome::Passed;
+    const Move& m = plan[row];
+    if (!w.swiping()) {
+      if (std::fabs(p.x - m.lane) > 0.01f) {
+        w.begin_swipe(m.lane > p.x ? Swipe::Right : Swipe::Left);
+      } else if (m.kind != Move::Run && !vertical_done[row] && rows[row].front - (p.z + kHalf) <= m.distance) {
+        vertical_done[row] = true;
+        w.begin_swipe(m.kind == Move::Jump ? Swipe::Up : Swipe::Down);
+      }
+    }
+    if (w.swiping())
+      w.swipe_frame();
+    else
+      w.step();
+  }
+  return Outcome::Stuck;
+}
+
+// A small search, row by row: every lane with no vertical move, then with a
+// crouch and with a jump at a few distances before the row. A row's move is
+// kept when the character gets past that row alive with the earlier rows'
+// moves replayed; a dead end backs up to the row before.
+bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& plan, size_t row, size_t rows,
+           std::string& trace) {
+  if (row == rows) return true;
+  std::vector<float> lanes;
+  if (hard)
+    for (int i = 0; i < 8; ++i) lanes.push_back(-3.5f + i);
+  else
+    lanes = {-2.5f, -0.5f, 1.5f};
+  // Nearest lanes first, from where the previous row left the character.
+  const float from = row == 0 ? -0.5f : plan[row - 1].lane;
+  std::stable_sort(lanes.begin(), lanes.end(),
+                   [&](float a, float b) { return std::fabs(a - from) < std::fabs(b - from); });
+  std::vector<Move> options;
+  for (float lane : lanes) options.push_back({Move::Run, lane, 0});
+  for (float d : {1.f, 3.f, 6.f, 9.f})
+    for (float lane : lanes) options.push_back({Move::Crouch, lane, d});
+  for (float d : {1.f, 3.f, 5.f, 8.f, 11.f})
+    for (float lane : lanes) options.push_back({Move::Jump, lane, d});
+  plan.resize(rows);
+  for (const Move& m : options) {
+    plan[row] = m;
+    if (attempt(hard, level, tmpl, plan, row) != Outcome::Passed) continue;
+    const char* kind = m.kind == Move::Run ? "run" : m.kind == Move::Jump ? "jump" : "crouch";
+    const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " + std::to_string(m.lane) +
+                             " at " + std::to_string(m.distance);
+    if (solve(hard, level, tmpl, plan, row + 1, rows, trace)) {
+      trace = here + trace;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Passage {
+  std::string path;
+  bool hard;
+  int level;
+};
+
+std::vector<Passage> passages() {
+  std::vector<Passage> out;
+  ContentWorld keep_alive;
+  if (!keep_alive.load()) return out;
+  for (bool hard : {true, false}) {
+    for (const TemplateRef& t : hard ? keep_alive.map().walls : keep_alive.map().walls3) {
+      const Wall& wall = wall_of(t);
+      // The slowest and the fastest run the template meets (levels past 300
+      // run at 50 units per second and more: the walls are tested up to there).
+      out.push_back({t.path, hard, wall.minLevel + 1});
+      out.push_back({t.path, hard, std::min(wall.maxLevel - 1, 300)});
+    }
+  }
+  return out;
+}
+
+void PrintTo(const Passage& p, std::ostream* os) {
+  *os << p.path << (p.hard ? " (Hard" : " (Easy") << " level " << p.level << ")";
+}
+
+class Passable : public ::testing::TestWithParam<Passage> {};
+
+TEST_P(Passable, ByTheCharactersOwnMoves) {
+  const Passage& p = GetParam();
+  ContentWorld keep_alive;  // serves the template while attempts come and go
+  ASSERT_TRUE(keep_alive.load());
+  const TemplateRef tmpl{p.path};
+  const size_t rows = rows_of(tmpl, 0).size();
+  ASSERT_GT(rows, 0u);
+  std::vector<Move> plan;
+  std::string trace;
+  EXPECT_TRUE(solve(p.hard, p.level, tmpl, plan, 0, rows, trace))
+      << p.path << " cannot be passed at level " << p.level;
+  RecordProperty("solution", trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, Passable, ::testing::ValuesIn(passages()),
+                         [](const ::testing::TestParamInfo<Passage>& info) {
+                           std::string name = info.param.path.substr(info.param.path.rfind('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           return name + "_level" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
