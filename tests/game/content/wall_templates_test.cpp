@@ -198,6 +198,26 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
   return false;
 }
 
+// The search only means something if a wrong move is seen to kill.
+TEST(WallTemplates, WrongMovesDie) {
+  ContentWorld keep_alive;
+  ASSERT_TRUE(keep_alive.load());
+  struct Case {
+    const char* path;
+    bool hard;
+    Move move;
+  };
+  const Case cases[] = {
+      {"prefabs/walls/low_bar.json", true, {Move::Run, -0.5f, 0}},
+      {"prefabs/walls/low_bar.json", true, {Move::Crouch, -0.5f, 3}},
+      {"prefabs/walls/high_bar.json", true, {Move::Jump, -0.5f, 3}},
+      {"prefabs/walls/gap_left.json", true, {Move::Run, 0.5f, 0}},
+      {"prefabs/walls3/easy_gap_right.json", false, {Move::Jump, -0.5f, 3}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(attempt(c.hard, 1, TemplateRef{c.path}, {c.move}, 0), Outcome::Died) << c.path;
+}
+
 struct Passage {
   std::string path;
   bool hard;
