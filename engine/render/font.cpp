@@ -2,7 +2,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +29,7 @@ std::string default_font_path() {
 Font::Font() { atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0); }
 
 Font::~Font() {
+  if (stroker_) FT_Stroker_Done(static_cast<FT_Stroker>(stroker_));
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
@@ -85,46 +89,74 @@ Font::Metrics Font::metrics(int pixel_size) {
   return m;
 }
 
-const Font::Glyph& Font::glyph(uint32_t codepoint, int pixel_size) {
+bool Font::place(Glyph& g, const unsigned char* pixels, int pitch) {
+  // Shelf packing with a pixel of gap so linear filtering never bleeds.
+  if (g.width <= 0 || g.height <= 0 || g.width >= kAtlasSize - 2 || g.height >= kAtlasSize / 4) return false;
+  if (shelf_x_ + g.width + 1 > kAtlasSize) {
+    shelf_x_ = 0;
+    shelf_y_ += shelf_h_ + 1;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + g.height + 1 > kAtlasSize) {
+    // Full in the middle of a frame: start over; earlier glyphs of this frame
+    // may show wrong until the next one lays them out again.
+    reset_atlas();
+  }
+  for (int y = 0; y < g.height; ++y)
+    std::memcpy(&atlas_[size_t(shelf_y_ + y) * kAtlasSize + size_t(shelf_x_)], pixels + ptrdiff_t(y) * pitch,
+                size_t(g.width));
+  const float inv = 1.0f / float(kAtlasSize);
+  g.u0 = float(shelf_x_) * inv;
+  g.v0 = float(shelf_y_) * inv;
+  g.u1 = float(shelf_x_ + g.width) * inv;
+  g.v1 = float(shelf_y_ + g.height) * inv;
+  shelf_x_ += g.width + 1;
+  shelf_h_ = std::max(shelf_h_, g.height);
+  dirty_ = true;
+  return true;
+}
+
+const Font::Glyph& Font::glyph(uint32_t codepoint, int pixel_size, int outline) {
   static const Glyph kNone{};
   if (!face_ || pixel_size <= 0) return kNone;
-  uint64_t key = uint64_t(codepoint) << 16 | uint64_t(pixel_size & 0xffff);
+  outline = std::clamp(outline, 0, 255);
+  uint64_t key = uint64_t(codepoint) << 24 | uint64_t(outline) << 16 | uint64_t(pixel_size & 0xffff);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
   FT_Face face = static_cast<FT_Face>(face_);
   metrics(pixel_size);  // sets the size
   Glyph g;
-  if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
-    FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    g.width = int(bm.width);
-    g.height = int(bm.rows);
-    g.bearing_x = slot->bitmap_left;
-    g.bearing_y = slot->bitmap_top;
-    g.advance = float(slot->advance.x) / 64.0f;
-    // Shelf packing with a pixel of gap so linear filtering never bleeds.
-    if (g.width > 0 && g.height > 0 && g.width < kAtlasSize - 2) {
-      if (shelf_x_ + g.width + 1 > kAtlasSize) {
-        shelf_x_ = 0;
-        shelf_y_ += shelf_h_ + 1;
-        shelf_h_ = 0;
+  if (outline == 0) {
+    if (FT_Load_Char(face, codepoint, FT_LOAD_RENDER) == 0) {
+      FT_GlyphSlot slot = face->glyph;
+      g.width = int(slot->bitmap.width);
+      g.height = int(slot->bitmap.rows);
+      g.bearing_x = slot->bitmap_left;
+      g.bearing_y = slot->bitmap_top;
+      g.advance = float(slot->advance.x) / 64.0f;
+      if (!place(g, slot->bitmap.buffer, slot->bitmap.pitch)) g.width = g.height = 0;
+    }
+  } else if (FT_Load_Char(face, codepoint, FT_LOAD_DEFAULT) == 0) {
+    if (!stroker_) {
+      FT_Stroker st = nullptr;
+      if (FT_Stroker_New(static_cast<FT_Library>(library_), &st) == 0) stroker_ = st;
+    }
+    FT_Glyph shape = nullptr;
+    if (stroker_ && FT_Get_Glyph(face->glyph, &shape) == 0) {
+      g.advance = float(face->glyph->advance.x) / 64.0f;
+      FT_Stroker_Set(static_cast<FT_Stroker>(stroker_), FT_Fixed(outline * 64), FT_STROKER_LINECAP_ROUND,
+                     FT_STROKER_LINEJOIN_ROUND, 0);
+      // The outer border only: the glyph plus a ring `outline` pixels wide.
+      if (FT_Glyph_StrokeBorder(&shape, static_cast<FT_Stroker>(stroker_), false, true) == 0 &&
+          FT_Glyph_To_Bitmap(&shape, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+        auto* bg = reinterpret_cast<FT_BitmapGlyph>(shape);
+        g.width = int(bg->bitmap.width);
+        g.height = int(bg->bitmap.rows);
+        g.bearing_x = bg->left;
+        g.bearing_y = bg->top;
+        if (!place(g, bg->bitmap.buffer, bg->bitmap.pitch)) g.width = g.height = 0;
       }
-      if (shelf_y_ + g.height + 1 > kAtlasSize) {
-        // Full in the middle of a frame: start over; earlier glyphs of this frame
-        // may show wrong until the next one lays them out again.
-        reset_atlas();
-      }
-      for (int y = 0; y < g.height; ++y)
-        std::memcpy(&atlas_[size_t(shelf_y_ + y) * kAtlasSize + size_t(shelf_x_)],
-                    bm.buffer + ptrdiff_t(y) * bm.pitch, size_t(g.width));
-      const float inv = 1.0f / float(kAtlasSize);
-      g.u0 = float(shelf_x_) * inv;
-      g.v0 = float(shelf_y_) * inv;
-      g.u1 = float(shelf_x_ + g.width) * inv;
-      g.v1 = float(shelf_y_ + g.height) * inv;
-      shelf_x_ += g.width + 1;
-      shelf_h_ = std::max(shelf_h_, g.height);
-      dirty_ = true;
+      FT_Done_Glyph(shape);
     }
   }
   return glyphs_.emplace(key, g).first->second;

@@ -38,8 +38,9 @@ class Font {
   bool loaded() const { return face_ != nullptr; }
 
   // Valid until the atlas is reset (see generation()). Unknown code points give
-  // the font's missing-glyph box.
-  const Glyph& glyph(uint32_t codepoint, int pixel_size);
+  // the font's missing-glyph box. With `outline` > 0 (pixels) the glyph's shape
+  // grown by that much on every side: drawn dark under the glyph, an outline.
+  const Glyph& glyph(uint32_t codepoint, int pixel_size, int outline = 0);
   Metrics metrics(int pixel_size);
 
   // The atlas image, kAtlasSize x kAtlasSize, one byte of coverage per pixel,
@@ -53,8 +54,10 @@ class Font {
 
  private:
   void reset_atlas();
+  bool place(Glyph& g, const unsigned char* pixels, int pitch);
   void* library_ = nullptr;  // FT_Library
   void* face_ = nullptr;     // FT_Face
+  void* stroker_ = nullptr;  // FT_Stroker
   int current_size_ = 0;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::vector<uint8_t> atlas_;

@@ -57,7 +57,7 @@ void wrap_paragraph(Font& font, const std::vector<uint32_t>& para, int px, float
 }  // namespace
 
 TextBlock layout_text(Font& font, std::string_view text, int px, float rect_x, float rect_y, float rect_w,
-                      float rect_h, HorizontalAlign align, bool wrap) {
+                      float rect_h, HorizontalAlign align, bool wrap, int outline) {
   TextBlock block;
   if (px <= 0 || !font.loaded()) return block;
   std::vector<uint32_t> chars = decode_utf8(text);
@@ -89,20 +89,23 @@ TextBlock layout_text(Font& font, std::string_view text, int px, float rect_x, f
     else if (align == HorizontalAlign::Right) x = rect_x + rect_w - line.width;
     float pen = std::round(x);
     float base = std::round(baseline);
+    auto quad_of = [&](const Font::Glyph& g, std::vector<GlyphQuad>& out) {
+      if (g.width <= 0 || g.height <= 0) return;
+      GlyphQuad q;
+      q.x = std::round(pen) + float(g.bearing_x);
+      q.y = base + float(g.bearing_y - g.height);
+      q.w = float(g.width);
+      q.h = float(g.height);
+      q.u0 = g.u0;
+      q.v0 = g.v1;  // the bitmap's bottom row
+      q.u1 = g.u1;
+      q.v1 = g.v0;
+      out.push_back(q);
+    };
     for (uint32_t c : line.chars) {
+      if (outline > 0) quad_of(font.glyph(c, px, outline), block.outline_quads);
       const Font::Glyph& g = font.glyph(c, px);
-      if (g.width > 0 && g.height > 0) {
-        GlyphQuad q;
-        q.x = std::round(pen) + float(g.bearing_x);
-        q.y = base + float(g.bearing_y - g.height);
-        q.w = float(g.width);
-        q.h = float(g.height);
-        q.u0 = g.u0;
-        q.v0 = g.v1;  // the bitmap's bottom row
-        q.u1 = g.u1;
-        q.v1 = g.v0;
-        block.quads.push_back(q);
-      }
+      quad_of(g, block.quads);
       pen += g.advance;
     }
     baseline -= m.line_height;

@@ -17,6 +17,7 @@ struct GlyphQuad {
 
 struct TextBlock {
   std::vector<GlyphQuad> quads;
+  std::vector<GlyphQuad> outline_quads;  // with an outline: one per glyph, drawn first
   int lines = 0;
   float width = 0;   // widest line
   float height = 0;  // lines times the line height
@@ -24,7 +25,8 @@ struct TextBlock {
 
 enum class HorizontalAlign { Left, Center, Right };
 
+// `outline` > 0 also gives the glyphs grown by that many pixels (Font::glyph).
 TextBlock layout_text(Font& font, std::string_view text, int pixel_size, float rect_x, float rect_y, float rect_w,
-                      float rect_h, HorizontalAlign align, bool wrap = true);
+                      float rect_h, HorizontalAlign align, bool wrap = true, int outline = 0);
 
 }  // namespace engine

@@ -45,23 +45,19 @@ struct UiGather {
     HorizontalAlign align = t.align == TextAlign::Left    ? HorizontalAlign::Left
                             : t.align == TextAlign::Right ? HorizontalAlign::Right
                                                           : HorizontalAlign::Center;
-    TextBlock block = layout_text(font, t.text(), px, r.x, r.y, r.w, r.h, align);
+    // Outlined texts get a dark ring grown from each glyph; the others a soft drop shadow.
+    int ring = t.outline ? std::max(1, int(std::lround(float(px) * 0.07f))) : 0;
+    TextBlock block = layout_text(font, t.text(), px, r.x, r.y, r.w, r.h, align, true, ring);
     Color c = t.color;
-    auto glyphs = [&](float dx, float dy, Color col) {
-      for (const GlyphQuad& g : block.quads) quad({g.x + dx, g.y + dy, g.w, g.h}, col, UiShape::Glyph, 0, 0, src, &g.u0);
-    };
-    // Outlined texts get a ring of dark copies; the others a soft drop shadow.
-    float d = std::max(1.0f, float(px) * 0.045f);
     if (t.outline) {
-      Color oc{0.08f, 0.07f, 0.12f, c.a * 0.85f};
-      for (int i = 0; i < 8; ++i) {
-        float a = float(i) * kPi / 4;
-        glyphs(std::round(std::cos(a) * d * 1.4f), std::round(std::sin(a) * d * 1.4f), oc);
-      }
+      Color oc{0.08f, 0.07f, 0.12f, c.a * 0.9f};
+      for (const GlyphQuad& g : block.outline_quads) quad({g.x, g.y, g.w, g.h}, oc, UiShape::Glyph, 0, 0, src, &g.u0);
     } else {
-      glyphs(0, -std::round(d), Color{0.05f, 0.05f, 0.1f, c.a * 0.28f});
+      float d = std::round(std::max(1.0f, float(px) * 0.045f));
+      Color sc{0.05f, 0.05f, 0.1f, c.a * 0.28f};
+      for (const GlyphQuad& g : block.quads) quad({g.x, g.y - d, g.w, g.h}, sc, UiShape::Glyph, 0, 0, src, &g.u0);
     }
-    glyphs(0, 0, c);
+    for (const GlyphQuad& g : block.quads) quad({g.x, g.y, g.w, g.h}, c, UiShape::Glyph, 0, 0, src, &g.u0);
   }
 
   void element(const UiElement& e, Rect r) {

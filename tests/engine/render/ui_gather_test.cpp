@@ -112,20 +112,30 @@ TEST_F(UiGather, PressedButtonsSinkAndTintAndDisabledOnesFade) {
 
   b->set_pressed(false);
   b->interactable = false;
-  const UiQuad* off = of(gather(), button, UiShape::Solid)[0];
+  std::vector<UiQuad> disabled = gather();
+  const UiQuad* off = of(disabled, button, UiShape::Solid)[0];
   EXPECT_FLOAT_EQ(off->color[3], 0.5f);
   EXPECT_LT(off->color[0], 1);
 }
 
-TEST_F(UiGather, OutlinedTextsGetARingOfDarkCopies) {
+TEST_F(UiGather, OutlinedTextsLieOnADarkGrownCopyOfEachGlyph) {
   GameObject* title = widget("Title", 800, 200);
   auto* t = add<Text>(title);
   t->set_text("A");
+  t->font_size = 100;
   t->outline = true;
-  auto glyphs = of(gather(), title, UiShape::Glyph);
-  ASSERT_EQ(glyphs.size(), 9u);
-  EXPECT_LT(glyphs[0]->color[0], 0.2f);
-  EXPECT_FLOAT_EQ(glyphs[8]->color[0], 1);
+  std::vector<UiQuad> qs = gather();
+  auto glyphs = of(qs, title, UiShape::Glyph);
+  ASSERT_EQ(glyphs.size(), 2u);
+  const UiQuad& ring = *glyphs[0];
+  const UiQuad& fill = *glyphs[1];
+  EXPECT_LT(ring.color[0], 0.2f);
+  EXPECT_FLOAT_EQ(fill.color[0], 1);
+  // The ring is larger on every side.
+  EXPECT_LT(ring.rect[0], fill.rect[0]);
+  EXPECT_LT(ring.rect[1], fill.rect[1]);
+  EXPECT_GT(ring.rect[0] + ring.rect[2], fill.rect[0] + fill.rect[2]);
+  EXPECT_GT(ring.rect[1] + ring.rect[3], fill.rect[1] + fill.rect[3]);
 }
 
 TEST_F(UiGather, ModelPicturesComeFromTheLookupOrAreLeftOut) {
@@ -140,7 +150,8 @@ TEST_F(UiGather, ModelPicturesComeFromTheLookupOrAreLeftOut) {
     uv[0] = 0; uv[1] = 0; uv[2] = 0.25f; uv[3] = 0.5f;
     return true;
   };
-  auto pics = of(gather(found), portrait, UiShape::Picture);
+  std::vector<UiQuad> qs = gather(found);
+  auto pics = of(qs, portrait, UiShape::Picture);
   ASSERT_EQ(pics.size(), 1u);
   EXPECT_EQ(asked, "models/demo_grumlet.json");
   EXPECT_EQ(asked_w, 100);
