@@ -44,8 +44,11 @@ void PictureAtlas::reset() {
 
 bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], const DrawFn& draw) {
   if (w <= 0 || h <= 0) return false;
-  // Pictures larger than the atlas are drawn smaller and stretched.
-  int pw = std::min(w, kSize), ph = std::min(h, kSize);
+  // Drawn at twice the size where room allows: linear filtering then averages
+  // 2 x 2 samples, which keeps small pictures smooth. Pictures larger than the
+  // atlas are drawn smaller and stretched.
+  int k = std::max(w, h) * 2 <= kSize / 2 ? 2 : 1;
+  int pw = std::min(w * k, kSize), ph = std::min(h * k, kSize);
   std::string key = sprite + "@" + std::to_string(pw) + "x" + std::to_string(ph);
   if (auto it = entries_.find(key); it != entries_.end()) {
     std::copy(it->second.uv, it->second.uv + 4, uv);

@@ -155,7 +155,7 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   float half_v = fov * 0.5f * kDegToRad;
   float half_h = std::atan(std::tan(half_v) * aspect);
   float dist = a->bounds_radius / std::sin(std::min(half_v, half_h)) * 1.02f;
-  Vec3 toward = Vec3{-0.45f, 0.35f, 1.0f}.normalized();
+  Vec3 toward = Vec3{-0.3f, 0.3f, 1.0f}.normalized();
   Vec3 eye = a->bounds_centre + toward * dist;
   Mat4 view_proj = Mat4::perspective(fov, aspect, dist * 0.05f, dist * 3) * Mat4::view(eye, look_rotation(-toward));
   LightView light;
