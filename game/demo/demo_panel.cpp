@@ -7,6 +7,7 @@
 
 void DemoPanel::reflect(Reflector& r) {
   r.value("target", target);
+  r.value("hopper", hopper);
   r.value("colors", colors);
   r.value("click", click);
   r.value("sparkles", sparkles);
@@ -37,6 +38,8 @@ void DemoPanel::ChangeColor() {
     color_index_ = (color_index_ + 1) % int(colors.size());
     if (target) target->set_color("_Color", colors[size_t(color_index_)]);
   }
+  static const int jump = animator_param_id("Jump");
+  if (hopper) hopper->set_trigger(jump);
   if (click) click->play();
   if (sparkles) sparkles->play();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The demo's controls: the button gives the creature its next colour, plays the
-// click and bursts the sparkles; the slider sets how fast the cubes spin.
+// The demo's controls: the button gives the creature its next colour, makes it
+// hop, plays the click and bursts the sparkles; the slider sets how fast the
+// cubes spin.
 
 #include <vector>
 
 #include "game/demo/spinner.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/render.h"
@@ -23,6 +25,7 @@ class DemoPanel : public Component {
   void Burst();
 
   ComponentRef<MeshRenderer> target;
+  ComponentRef<Animator> hopper;  // gets the "Jump" trigger
   std::vector<Color> colors;
   ComponentRef<AudioSource> click;
   ComponentRef<ParticleSystem> sparkles;
