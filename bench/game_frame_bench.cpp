@@ -1,0 +1,144 @@
+// The shipped Game scene, headless, as the executable runs it: one frame of a
+// normal level with the character running, and one level advance (the finish's
+// own NextLevel: respawn, counter stored, clearing and both builds).
+//
+// The running frame: Hard level 12 (12 walls at spacing 75), the character
+// running at the level's speed in the home lane. It is put back to the level's
+// start before the first wall every couple of seconds so it never dies, while
+// every wall of the level stays built and tinting. The median frame time is the
+// counter "median_us".
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/animation/animation_types.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
+#include "engine/app/settings_store.h"
+#include "engine/core/random_source.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "game/player/player_controller.h"
+#include "game/progression/game_controller.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void register_types_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TypeRegistry& r = engine::types();
+  engine::register_physics_types(r);
+  engine::register_render_types(r);
+  engine::register_ui_types(r);
+  engine::register_audio_types(r);
+  engine::register_animation_types(r);
+  register_game_types(r);
+}
+
+// The headless executable's world with the Game scene loaded and started.
+struct GameScene {
+  engine::InputSystem input;
+  engine::UiInput ui;
+  engine::PhysicsSystem physics;
+  engine::AudioSystem audio{nullptr, "benchmark"};
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::SceneLoader> loader;
+  bool ok = false;
+
+  explicit GameScene(int hard_level) {
+    register_types_once();
+    engine::types().reset_statics();
+    engine::seed_random(7);
+    engine::current_settings().clear();
+    settings::set_int("CurrentLevel", hard_level);
+    PlayerController::Mode = true;
+    world = std::make_unique<engine::World>();
+    world->set_renders(false);
+    world->add_system(&input);
+    world->add_system(&ui);
+    world->add_system(&physics);
+    world->add_system(&audio);
+    loader = std::make_unique<engine::SceneLoader>(*world);
+    ok = loader->load_now("Game").ok();
+    if (ok) world->step_frame(kFrame);
+  }
+  ~GameScene() {
+    loader.reset();
+    world.reset();
+  }
+  template <class T>
+  T* get(const char* path) {
+    GameObject* o = scene::find_including_inactive(path);
+    return o ? o->get_component<T>() : nullptr;
+  }
+};
+
+void BM_RunningFrame(benchmark::State& state) {
+  GameScene g(12);
+  auto* start = g.get<Button>("/Canvas/StartUI/StartButton");
+  auto* pc = g.get<PlayerController>("/Player");
+  if (!g.ok || !start || !pc) {
+    state.SkipWithError("the Game scene did not load");
+    return;
+  }
+  start->click();
+  for (int i = 0; i < 10; ++i) g.world->step_frame(kFrame);
+  Transform& player = pc->game_object().transform();
+  std::vector<double> us;
+  us.reserve(1 << 16);
+  for (auto _ : state) {
+    if (player.position().z > 60) {
+      state.PauseTiming();
+      player.set_position({-0.5f, 0.5f, 1});
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    g.world->step_frame(kFrame);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  if (GameController::IsGameOver) state.SkipWithError("the character died");
+  std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+  state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
+}
+BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelAdvance(benchmark::State& state) {
+  GameScene g(12);
+  auto* finish = g.get<GameController>("/EndWall");
+  if (!g.ok || !finish) {
+    state.SkipWithError("the Game scene did not load");
+    return;
+  }
+  for (auto _ : state) {
+    finish->call_method("NextLevel");
+    state.PauseTiming();
+    // Back to level 12, so every advance builds the same schedule row, and one
+    // frame to reclaim the cleared level.
+    GameController::GlobalCurLevel = 12;
+    g.world->step_frame(kFrame);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LevelAdvance)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
