@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/animation/animation_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_types.h"
+#include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
@@ -48,6 +51,7 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
 
   register_all_types();
+  seed_random(1);  // the backdrop's cubes fall the same way every run
   World world;
   PhysicsSystem physics;  // the shadows find the floor by ray casts
   world.add_system(&physics);
@@ -105,11 +109,17 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   EXPECT_GT(white, total / 50) << "the label's letters";
   EXPECT_GT(orange, total / 3) << "the button's face";
 
-  // The sky shows at the top corners, in the camera's background colour (fogged scene behind).
-  const uint8_t* corner = px.at(2, px.h - 3);
-  EXPECT_NEAR(corner[0], 0x9f, 12);
-  EXPECT_NEAR(corner[1], 0xdc, 12);
-  EXPECT_NEAR(corner[2], 0xf7, 12);
+  // The sky fills most of the top rows, in the camera's background colour.
+  std::map<int, int> top;
+  for (int y = px.h - 10; y < px.h; ++y)
+    for (int x = 0; x < px.w; ++x) {
+      const uint8_t* p = px.at(x, y);
+      ++top[p[0] << 16 | p[1] << 8 | p[2]];
+    }
+  auto most = std::max_element(top.begin(), top.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  EXPECT_NEAR(most->first >> 16, 0x9f, 3);
+  EXPECT_NEAR(most->first >> 8 & 255, 0xdc, 3);
+  EXPECT_NEAR(most->first & 255, 0xf7, 3);
 
   // A handful of draw calls for the whole frame.
   EXPECT_LE(renderer->stats().draw_calls, 30);
