@@ -24,10 +24,6 @@ int PlayerController::WinJumpCono = 0;
 int PlayerController::WinJump = 0;
 int PlayerController::Jump = 0;
 
-namespace {
-constexpr const char* kDefaultCharacter = "Grumlet Cyclopes";
-}
-
 PlayerController::PlayerController() {
   _jumpTouchDistance = static_cast<float>(input::screen_width() / 15);
 }
@@ -90,6 +86,9 @@ void PlayerController::reflect(Reflector& r) {
   r.method("ShieldBreak", &PlayerController::ShieldBreak);
   r.method("PauseRespawnButton", &PlayerController::PauseRespawnButton);
   r.method("PauseHomeButton", &PlayerController::PauseHomeButton);
+  r.method("SelectCyclopes", &PlayerController::SelectCyclopes);
+  r.method("BuyOrSelectFiery", &PlayerController::BuyOrSelectFiery);
+  r.method("BuyOrSelectCono", &PlayerController::BuyOrSelectCono);
 }
 
 void PlayerController::ResolveAnimatorIds() {
@@ -104,11 +103,7 @@ void PlayerController::awake() {
   // Once per creation (there is one character per scene), never per frame.
   ResolveAnimatorIds();
 
-  // Until the character store exists the stored character is shown, the free
-  // one when nothing is stored.
-  std::string name = settings::get_string("characterName");
-  if (name.empty()) name = kDefaultCharacter;
-  ChangePlayer(name);
+  CharacterInitialize();
 
   const int level = CurrentLevel();
   _playerSpeed = PlayerSpeed + static_cast<float>(level) / 150.0f * 10.0f;

@@ -62,6 +62,19 @@ class PlayerController : public Component {
   // becomes that child's animator (none when no child has that name).
   void ChangePlayer(const std::string& newPlayerName);
 
+  // The characters (player_characters.cpp). CharacterInitialize runs first at
+  // creation: it settles the stored "characterName" and shows that character
+  // (the free one when no model carries the stored name). The three others are
+  // bound to the start screen's character buttons: SelectCyclopes chooses the
+  // free character; BuyOrSelectFiery (1500 gold) and BuyOrSelectCono (4000)
+  // buy the character from "HighGoldScore" when it is not owned and the gold
+  // covers it, then choose it; an owned one is only chosen; too little gold
+  // changes nothing. Main thread, any hook.
+  void CharacterInitialize();
+  void SelectCyclopes();
+  void BuyOrSelectFiery();
+  void BuyOrSelectCono();
+
   // The swipe recognisers of Hard and Easy, one call per frame of the run.
   void MobileController();
   void MobileControllerEasyMode();

@@ -1,8 +1,10 @@
 #include "game/game_types.h"
+#include "game/player/character_card.h"
 #include "game/player/player_controller.h"
 
 void register_player_types(TypeRegistry& registry) {
   registry.component<PlayerController>();
+  registry.component<CharacterCard>();
   registry.add_static("PlayerController.Mode", &PlayerController::Mode);
   registry.add_static("PlayerController.isDeath", &PlayerController::isDeath);
   registry.add_static("PlayerController.AdsFlag", &PlayerController::AdsFlag);
