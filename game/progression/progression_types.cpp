@@ -1,10 +1,14 @@
 #include "game/game_types.h"
+#include "game/progression/application_set.h"
 #include "game/progression/game_controller.h"
+#include "game/progression/level_loader.h"
 #include "game/progression/score_controller.h"
 
 void register_progression_types(TypeRegistry& registry) {
   registry.component<GameController>();
   registry.component<ScoreController>();
+  registry.component<LevelLoader>();
+  registry.component<ApplicationSet>();
   registry.add_static("GameController.StarCount", &GameController::StarCount);
   registry.add_static("GameController.IsGameOver", &GameController::IsGameOver);
   registry.add_static("GameController.GlobalCurLevel", &GameController::GlobalCurLevel);
