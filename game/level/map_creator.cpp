@@ -47,9 +47,18 @@ void MapCreator::reflect(Reflector& r) {
   r.value("WALLS", WALLS);
   r.value("easyLevel", easyLevel);
   r.value("hardLevel", hardLevel);
+  r.value("Star", Star);
+  r.value("maksSerialCount", maksSerialCount);
+  r.value("StarsParent", StarsParent);
+  r.value("PowerUps", PowerUps);
+  r.value("_powerUpCounter", _powerUpCounter);
+  r.value("_powerUpCounterMade", _powerUpCounterMade);
+  r.value("PowerUpsParent", PowerUpsParent);
+  r.value("SuperBoot", SuperBoot);
   r.method("createMap", &MapCreator::createMap);
   r.method("ClearScene", &MapCreator::ClearScene);
   r.method("InstantiateWalls", &MapCreator::InstantiateWalls);
+  r.method("CreateStars", &MapCreator::CreateStars);
 }
 
 void MapCreator::start() { createMap(); }
@@ -75,6 +84,7 @@ void MapCreator::createMap() {
   _wallsOnFloor.clear();
   _mapCreated = true;
   InstantiateWalls();
+  CreateStars();
 }
 
 void MapCreator::SetModeProfile() {
@@ -94,10 +104,15 @@ void MapCreator::ClearScene() {
     StarsCount = 60;
     if (player)
       if (auto* pc = player->get_component<PlayerController>()) pc->PlayerSpeed = 30;
+    SetFloorCycling(false);
   }
   for (ObjectRef& w : _wallsOnFloor)
     if (w) scene::destroy(w.get());
   _wallsOnFloor.clear();
+  if (StarsParent) scene::destroy(StarsParent.get());
+  StarsParent = {};
+  if (PowerUpsParent) scene::destroy(PowerUpsParent.get());
+  PowerUpsParent = {};
 }
 
 void MapCreator::InstantiateWalls() {
@@ -129,7 +144,11 @@ void MapCreator::LayoutBuild() {
     floor->transform().set_position({xForMode, -2.45f, _distance * 0.5f});
   }
 
-  if (is_bonus_level(CurrentLevel())) return;
+  if (is_bonus_level(CurrentLevel())) {
+    bonusLevelEvents();
+    SuperBootReset();
+    return;
+  }
 
   CreateWallsInIndexOfLevel();
   if (!WALLS.empty()) {
@@ -140,6 +159,8 @@ void MapCreator::LayoutBuild() {
       _wallsOnFloor.push_back(wall);
     }
   }
+  CreatePowerUps();
+  CreateSuperBoot();
 
   if (cameraThemeC)
     if (auto* music = cameraThemeC->get_component<AudioSource>()) {

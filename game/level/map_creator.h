@@ -10,9 +10,17 @@
 // starting wallsCaunt. Builds run inside the caller's frame (start hook, a
 // timer, a button) and complete within it. Wall copies are owned by
 // _wallsOnFloor until the next ClearScene.
+//
+// Pickups (map_creator_pickups.cpp), scene-set: Star (the star template),
+// PowerUps (templates each carrying a PowerUp), SuperBoot (the one super-boot
+// pickup of the scene), optionally maksSerialCount. Stars live under
+// "StarsParent" and power-ups under "PowerUpsParent", both at the scene root,
+// until the next ClearScene. Every level with L % 6 == 5 is a bonus level: no
+// walls, power-ups or super boot, 300 stars, double speed, faster music.
 
 #include <vector>
 
+#include "game/pickups/super_boot.h"
 #include "game/presentation/theme_controller.h"
 #include "platform/component.h"
 #include "platform/ui.h"
@@ -29,6 +37,8 @@ class MapCreator : public Component {
   void ClearScene();
   // The schedule and the layout build proper.
   void InstantiateWalls();
+  // Lays out StarsCount stars in runs under a new "StarsParent".
+  void CreateStars();
 
   // The spacing P between walls (units): set by each schedule row that applies,
   // kept for the rest of the run.
@@ -51,6 +61,14 @@ class MapCreator : public Component {
   std::vector<TemplateRef> WALLS;
   int easyLevel = 0, hardLevel = 0;
 
+  // Pickups.
+  TemplateRef Star;
+  int maksSerialCount = 6;  // star runs are 0 to maksSerialCount - 1 long
+  ObjectRef StarsParent;
+  std::vector<TemplateRef> PowerUps;
+  ObjectRef PowerUpsParent;
+  ComponentRef<::SuperBoot> SuperBoot;
+
  private:
   bool CurrentMode() const;
   int CurrentLevel() const { return CurrentMode() ? hardLevel : easyLevel; }
@@ -61,6 +79,16 @@ class MapCreator : public Component {
   void CreateWallsInIndexOfLevel();
   int CreateRandomWall();
 
+  // One draw of the placement rule shared by stars, power-ups and the super boot.
+  Vec3 RandomPlacement();
+  void CreatePowerUps();
+  void CreateSuperBoot();
+  void SuperBootReset();
+  void bonusLevelEvents();
+  void SetMusic(float pitch, float volume);
+  // The floor's colour cycling on (bonus) or off, when the floor has it.
+  void SetFloorCycling(bool on);
+
   float _distance = 0;  // D, the level length: the end wall's z
   std::vector<ObjectRef> _wallsOnFloor;
   bool _mapCreated = false;  // a createMap() has run (there is a build to clear)
@@ -70,4 +98,7 @@ class MapCreator : public Component {
   std::vector<int> _wallsInLevel;
   std::vector<int> _wallsInLevelEnds;
   int _wallsInLevelCount = 0;
+  // One countdown per entry of PowerUps, made at the first normal build.
+  std::vector<int> _powerUpCounter;
+  bool _powerUpCounterMade = false;
 };
