@@ -122,6 +122,7 @@ void GameController::NextLevel() {
     // level that stays; the random source and the pickup countdowns see both.
     mc->ClearScene();
     mc->InstantiateWalls();
+    mc->CreateStars();
     mc->createMap();
   }
 
