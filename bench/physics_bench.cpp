@@ -130,6 +130,7 @@ struct EngineWorld {
   engine::World world;
   engine::PhysicsSystem physics;
   Rigidbody* character = nullptr;
+  std::vector<GameObject*> level;  // roots of the walls, stars and pickups
 
   template <class T>
   T* add(GameObject* o) {
@@ -145,13 +146,18 @@ struct EngineWorld {
     engine::register_physics_types(engine::types());
     world.add_system(&physics);
     physics::set_gravity({0, -25, 0});
+    build(l);
+    physics.sync();
+  }
+
+  // The walls, stars and pickups of a level (what a level advance builds).
+  std::vector<GameObject*> build_level(const Level& l) {
+    std::vector<GameObject*> roots;
     engine::ObjectBatch batch(world);
-    GameObject* floor = object("Floor", nullptr, l.floor.centre);
-    floor->set_tag("Floor");
-    add<BoxCollider>(floor)->set_size(l.floor.half * 2);
     for (size_t w = 0; w < l.walls.size(); ++w) {
       Vec3 at = l.walls[w][0].centre;
       GameObject* wall = object("Wall" + std::to_string(w), nullptr, {0, 0, at.z});
+      roots.push_back(wall);
       for (auto& c : l.walls[w]) {
         GameObject* cube = object("Cube", wall, c.centre);
         cube->set_tag("BarrierCube");
@@ -159,23 +165,36 @@ struct EngineWorld {
       }
     }
     GameObject* stars = object("Stars", nullptr, {});
+    roots.push_back(stars);
     for (Vec3 s : l.stars) {
       GameObject* star = object("Star", stars, s);
       add<SphereCollider>(star)->set_trigger(true);
     }
     for (Vec3 p : l.pickups) {
       GameObject* pickup = object("Magnet", nullptr, p);
+      roots.push_back(pickup);
       add<BoxCollider>(pickup)->set_trigger(true);
     }
+    batch.commit();
+    return roots;
+  }
+
+ private:
+  void build(const Level& l) {
+    level = build_level(l);
+    engine::ObjectBatch batch(world);
+    GameObject* floor = object("Floor", nullptr, l.floor.centre);
+    floor->set_tag("Floor");
+    add<BoxCollider>(floor)->set_size(l.floor.half * 2);
     GameObject* player = object("Player", nullptr, {kLane, 0.5f, 0});
     player->set_tag("Player");
     character = add<Rigidbody>(player);
     character->set_freeze_rotation(true, true, true);
     add<BoxCollider>(player);
     batch.commit();
-    physics.sync();
   }
 
+ public:
   void step() {
     Vec3 v = character->velocity();
     character->set_velocity({v.x, v.y, kSpeed});
@@ -211,6 +230,26 @@ void BM_EngineStep(benchmark::State& state) {
   state.counters["contacts_per_step"] = double(events) / double(state.iterations());
 }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
+
+// The physics share of a level advance: the old level's colliders leave the
+// world and the new level's enter it (destroy, build, the next step's sync).
+void BM_LevelRebuild(benchmark::State& state) {
+  Level l = make_level();
+  EngineWorld eng(l);
+  bool with_physics = state.range(0) != 0;
+  if (!with_physics) eng.world.remove_system(&eng.physics);
+  for (auto _ : state) {
+    for (GameObject* o : eng.level) eng.world.destroy(o);
+    eng.level = eng.build_level(l);
+    if (with_physics) eng.physics.sync();
+    state.PauseTiming();
+    eng.world.step_frame(0);  // reclaims the destroyed objects
+    state.ResumeTiming();
+  }
+  state.counters["colliders"] = double(eng.physics.bullet().shape_count());
+}
+// physics:0 is the same without the physics system: the difference is its share.
+BENCHMARK(BM_LevelRebuild)->ArgName("physics")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Both in one loop: the counters give each side's mean step and their ratio.
 void BM_EngineOverBareStep(benchmark::State& state) {

@@ -245,6 +245,10 @@ TEST(PhysicsMotion, RaycastsReportTheFirstSolidHitAndSkipTriggers) {
   RaycastHit hit;
   ASSERT_TRUE(physics::raycast({0, 0, 0}, {0, 0, 1}, 10, &hit));
   EXPECT_EQ(hit.collider, target_box);
+  // A trigger made solid is hit from then on.
+  zone->get_component<BoxCollider>()->set_trigger(false);
+  ASSERT_TRUE(physics::raycast({0, 0, 0}, {0, 0, 1}, 10, &hit));
+  EXPECT_EQ(hit.object, zone);
 }
 
 // Deactivated objects leave the world and come back where they stand, at rest;
