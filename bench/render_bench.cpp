@@ -165,6 +165,26 @@ void BM_GameFrame(benchmark::State& state) {
 // software rasteriser), 4 forced on.
 BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
+// The floor under every number above: clearing the window and showing it, with
+// nothing drawn (what the driver and the X server cost per frame).
+void BM_EmptyFrame(benchmark::State& state) {
+  register_types();
+  engine::World world;
+  Session s;
+  if (!s.open()) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    s.renderer->draw_scene();
+    s.window->swap();
+  }
+  glFinish();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = s.renderer->stats().draw_calls;
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.
 int first_frame_child() {

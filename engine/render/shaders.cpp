@@ -16,12 +16,14 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 
 uniform mat4 u_view_proj;
+uniform vec3 u_light_dir;    // the way the light travels, normalised
+uniform vec3 u_light_color;  // colour times intensity
+uniform vec3 u_ambient;
 
 out vec3 v_world;
 out vec3 v_normal;
-out vec4 v_color;
+out vec4 v_color;  // lit colour and alpha
 out vec3 v_face;
-out float v_height;
 
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -30,11 +32,33 @@ void main() {
   // by the squared scale of each axis before rotating.
   mat3 m = mat3(model);
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  v_normal = m * (a_normal / max(s2, vec3(1e-8)));
+  vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
+
+  // Light that does not depend on the viewer is worked out per vertex: exact on
+  // the flat faces of cubes and voxels, smooth on spheres, and much cheaper for a
+  // software rasteriser than per pixel.
+  // Soft, wrapped diffuse: the shadow side keeps some shape instead of going flat.
+  float diffuse = clamp(dot(n, -u_light_dir) * 0.8 + 0.2, 0.0, 1.0);
+  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
+  // Sky from above, a little bounce from below.
+  vec3 ambient = u_ambient * mix(0.62, 1.0, 0.5 + 0.5 * n.y);
+  vec4 base = a_color * i_color;
+  vec3 lit = base.rgb * (ambient + u_light_color * diffuse * 0.62);
+  // Bottoms sit a touch darker, as if grounded.
+  lit *= mix(0.9, 1.0, clamp(a_position.y + 0.5, 0.0, 1.0));
+  // A soft shoulder on the brightest channel: sunlit pastels keep their hue
+  // instead of clipping to white.
+  float peak = max(max(lit.r, lit.g), lit.b);
+  const float knee = 0.8;
+  if (peak > knee) {
+    float over = peak - knee;
+    lit *= (knee + over / (1.0 + over / (1.0 - knee))) / peak;
+  }
+
   v_world = world.xyz;
-  v_color = a_color * i_color;
+  v_normal = n;
+  v_color = vec4(lit, base.a);
   v_face = a_face;
-  v_height = a_position.y;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -44,38 +68,20 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_face;
-in float v_height;
 
 uniform vec3 u_camera_pos;
-uniform vec3 u_light_dir;    // the way the light travels, normalised
-uniform vec3 u_light_color;  // colour times intensity
-uniform vec3 u_ambient;
 uniform vec3 u_sky;
 uniform vec2 u_fog;          // start, end in units; end <= start turns fog off
 
 layout(location = 0) out vec4 out_color;
 
 void main() {
-  vec3 n = normalize(v_normal);
   vec3 to_eye = u_camera_pos - v_world;
   float dist = length(to_eye);
-  vec3 view = to_eye / max(dist, 1e-4);
-
-  // Soft, wrapped diffuse: the shadow side keeps some shape instead of going flat.
-  float ndl = dot(n, -u_light_dir);
-  float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);
-  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
-  // Sky from above, a little bounce from below.
-  float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = u_ambient * mix(0.62, 1.0, hemi);
-  vec3 base = v_color.rgb;
-  vec3 lit = base * (ambient + u_light_color * diffuse * 0.62);
-
-  // Bottoms sit a touch darker, as if grounded.
-  lit *= mix(0.9, 1.0, clamp(v_height + 0.5, 0.0, 1.0));
+  vec3 lit = v_color.rgb;
 
   // A bright rim catches the sky on silhouettes.
-  float rim = 1.0 - max(dot(n, view), 0.0);
+  float rim = 1.0 - max(dot(normalize(v_normal), to_eye / max(dist, 1e-4)), 0.0);
   lit += u_sky * (rim * rim * rim) * 0.22;
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
@@ -89,19 +95,7 @@ void main() {
     lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
   }
 
-  // A soft shoulder on the brightest channel: sunlit pastels keep their hue
-  // instead of clipping to white.
-  float peak = max(max(lit.r, lit.g), lit.b);
-  const float knee = 0.8;
-  if (peak > knee) {
-    float over = peak - knee;
-    lit *= (knee + over / (1.0 + over / (1.0 - knee))) / peak;
-  }
-
-  if (u_fog.y > u_fog.x) {
-    float f = clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-    lit = mix(lit, u_sky, f);
-  }
+  if (u_fog.y > u_fog.x) lit = mix(lit, u_sky, clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
   out_color = vec4(lit, v_color.a);
 }
 )";
