@@ -179,7 +179,8 @@ TEST_F(GameRunTest, TheWindowShowsTheSceneInItsScreenshot) {
   ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
   const std::string shot = dir.file("last.png");
   GameRun run = run_game({"--scene", "Demo", "--data-dir", dir.file("data"), "--frames", "60", "--screenshot", shot},
-                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy"});
+                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
+                          "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
   ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
   ASSERT_EQ(run.exit_code, 0) << run.err;
   int w = 0, h = 0;
