@@ -62,6 +62,8 @@ void Font::reset_atlas() {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) atlas_[size_t(y) * kAtlasSize + size_t(x)] = 255;
   dirty_ = true;
+  dirty_begin_ = 0;
+  dirty_end_ = kAtlasSize;  // all of it was cleared
   ++generation_;
 }
 
@@ -70,8 +72,16 @@ void Font::trim() {
 }
 
 bool Font::take_dirty() {
+  int a, b;
+  return take_dirty(a, b);
+}
+
+bool Font::take_dirty(int& first_row, int& end_row) {
   bool d = dirty_;
+  first_row = dirty_begin_;
+  end_row = dirty_end_;
   dirty_ = false;
+  dirty_begin_ = dirty_end_ = 0;
   return d;
 }
 
@@ -110,6 +120,13 @@ bool Font::place(Glyph& g, const unsigned char* pixels, int pitch) {
   g.v0 = float(shelf_y_) * inv;
   g.u1 = float(shelf_x_ + g.width) * inv;
   g.v1 = float(shelf_y_ + g.height) * inv;
+  if (!dirty_ || dirty_begin_ == dirty_end_) {
+    dirty_begin_ = shelf_y_;
+    dirty_end_ = shelf_y_ + g.height;
+  } else {
+    dirty_begin_ = std::min(dirty_begin_, shelf_y_);
+    dirty_end_ = std::max(dirty_end_, shelf_y_ + g.height);
+  }
   shelf_x_ += g.width + 1;
   shelf_h_ = std::max(shelf_h_, g.height);
   dirty_ = true;

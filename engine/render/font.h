@@ -46,8 +46,10 @@ class Font {
   // The atlas image, kAtlasSize x kAtlasSize, one byte of coverage per pixel,
   // row 0 at the top.
   const std::vector<uint8_t>& atlas() const { return atlas_; }
-  // True once after glyphs were added; the renderer re-uploads then.
+  // True once after glyphs were added; the renderer re-uploads then the rows
+  // [first_row, end_row) that changed.
   bool take_dirty();
+  bool take_dirty(int& first_row, int& end_row);
   // Starts over with an empty atlas when it is nearly full; call between frames.
   void trim();
   uint32_t generation() const { return generation_; }
@@ -63,6 +65,7 @@ class Font {
   std::vector<uint8_t> atlas_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool dirty_ = false;
+  int dirty_begin_ = 0, dirty_end_ = 0;  // rows changed since the last take
   uint32_t generation_ = 0;
 };
 

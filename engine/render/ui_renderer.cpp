@@ -37,10 +37,8 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               font_.atlas().data());
-  font_.take_dirty();
+  // Storage only: the rows glyphs land in are uploaded as they fill.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 
   // Bound in place of a missing picture atlas, so the sampler always has a texture.
   const uint8_t clear_pixel[4] = {0, 0, 0, 0};
@@ -53,11 +51,11 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
 }
 
 int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
-  if (font_.take_dirty()) {
+  if (int first = 0, end = 0; font_.take_dirty(first, end) && end > first) {
     glBindTexture(GL_TEXTURE_2D, glyph_texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                    font_.atlas().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, Font::kAtlasSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.atlas().data() + size_t(first) * Font::kAtlasSize);
   }
   if (quads.empty()) return 0;
   staging_.resize(quads.size() * 16);

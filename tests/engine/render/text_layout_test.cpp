@@ -73,7 +73,12 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceAndMarkTheAtlasChanged) {
   const Font::Glyph& a = font.glyph('A', 48);
   EXPECT_GT(a.width, 10);
   EXPECT_GT(a.advance, 10);
-  EXPECT_TRUE(font.take_dirty());
+  // Only the rows the glyph landed in need uploading.
+  int first = -1, end = -1;
+  EXPECT_TRUE(font.take_dirty(first, end));
+  EXPECT_LE(first, int(a.v0 * Font::kAtlasSize + 0.5f));
+  EXPECT_GE(end, int(a.v1 * Font::kAtlasSize + 0.5f));
+  EXPECT_LT(end - first, 100);
   const Font::Glyph& again = font.glyph('A', 48);
   EXPECT_EQ(&a, &again);
   EXPECT_FALSE(font.take_dirty());
