@@ -47,6 +47,14 @@ TEST(GameScene, LoadsWithTheObjectsTheGameLooksUp) {
   EXPECT_NE(scene::find("ShieldBreak")->get_component<ParticleSystem>(), nullptr);
   EXPECT_FALSE(w.find("/BirdHolder").active_self());
 
+  // What the pickups look up by name, active from the start.
+  EXPECT_TRUE(w.get<ParticleSystem>("/MagnetParticle (1)").game_object().active_in_hierarchy());
+  EXPECT_EQ(w.find("/BigCollider").tag(), "BigCollider");
+  EXPECT_TRUE(w.get<SphereCollider>("/BigCollider").is_trigger());
+  EXPECT_FALSE(w.get<MeshRenderer>("/TempMagnet").visible());
+  EXPECT_FALSE(w.get<MeshRenderer>("/PlayerShield").visible());
+  EXPECT_NE(w.player().get_component<TrailRenderer>(), nullptr) << "the super boot's trail";
+
   // The music loops from the start; the registry has every named effect with a clip.
   auto& music = w.get<AudioSource>("/Music");
   EXPECT_TRUE(music.loop());
@@ -126,6 +134,24 @@ TEST(GameScene, StartScreenButtonsReachTheirOperations) {
   w.click(start + "SoundOff");
   w.step();
   EXPECT_FALSE(w.get<AudioSource>("/Music").mute());
+
+  // The character cards: buying Fiery with enough gold shows it, stores it as
+  // bought and swaps its price for the bought text.
+  settings::set_int("HighGoldScore", 2000);
+  const std::string fiery = start + "Characters/Fiery";
+  EXPECT_TRUE(w.find(fiery + "/Price").active_in_hierarchy());
+  w.click(fiery);
+  w.step();
+  EXPECT_EQ(settings::get_int("Grumlet Fiery"), 1);
+  EXPECT_EQ(settings::get_string("characterName"), "Grumlet Fiery");
+  EXPECT_TRUE(w.find("/Player/Grumlet Fiery").active_in_hierarchy());
+  EXPECT_FALSE(w.find("/Player/Grumlet Cyclopes").active_in_hierarchy());
+  EXPECT_TRUE(w.find(fiery + "/Owned").active_in_hierarchy());
+  EXPECT_FALSE(w.find(fiery + "/Price").active_in_hierarchy());
+  w.click(start + "Characters/Cyclopes");
+  w.step();
+  EXPECT_EQ(settings::get_string("characterName"), "Grumlet Cyclopes");
+  EXPECT_TRUE(w.find("/Player/Grumlet Cyclopes").active_in_hierarchy());
 
   w.click(start + "StartButton");
   w.step(30);

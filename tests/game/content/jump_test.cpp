@@ -34,7 +34,6 @@ struct JumpCase {
   bool hard;
   const char* low_bar;
   const char* full_wall;
-  float star_height;  // the highest a star floats in this mode
 };
 
 void PrintTo(const JumpCase& c, std::ostream* os) { *os << (c.hard ? "Hard" : "Easy"); }
@@ -48,6 +47,12 @@ TEST_P(Jump, FitsTheWallsAndTheStars) {
   ASSERT_TRUE(w.load());
   w.step();
   const float bar = top_of(c.low_bar), full = top_of(c.full_wall);
+  // The highest stars float at starMaxHeight + 0.5; the lowest point of their
+  // trigger sphere is what the character's top must reach.
+  const GameObject* star = w.map().Star.root();
+  ASSERT_NE(star, nullptr);
+  const float star_low = w.map().starMaxHeight + 0.5f - star->get_component<SphereCollider>()->radius() *
+                                                            star->transform().local_scale().y;
   for (GameObject* o : scene::root_objects())
     if (o->get_component<Wall>()) scene::destroy(o);
   w.click("/Canvas/StartUI/StartButton");
@@ -73,14 +78,14 @@ TEST_P(Jump, FitsTheWallsAndTheStars) {
   RecordProperty("air_units_at_50", std::to_string(air));
   EXPECT_GT(apex - half, bar + 0.2f) << "clears a low bar with room";
   EXPECT_LT(apex - half, full) << "a full wall cannot be jumped";
-  EXPECT_GT(apex + half, c.star_height) << "the top star is in reach";
+  EXPECT_GT(apex + half, star_low) << "the top star is in reach";
   EXPECT_LT(air, 50 - 1) << "lands before the next wall at the closest spacing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Jump,
-                         ::testing::Values(JumpCase{true, "prefabs/walls/low_bar.json", "prefabs/walls/gap_left.json", 1.5f},
+                         ::testing::Values(JumpCase{true, "prefabs/walls/low_bar.json", "prefabs/walls/gap_left.json"},
                                            JumpCase{false, "prefabs/walls3/easy_low_bar.json",
-                                                    "prefabs/walls3/easy_gap_left.json", 3.0f}),
+                                                    "prefabs/walls3/easy_gap_left.json"}),
                          [](const ::testing::TestParamInfo<JumpCase>& info) {
                            return std::string(info.param.hard ? "Hard" : "Easy");
                          });

@@ -41,7 +41,7 @@ TEST_P(LevelOneRun, ReachesTheEndWallAndAdvancesToLevelTwo) {
   const LevelOne& c = GetParam();
   TempFolder data;
   const std::string script = std::string(GR_SOURCE_DIR) + "/tests/game/content/scripts/" + c.script;
-  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", "7", "--data-dir", data.path(), "--script", script});
+  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", "10", "--data-dir", data.path(), "--script", script});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto dumps = dumps_of(run.out);
   ASSERT_EQ(dumps.size(), 2u) << run.out;
@@ -63,16 +63,17 @@ TEST_P(LevelOneRun, ReachesTheEndWallAndAdvancesToLevelTwo) {
 
   // Five seconds on: level 2 of that mode, stored; the other mode untouched.
   const nlohmann::json& next = dumps[1];
-  EXPECT_EQ(next["statics"][c.counter].get<int>(), 2);
-  EXPECT_EQ(next["settings"][c.stored_key].get<int>(), 2);
+  EXPECT_EQ(next["statics"].value(c.counter, 0), 2);
+  EXPECT_EQ(next["settings"].value(c.stored_key, 0), 2);
   EXPECT_FALSE(next["settings"].contains(c.other_key));
   EXPECT_FALSE(next["statics"]["GameController.IsGameOver"].get<bool>());
   const auto* back = object_named(next, "Player");
-  ASSERT_TRUE(back);
+  const auto* next_end = object_named(next, "EndWall");
+  ASSERT_TRUE(back && next_end);
   EXPECT_NEAR((*back)["position"][2].get<float>(), 0, 1e-3) << "waits at the start";
   EXPECT_TRUE(next["statics"]["UIController.StartButtonActive"].get<bool>());
   // Level 2 has the same schedule row: the end wall is built at 990 again.
-  EXPECT_FLOAT_EQ((*object_named(next, "EndWall"))["position"][2].get<float>(), 990);
+  EXPECT_FLOAT_EQ((*next_end)["position"][2].get<float>(), 990);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelOneRun,
