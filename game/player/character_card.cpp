@@ -18,6 +18,11 @@ void CharacterCard::reflect(Reflector& r) {
   r.value("_owned", _owned);
   r.value("_chosen", _chosen);
   r.value("_affordable", _affordable);
+  r.value("_ownedTextColor", _ownedTextColor);
+}
+
+void CharacterCard::awake() {
+  if (PriceText) _ownedTextColor = PriceText->color;
 }
 
 void CharacterCard::update() {
@@ -32,6 +37,6 @@ void CharacterCard::update() {
     if (Transform* model = Player->transform().find(characterName)) _chosen = model->game_object().active_self();
 
   if (Frame) Frame->color = _chosen ? chosenColor : _owned ? ownedColor : _affordable ? buyableColor : lockedColor;
-  if (PriceText) PriceText->color = _affordable ? canPayTextColor : cannotPayTextColor;
+  if (PriceText) PriceText->color = _owned ? _ownedTextColor : _affordable ? canPayTextColor : cannotPayTextColor;
   if (SelectedMark) SelectedMark->set_active(_chosen);
 }

@@ -9,7 +9,8 @@
 // Scene-set: characterName (the model's name under Player), price (0 for the
 // free character), Player (the character's object), Frame (the card's image,
 // tinted by state), PriceText (tinted by whether the gold covers the price),
-// SelectedMark (shown while this character runs), and the colours.
+// SelectedMark (shown while this character runs), and the colours. An owned
+// character's PriceText keeps the colour the scene gave it.
 
 #include <string>
 
@@ -20,6 +21,7 @@ class CharacterCard : public Component {
   GR_COMPONENT(CharacterCard)
  public:
   void reflect(Reflector& r) override;
+  void awake() override;
   void update() override;
 
   std::string characterName;
@@ -33,8 +35,8 @@ class CharacterCard : public Component {
   Color ownedColor{1, 1, 1, 0.92f};              // owned, not chosen
   Color buyableColor{0.55f, 0.9f, 0.62f, 0.95f}; // not owned, the gold covers it
   Color lockedColor{0.72f, 0.75f, 0.83f, 0.8f};  // not owned, too little gold
-  Color canPayTextColor{0.1f, 0.55f, 0.25f, 1};
-  Color cannotPayTextColor{0.85f, 0.22f, 0.2f, 1};
+  Color canPayTextColor{0.1f, 0.55f, 0.25f, 1};    // the price, while the gold covers it
+  Color cannotPayTextColor{0.85f, 0.22f, 0.2f, 1};  // the price, while it does not
 
   bool owned() const { return _owned; }
   bool chosen() const { return _chosen; }
@@ -44,4 +46,5 @@ class CharacterCard : public Component {
   bool _owned = false;
   bool _chosen = false;      // its model is the one shown under Player
   bool _affordable = false;  // not bought yet and "HighGoldScore" covers the price
+  Color _ownedTextColor{1, 1, 1, 1};  // PriceText's colour from the scene, kept while owned
 };
