@@ -130,7 +130,7 @@ TEST_F(GameRunTest, SettingsLastAcrossRunsAndABrokenFileIsKeptAside) {
 }
 
 TEST_F(GameRunTest, TheSameSeedAndScriptGiveTheSameDumps) {
-  const std::string script =
+  const std::string input_script =
       "store int CurrentLevel 2\n"
       "wait 10\n"
       "dump *\n"
@@ -146,21 +146,43 @@ TEST_F(GameRunTest, TheSameSeedAndScriptGiveTheSameDumps) {
       "dump *\n"
       "wait 100\n"
       "dump *\n";
-  for (const char* scene : {"Sandbox", "Demo"}) {
-    GameRun a = run_script(scene, script, {"--seed", "7"});
-    GameRun b = run_script(scene, script, {"--seed", "7"});
-    ASSERT_EQ(a.exit_code, 0) << scene << ": " << a.err;
-    ASSERT_EQ(b.exit_code, 0) << scene << ": " << b.err;
+  // A run of the game itself: start, step aside, jump, run on.
+  const std::string game_script =
+      "store int CurrentLevelEasy 2\n"
+      "wait 10\n"
+      "dump *\n"
+      "click /Canvas/StartUI/StartButton\n"
+      "wait 30\n"
+      "swipe left\n"
+      "wait 20\n"
+      "swipe up\n"
+      "wait 1\n"
+      "dump *\n"
+      "swipe right\n"
+      "wait 90\n"
+      "dump *\n";
+  struct Case {
+    const char* scene;
+    const std::string& script;
+    int last_frame;
+  };
+  for (const Case& c : {Case{"Sandbox", input_script, 152}, Case{"Demo", input_script, 152},
+                        Case{"Game", game_script, 151}}) {
+    GameRun a = run_script(c.scene, c.script, {"--seed", "7"});
+    GameRun b = run_script(c.scene, c.script, {"--seed", "7"});
+    ASSERT_EQ(a.exit_code, 0) << c.scene << ": " << a.err;
+    ASSERT_EQ(b.exit_code, 0) << c.scene << ": " << b.err;
     auto lines = lines_of(a.out);
-    ASSERT_EQ(lines.size(), 3u) << scene;
+    ASSERT_EQ(lines.size(), 3u) << c.scene;
     EXPECT_TRUE(starts_with(lines[0], "{\"frame\":10,")) << lines[0].substr(0, 40);
-    EXPECT_TRUE(starts_with(lines[2], "{\"frame\":152,")) << lines[2].substr(0, 40);
-    EXPECT_EQ(a.out, b.out) << scene << ": two runs with the same seed differ";
+    EXPECT_TRUE(starts_with(lines[2], "{\"frame\":" + std::to_string(c.last_frame) + ",")) << lines[2].substr(0, 40);
+    EXPECT_NE(lines[0], lines[2]) << c.scene << ": nothing moved";
+    EXPECT_EQ(a.out, b.out) << c.scene << ": two runs with the same seed differ";
   }
   // The seed reaches the random source: the demo's field of cubes is random.
-  GameRun other = run_script("Demo", script, {"--seed", "8"});
+  GameRun other = run_script("Demo", input_script, {"--seed", "8"});
   ASSERT_EQ(other.exit_code, 0) << other.err;
-  EXPECT_NE(other.out, run_script("Demo", script, {"--seed", "7"}).out);
+  EXPECT_NE(other.out, run_script("Demo", input_script, {"--seed", "7"}).out);
 }
 
 TEST_F(GameRunTest, AFrameCountOutlastsOrCutsTheScript) {
