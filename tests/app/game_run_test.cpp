@@ -196,15 +196,21 @@ TEST_F(GameRunTest, AFrameCountOutlastsOrCutsTheScript) {
   EXPECT_NE(shorter.err.find("stopped after 10 frames"), std::string::npos) << shorter.err;
 }
 
-TEST_F(GameRunTest, TheWindowShowsTheSceneInItsScreenshot) {
+TEST_F(GameRunTest, TheRealGameRunsInAWindowAndItsScreenshotShowsAScene) {
   PrivateXvfb x;
   ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
+  // From the loading screen, as a player starts it; offline, the game scene comes
+  // in as soon as it has loaded. Four seconds of frames, paced to 60 a second.
+  dir.write("window.play", "wait 240\ndump\n");
   const std::string shot = dir.file("last.png");
-  GameRun run = run_game({"--scene", "Demo", "--data-dir", dir.file("data"), "--frames", "60", "--screenshot", shot},
+  GameRun run = run_game({"--offline", "--data-dir", dir.file("data"), "--script", dir.file("window.play"),
+                          "--screenshot", shot},
                          {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
                           "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
   ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
   ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"scene\":\"Game\""), std::string::npos) << run.out.substr(0, 200);
+
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
   std::string error;
