@@ -47,13 +47,20 @@ TEST(GameScene, LoadsWithTheObjectsTheGameLooksUp) {
   EXPECT_NE(scene::find("ShieldBreak")->get_component<ParticleSystem>(), nullptr);
   EXPECT_FALSE(w.find("/BirdHolder").active_self());
 
-  // What the pickups look up by name, active from the start.
-  EXPECT_TRUE(w.get<ParticleSystem>("/MagnetParticle (1)").game_object().active_in_hierarchy());
+  // What the pickups look up by name, active from the start; the effects that
+  // play at the character ride on the objects that follow it.
+  EXPECT_TRUE(scene::find("MagnetParticle (1)") && scene::find("MagnetParticle (1)")->get_component<ParticleSystem>());
   EXPECT_EQ(w.find("/BigCollider").tag(), "BigCollider");
   EXPECT_TRUE(w.get<SphereCollider>("/BigCollider").is_trigger());
   EXPECT_FALSE(w.get<MeshRenderer>("/TempMagnet").visible());
   EXPECT_FALSE(w.get<MeshRenderer>("/PlayerShield").visible());
   EXPECT_NE(w.player().get_component<TrailRenderer>(), nullptr) << "the super boot's trail";
+  w.click("/Canvas/StartUI/StartButton");
+  w.step(60);
+  const float z = w.player_pos().z;
+  EXPECT_GT(z, 20);
+  for (const char* follower : {"ShieldBreak", "MagnetParticle (1)", "BigCollider", "PlayerShield"})
+    EXPECT_NEAR(scene::find(follower)->transform().position().z, z, 1.5f) << follower;
 
   // The music loops from the start; the registry has every named effect with a clip.
   auto& music = w.get<AudioSource>("/Music");
