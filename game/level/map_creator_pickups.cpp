@@ -38,7 +38,9 @@ void MapCreator::CreateStars() {
     const Vec3 at = RandomPlacement();
     int n = rng::range_int(0, maksSerialCount);
     // Near the total only single stars, so the level gets exactly StarsCount.
-    if (placed + n >= StarsCount - 1) n = 1;
+    // Run lengths capped below 2 could only draw 0 and would never finish the
+    // level: they give single stars.
+    if (placed + n >= StarsCount - 1 || maksSerialCount < 2) n = 1;
     if (Star)
       for (int k = 0; k < n; ++k) {
         const float f = static_cast<float>(k);
