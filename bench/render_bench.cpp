@@ -18,10 +18,14 @@
 #include "engine/animation/animation_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_types.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/assets/assets_dir.h"
+#include "engine/render/frame_gather.h"
 #include "engine/render/render_types.h"
+#include "engine/render/ui_gather.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_types.h"
@@ -165,6 +169,46 @@ void BM_GameFrame(benchmark::State& state) {
 // software rasteriser), 4 forced on.
 BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
+// The game's own scene a second into a run (the level built, the HUD up),
+// drawn again and again as it stands.
+void BM_GameScene(benchmark::State& state) {
+  register_types();
+  engine::types().reset_statics();  // each run starts the game afresh
+  engine::World world;
+  engine::PhysicsSystem physics;
+  world.add_system(&physics);
+  engine::SceneLoader loader(world);
+  Session s;
+  if (!s.open()) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  if (auto status = loader.load_now("Game"); !status) {
+    state.SkipWithError(status.error().text().c_str());
+    return;
+  }
+  for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
+  if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
+    if (auto* b = start->get_component<Button>()) b->click();
+  for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
+  for (int i = 0; i < 10; ++i) {
+    s.renderer->draw_scene();
+    s.window->swap();
+  }
+  for (auto _ : state) {
+    s.renderer->draw_scene();
+    s.window->swap();
+  }
+  glFinish();
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = st.draw_calls;
+  state.counters["instances"] = st.mesh_instances;
+  state.counters["triangles"] = double(st.triangles);
+  state.counters["ui_quads"] = st.ui_quads;
+}
+BENCHMARK(BM_GameScene)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
 // The floor under every number above: clearing the window and showing it, with
 // nothing drawn (what the driver and the X server cost per frame).
 void BM_EmptyFrame(benchmark::State& state) {
@@ -184,6 +228,32 @@ void BM_EmptyFrame(benchmark::State& state) {
   state.counters["draw_calls"] = s.renderer->stats().draw_calls;
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// The CPU side of a frame alone, no window needed: walking the scene into
+// batches and laying out and gathering the HUD.
+void BM_GatherLevel(benchmark::State& state) {
+  register_types();
+  engine::World world;
+  build_level(world);
+  engine::ModelLibrary library(engine::assets_dir());
+  engine::FrameDraws frame;
+  engine::Font font;
+  std::string error;
+  if (!font.load(engine::default_font_path(), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<engine::UiElement> ui;
+  std::vector<engine::UiQuad> quads;
+  for (auto _ : state) {
+    engine::gather_frame(library, 540, 960, frame);
+    engine::layout_ui(540, 960, ui);
+    engine::gather_ui(ui, font, nullptr, quads);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  state.counters["instances"] = frame.mesh_instances;
+}
+BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.
