@@ -22,6 +22,7 @@
 #include "engine/input/input_system.h"
 #include "game/field_access.h"
 #include "game/level/map_creator.h"
+#include "game/level/wall.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/scene.h"
@@ -67,6 +68,16 @@ class ContentWorld : public PhysicsTestWorld {
     return *c;
   }
   void click(std::string_view path) { get<Button>(path).click(); }
+
+  // Takes the built level off the floor: walls, stars and power-ups destroyed,
+  // the super boot parked behind the start. The floor and the end wall stay.
+  void clear_level() {
+    for (GameObject* o : scene::root_objects()) {
+      const std::string& n = o->name();
+      if (o->get_component<Wall>() || n == "StarsParent" || n == "PowerUpsParent") scene::destroy(o);
+    }
+    if (GameObject* boot = scene::find("SuperBoot")) boot->transform().set_position({0, 0, -50});
+  }
 
   GameObject& player() { return find("/Player"); }
   PlayerController& pc() { return get<PlayerController>("/Player"); }

@@ -28,8 +28,7 @@ TEST_P(FinishStop, WithinTheFloorsLastHalfSpacing) {
   w.store("CurrentLevelEasy", c.level);
   ASSERT_TRUE(w.load());
   w.step();
-  for (GameObject* o : scene::root_objects())
-    if (o->get_component<Wall>()) scene::destroy(o);
+  w.clear_level();
   const float end_z = w.find("/EndWall").transform().position().z;
   ASSERT_FLOAT_EQ(end_z, c.spacing * (1 + w.map().wallsCaunt));
   w.click("/Canvas/StartUI/StartButton");

@@ -53,8 +53,7 @@ TEST_P(Jump, FitsTheWallsAndTheStars) {
   ASSERT_NE(star, nullptr);
   const float star_low = w.map().starMaxHeight + 0.5f - star->get_component<SphereCollider>()->radius() *
                                                             star->transform().local_scale().y;
-  for (GameObject* o : scene::root_objects())
-    if (o->get_component<Wall>()) scene::destroy(o);
+  w.clear_level();
   w.click("/Canvas/StartUI/StartButton");
   w.step(10);
   game_test::set<float>(w.pc(), "PlayerSpeed", 50.0f);

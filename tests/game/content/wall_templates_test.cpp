@@ -127,8 +127,7 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
   w.store(hard ? "CurrentLevel" : "CurrentLevelEasy", level);
   if (!w.load()) return Outcome::Stuck;
   w.step();
-  for (GameObject* o : scene::root_objects())
-    if (o->get_component<Wall>()) scene::destroy(o);
+  w.clear_level();
   scene::instantiate(tmpl, {0, 0, kWallAt}, Quat{});
   const std::vector<Row> rows = rows_of(tmpl, kWallAt);
   w.click("/Canvas/StartUI/StartButton");
