@@ -37,12 +37,23 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
+  // Fullscreen windows start at the display's size: without a window manager
+  // (a bare X server) nobody else would grow them, and GL would keep drawing
+  // into the small buffer while SDL reports the large one.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = desc.width, height = desc.height;
+  SDL_Rect bounds;
+  if (desc.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) {
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.w;
+    height = bounds.h;
+  }
+
   std::unique_ptr<Window> w(new Window());
   // Multisampling is a nicety: retry without it rather than fail.
   for (int samples : {desc.msaa_samples, 0}) {
     request_context(samples);
-    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  desc.width, desc.height, flags);
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
     if (w->window_) {
       w->context_ = SDL_GL_CreateContext(w->window_);
       if (w->context_) break;
