@@ -60,6 +60,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   rt.world->add_system(rt.audio.get());
   rt.world->add_system(rt.flush.get());
   rt.loader = std::make_unique<SceneLoader>(*rt.world);
+  rt.loader->set_wait_for_reads(true);  // same script, same frames: loads land on a fixed frame
   if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
 
   g_stop_signal = 0;

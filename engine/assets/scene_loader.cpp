@@ -181,6 +181,7 @@ std::shared_ptr<AsyncSceneLoad> SceneLoader::load_async(std::string_view name) {
 
 void SceneLoader::poll(AsyncLoad& load) {
   AsyncLoad::Shared& s = *load.shared_;
+  if (wait_for_reads_ && !s.read_done) load.join();  // the worker ends with read_done set
   if (!s.read_done || s.failed || s.done) return;
   if (!load.staged_) {
     load.join();

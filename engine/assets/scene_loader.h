@@ -58,6 +58,11 @@ class SceneLoader : public WorldSystem {
   void set_error_report(std::function<void(const LoadError&)> report) { report_ = std::move(report); }
   const std::optional<LoadError>& last_error() const { return last_error_; }
 
+  // Headless runs must repeat frame for frame: with this on, a background load's
+  // file reads are waited for at the end of the frame that started it, so the frame
+  // in which it can activate never depends on how fast the disk was.
+  void set_wait_for_reads(bool wait) { wait_for_reads_ = wait; }
+
   // The running scene's gravity (its "settings"), units/s².
   Vec3 gravity() const { return gravity_; }
 
@@ -76,6 +81,7 @@ class SceneLoader : public WorldSystem {
   std::function<void(const LoadError&)> report_;
   std::optional<LoadError> last_error_;
   Vec3 gravity_{0, -9.81f, 0};
+  bool wait_for_reads_ = false;
 };
 
 // A background load (scene::load_async). progress() rises to 0.9 while the files
