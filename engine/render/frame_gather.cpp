@@ -25,6 +25,9 @@ void FrameDraws::clear() {
 
 namespace {
 
+// Below this radius on screen (pixels) a voxel model uses its half-resolution meshes.
+constexpr float kFarModelPixels = 15;
+
 struct PendingMesh {
   const ModelAsset* asset;
   Mat4 world;
@@ -192,6 +195,8 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
                                     std::max(cam.far_clip, cam.near_clip + 1e-2f));
   cv.view_proj = cv.projection * cv.view;
   Frustum frustum(cv.view_proj);
+  // Pixels per unit of size at one unit of distance (for choosing the far meshes).
+  const float pixels_per_unit = float(height) * 0.5f / std::tan(cam.field_of_view * 0.5f * kDegToRad);
   const float fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
 
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
@@ -213,9 +218,13 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
     }
     const bool transparent = pm.color.a < 0.999f;
     float depth = (centre - cv.position).length_squared();
+    // Models smaller on screen than a few dozen pixels draw at half resolution:
+    // the same look from there at a fraction of the triangles.
+    float on_screen = radius / std::max(std::sqrt(depth), 1e-3f) * pixels_per_unit;
+    const int lod = !a.far_meshes.empty() && on_screen < kFarModelPixels ? int(a.node_meshes.size()) : 0;
     auto emit = [&](int node, const Mat4& m) {
-      if (a.node_meshes[size_t(node)].indices.empty()) return;
-      int slot = a.first_slot + node;
+      if (a.slot_mesh(lod + node).indices.empty()) return;
+      int slot = a.first_slot + lod + node;
       ++out.mesh_instances;
       if (transparent) {
         TransparentDraw td{slot, depth, {}};

@@ -35,6 +35,8 @@ const ModelAsset* ModelLibrary::get(std::string_view name) {
     }
     for (size_t i = 0; i < asset->model.nodes.size(); ++i)
       asset->node_meshes.push_back(bake_voxel_node(asset->model, int(i)));
+    VoxelModel far = half_resolution(asset->model);
+    for (size_t i = 0; i < far.nodes.size(); ++i) asset->far_meshes.push_back(bake_voxel_node(far, int(i)));
   }
 
   // A bounding sphere of the rest pose, for culling.
@@ -54,7 +56,7 @@ const ModelAsset* ModelLibrary::get(std::string_view name) {
   }
   asset->id = int(assets_.size());
   asset->first_slot = slot_count_;
-  slot_count_ += int(asset->node_meshes.size());
+  slot_count_ += asset->slot_span();
   by_name_[asset->name] = asset->id;
   assets_.push_back(std::move(asset));
   return assets_.back().get();

@@ -22,6 +22,15 @@ struct ModelAsset {
   bool double_sided = false;        // planes and quads show both sides
   VoxelModel model;                 // one node for the built-in shapes
   std::vector<MeshData> node_meshes;  // per node, in the node's space (may be empty)
+  // Voxel models only: the nodes at half resolution, drawn where the model is
+  // small on screen (slots first_slot + nodes .. first_slot + 2 * nodes).
+  std::vector<MeshData> far_meshes;
+  // The mesh of batch slot first_slot + local.
+  const MeshData& slot_mesh(int local) const {
+    return size_t(local) < node_meshes.size() ? node_meshes[size_t(local)]
+                                              : far_meshes[size_t(local) - node_meshes.size()];
+  }
+  int slot_span() const { return int(node_meshes.size() + far_meshes.size()); }
   Vec3 bounds_centre{};             // model space, rest pose
   float bounds_radius = 0;
 };

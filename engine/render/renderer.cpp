@@ -122,9 +122,9 @@ GpuMesh& Renderer::gpu_mesh(int slot) {
     m = std::make_unique<GpuMesh>();
     for (size_t i = 0; i < library_.size(); ++i) {
       const ModelAsset* a = library_.by_id(int(i));
-      int node = slot - a->first_slot;
-      if (node >= 0 && size_t(node) < a->node_meshes.size()) {
-        m->upload(a->node_meshes[size_t(node)]);
+      int local = slot - a->first_slot;
+      if (local >= 0 && local < a->slot_span()) {
+        m->upload(a->slot_mesh(local));
         slot_double_sided_[size_t(slot)] = a->double_sided;
         break;
       }

@@ -335,6 +335,25 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
   return m;
 }
 
+VoxelModel half_resolution(const VoxelModel& model) {
+  VoxelModel out = model;
+  out.voxel_size = model.voxel_size * 2;
+  auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };  // floor(v / 2)
+  for (VoxelNode& n : out.nodes) {
+    std::map<Cell, std::map<uint32_t, int>> blocks;  // block -> colour -> count
+    for (const Voxel& v : n.voxels) ++blocks[{half(v.x), half(v.y), half(v.z)}][pack_rgba8(v.color)];
+    n.voxels.clear();
+    for (auto& [cell, colours] : blocks) {
+      auto best = std::max_element(colours.begin(), colours.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+      n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), unpack_rgba8(best->first)});
+    }
+    // Same place in the node: offset is counted in voxels, which are twice as big now.
+    n.offset = n.offset * 0.5f;
+  }
+  return out;
+}
+
 std::vector<NodePose> rest_pose(const VoxelModel& model) {
   std::vector<NodePose> pose;
   pose.reserve(model.nodes.size());

@@ -44,6 +44,11 @@ struct VoxelModel {
 // The mesh of one node's voxels in the node's own space (pivot at the origin).
 MeshData bake_voxel_node(const VoxelModel& model, int node);
 
+// The same model at half the resolution, for drawing far away: every 2 x 2 x 2
+// block of cells becomes one voxel of twice the size, filled where any of its
+// cells was, in the block's most common colour. Nodes, pivots and poses are kept.
+VoxelModel half_resolution(const VoxelModel& model);
+
 // A node's pose: its local transform values. Starts at the rest values.
 struct NodePose {
   Vec3 position;

@@ -106,6 +106,20 @@ TEST_F(FrameGather, ModelNodesDrawAtTheirPlaceUnderTheObject) {
   EXPECT_NEAR(inst[0].model[14], 6, 1e-5);
 }
 
+TEST_F(FrameGather, ModelsSmallOnScreenDrawAtHalfResolution) {
+  camera({0, 0, -5});
+  cube({0, 0, 0}, {1, 1, 1, 1}, nullptr, "models/star.json");    // 5 units away
+  cube({0, 0, 100}, {1, 1, 1, 1}, nullptr, "models/star.json");  // 105 units away
+  FrameDraws d = gather();
+  const ModelAsset* star = library.get("models/star.json");
+  ASSERT_EQ(star->far_meshes.size(), 1u);
+  EXPECT_LT(star->far_meshes[0].indices.size(), star->node_meshes[0].indices.size() / 2);
+  EXPECT_EQ(d.opaque[size_t(star->first_slot)].size(), 1u);
+  EXPECT_EQ(d.opaque[size_t(star->first_slot + 1)].size(), 1u);
+  // The built-in shapes have no far version.
+  EXPECT_TRUE(library.get("cube")->far_meshes.empty());
+}
+
 TEST_F(FrameGather, SeeThroughRenderersDrawFarToNearAfterTheSolidOnes) {
   camera({0, 0, -5});
   cube({0, 0, 2}, {1, 0, 0, 0.5f});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -161,6 +162,24 @@ TEST(VoxelBake, HiddenFacesAreDroppedEvenFacesMergeAndAllPointOutward) {
     // The solid is centred on the origin, so every face's normal points away from it.
     EXPECT_GT(dot((a.position + b.position + c.position) / 3, a.normal), 0);
   }
+}
+
+TEST(VoxelModel, HalfResolutionMergesBlocksInTheirCommonestColour) {
+  VoxelModel m = parse_ok(R"({"voxel_size": 0.1, "palette": {"r": "#ff0000", "b": "#0000ff"},
+    "nodes": [{"name": "N", "pivot": [0, 1, 0], "offset": [-2, 0, 0],
+               "voxels": [[0, 0, 0, "r"], [1, 0, 0, "r"], [0, 1, 1, "b"], [3, 0, 0, "b"], [-1, 0, 0, "b"]]}]})");
+  VoxelModel half = half_resolution(m);
+  EXPECT_FLOAT_EQ(half.voxel_size, 0.2f);
+  ASSERT_EQ(half.nodes.size(), 1u);
+  EXPECT_EQ(half.nodes[0].pivot, (Vec3{0, 1, 0}));
+  EXPECT_EQ(half.nodes[0].offset, (Vec3{-1, 0, 0})) << "the grid stays where it was";
+  std::map<std::tuple<int, int, int>, Color> got;
+  for (const Voxel& v : half.nodes[0].voxels) got[{v.x, v.y, v.z}] = v.color;
+  ASSERT_EQ(got.size(), 3u);
+  using C = std::tuple<int, int, int>;
+  EXPECT_EQ(got[C(0, 0, 0)], Color::rgba8(255, 0, 0)) << "two red beat one blue";
+  EXPECT_EQ(got[C(1, 0, 0)], Color::rgba8(0, 0, 255));
+  EXPECT_EQ(got[C(-1, 0, 0)], Color::rgba8(0, 0, 255)) << "cells below zero round down";
 }
 
 TEST(VoxelBake, CornersInAnInsideBendAreDarkened) {
