@@ -9,15 +9,15 @@ namespace {
 
 class SdlAudioDevice : public AudioOutput {
  public:
-  SdlAudioDevice(SDL_AudioDeviceID id, const SDL_AudioSpec& spec) : id_(id), spec_(spec) {}
+  SdlAudioDevice(SDL_AudioDeviceID id, const SDL_AudioSpec& format) : id_(id), format_(format) {}
   ~SdlAudioDevice() override {
     if (id_ == 0) return;  // never opened
     // Closing waits for a callback in progress, so the mixer is not touched afterwards.
     SDL_CloseAudioDevice(id_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  int sample_rate() const override { return spec_.freq; }
-  int channels() const override { return spec_.channels; }
+  int sample_rate() const override { return format_.freq; }
+  int channels() const override { return format_.channels; }
   void start(Mixer& mixer) override {
     SDL_LockAudioDevice(id_);
     mixer_ = &mixer;
@@ -28,15 +28,15 @@ class SdlAudioDevice : public AudioOutput {
 
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* d = static_cast<SdlAudioDevice*>(self);
-    int frames = bytes / static_cast<int>(sizeof(float)) / d->spec_.channels;
+    int frames = bytes / static_cast<int>(sizeof(float)) / d->format_.channels;
     if (d->mixer_) d->mixer_->mix(reinterpret_cast<float*>(stream), frames);
     else SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
   }
-  void set_id(SDL_AudioDeviceID id, const SDL_AudioSpec& spec) { id_ = id; spec_ = spec; }
+  void set_id(SDL_AudioDeviceID id, const SDL_AudioSpec& format) { id_ = id; format_ = format; }
 
  private:
   SDL_AudioDeviceID id_;
-  SDL_AudioSpec spec_;
+  SDL_AudioSpec format_;
   Mixer* mixer_ = nullptr;
 };
 
