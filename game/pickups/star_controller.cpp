@@ -10,6 +10,7 @@
 
 void StarController::reflect(Reflector& r) {
   r.value("RotateAmount", RotateAmount);
+  r.value("model", model);
   r.value("explosionObj", explosionObj);
   r.value("_explosion", _explosion);
   r.value("reSpawnTime", reSpawnTime);
@@ -22,8 +23,12 @@ void StarController::awake() { _target = scene::find_with_tag("Player"); }
 
 void StarController::fixed_update() {
   if (RotateAmount == Vec3::zero()) return;
-  Transform& t = transform();
-  t.set_local_rotation(t.local_rotation() * Quat::euler(RotateAmount * game_time::fixed_delta_time()));
+  if (!(RotateAmount == _stepTurnOf)) {
+    _stepTurnOf = RotateAmount;
+    _stepTurn = Quat::euler(RotateAmount * game_time::fixed_delta_time());
+  }
+  Transform& t = model ? model->transform() : transform();
+  t.set_local_rotation(t.local_rotation() * _stepTurn);
 }
 
 void StarController::on_trigger_enter(const Contact& other) {

@@ -5,7 +5,7 @@
 //
 // On the star template that the level generator copies under "StarsParent".
 // Scene-set: RotateAmount, explosionObj (a template with a ParticleSystem),
-// optionally reSpawnTime, and a trigger collider on the star. The scene needs
+// optionally reSpawnTime and model, and a trigger collider on the star. The scene needs
 // an object tagged "Player" when a star is created, and an AudioManager.
 // Units: degrees per second, seconds of game time, units per second.
 
@@ -26,6 +26,10 @@ class StarController : public Component {
   void Active();
 
   Vec3 RotateAmount{};      // spin about the star's own axes, degrees per second
+  // The part of the star that spins (a child holding its mesh); empty: the star
+  // itself. A spinning child leaves the star's trigger still, so a level of 300
+  // stars gives the physics world nothing to update while they only turn.
+  ObjectRef model;
   TemplateRef explosionObj;  // the collection effect
   float reSpawnTime = 2;    // seconds until a collected star comes back
   static constexpr float Speed = 60;  // magnet pull, units per second
@@ -33,4 +37,7 @@ class StarController : public Component {
  private:
   ObjectRef _explosion;  // the live effect of the last collection
   ObjectRef _target;     // the character
+  // The turn of one physics step, worked out again when RotateAmount changes.
+  Vec3 _stepTurnOf{};
+  Quat _stepTurn{};
 };

@@ -29,6 +29,7 @@
 namespace pickups_test {
 
 inline constexpr const char* kStar = "prefabs/pickups/star.json";
+inline constexpr const char* kStarModel = "prefabs/pickups/star_model.json";  // spins its model child
 inline constexpr const char* kMagnet = "prefabs/pickups/magnet.json";
 inline constexpr const char* kShield = "prefabs/pickups/shield.json";
 

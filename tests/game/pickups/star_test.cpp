@@ -85,4 +85,13 @@ TEST(Star, SpinsAboutItsOwnAxesByItsRotateAmountPerSecond) {
   EXPECT_EQ(star->transform().position(), (Vec3{2.5f, 0.5f, 30}));
 }
 
+TEST(Star, WithAModelOnlyTheModelSpinsAndTheTriggerStaysStill) {
+  PickupWorld w;
+  GameObject* star = w.place(pickups_test::kStarModel, {2.5f, 0.5f, 30});
+  Transform& model = *star->transform().find("Model");
+  w.step(50);
+  EXPECT_LT(angle(model.local_rotation(), Quat::euler(0, 90, 0)), 0.5f);
+  EXPECT_EQ(star->transform().rotation(), Quat::identity());
+}
+
 }  // namespace

@@ -1,0 +1,115 @@
+// A headless frame of a bonus level of the shipped Game scene: 300 stars
+// spinning and collected, the magnet's sphere pulling them in, the character
+// running at double speed (run loop, score, screen flow, camera, physics).
+// The budget is a median of 100 microseconds per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "engine/animation/animation_types.h"
+#include "engine/app/settings_store.h"
+#include "engine/assets/assets_dir.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/random_source.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/game_types.h"
+#include "game/level/map_creator.h"
+#include "game/pickups/magnet.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct BonusLevel {
+  engine::World world;
+  engine::PhysicsSystem physics;
+  engine::InputSystem input;
+  engine::SceneLoader* loader = nullptr;
+  Magnet* magnet = nullptr;
+  int stars = 0;
+  bool ok = false;
+
+  explicit BonusLevel(bool magnet_on) {
+    static bool registered = false;
+    if (!registered) {
+      TypeRegistry& r = engine::types();
+      engine::register_physics_types(r);
+      engine::register_render_types(r);
+      engine::register_ui_types(r);
+      engine::register_audio_types(r);
+      engine::register_animation_types(r);
+      register_game_types(r);
+      registered = true;
+    }
+    engine::types().reset_statics();
+    engine::current_settings().clear();
+    engine::seed_random(1);
+    engine::set_assets_dir(GR_ASSETS_DIR);
+    input.set_screen_size(540, 960);
+    world.add_system(&physics);
+    world.add_system(&input);
+    settings::set_int("CurrentLevelEasy", 5);  // 5 % 6 == 5: a bonus level
+    loader = new engine::SceneLoader(world);
+    auto status = loader->load_now("Game");
+    if (!status) {
+      std::fprintf(stderr, "%s\n", status.error().text().c_str());
+      return;
+    }
+    world.step_frame(kDt);
+    auto* mc = scene::find("/EndWall")->get_component<MapCreator>();
+    if (mc->StarsParent) stars = mc->StarsParent->transform().child_count();
+    // A magnet pickup off the character's way, on for the whole run.
+    GameObject* pickup = scene::instantiate(mc->PowerUps[0], {3.5f, 0.5f, -40}, Quat::identity(), nullptr);
+    magnet = pickup->get_component<Magnet>();
+    world.step_frame(kDt);
+    if (magnet_on) {
+      magnet->_magnetTime = 1e9f;
+      magnet->MagnetOn();
+    }
+    scene::find("/Canvas/StartUI/StartButton")->get_component<Button>()->click();
+    world.step_frame(kDt);
+    ok = magnet && Magnet::MagnetOff != magnet_on;
+  }
+  ~BonusLevel() { delete loader; }
+};
+
+void BM_BonusLevelFrame(benchmark::State& state) {
+  BonusLevel s(state.range(0) != 0);
+  if (!s.ok) {
+    state.SkipWithError("the bonus level did not load");
+    return;
+  }
+  Transform& player = scene::find("/Player")->transform();
+  const float end = scene::find("/EndWall")->transform().position().z;
+  for (auto _ : state) {
+    s.world.step_frame(kDt);
+    // Keep running the level: back to the start before the end wall.
+    if (player.position().z > end - 40) player.set_position({-0.5f, 0.5f, 10});
+  }
+  state.counters["stars"] = s.stars;
+  state.counters["objects"] = double(s.world.live_object_count());
+  state.counters["magnet_on"] = Magnet::MagnetOff ? 0 : 1;
+}
+// Argument: the magnet on (1, the budgeted case) or off (0, for comparison).
+BENCHMARK(BM_BonusLevelFrame)
+    ->ArgName("magnet")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
