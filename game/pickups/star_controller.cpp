@@ -49,6 +49,10 @@ void StarController::on_trigger_stay(const Contact& other) {
     t.set_position(move_towards(t.position(), goal, Speed * game_time::fixed_delta_time()));
 }
 
+void StarController::on_destroy() {
+  if (_explosion) scene::destroy(_explosion.get());
+}
+
 void StarController::Explode() {
   Transform& t = transform();
   if (explosionObj) {

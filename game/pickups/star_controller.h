@@ -19,6 +19,8 @@ class StarController : public Component {
   void fixed_update() override;
   void on_trigger_enter(const Contact& other) override;
   void on_trigger_stay(const Contact& other) override;
+  // A star cleared away while collected takes its burst with it.
+  void on_destroy() override;
 
   // The collection burst at the star, and the coin sound while sound is on.
   void Explode();

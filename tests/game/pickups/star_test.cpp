@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Sound, StarCollection,
                                   (info.param.themeFlag ? "Theme" : "NoTheme");
                          });
 
+TEST(Star, AStarClearedAwayWhileCollectedTakesItsBurstWithIt) {
+  PickupWorld w;
+  GameObject* star = w.place(kStar, {-0.5f, 0.5f, 6});
+  w.start_run();
+  ASSERT_TRUE(w.run_until([&] { return !star->active_self(); }, 60));
+  ObjectRef burst = game_test::get<ObjectRef>(*star->get_component<StarController>(), "_explosion");
+  ASSERT_TRUE(burst);
+  scene::destroy(star);  // the level is rebuilt before the star comes back
+  w.step();
+  EXPECT_FALSE(burst);
+}
+
 TEST(Star, OnlyTheCharacterCollectsIt) {
   PickupWorld w;
   GameObject* star = w.place(kStar, {2.5f, 0.5f, 6});  // another lane
