@@ -1,7 +1,9 @@
 // A headless frame of a bonus level of the shipped Game scene: 300 stars
 // spinning and collected, the magnet's sphere pulling them in, the character
 // running at double speed (run loop, score, screen flow, camera, physics).
-// The budget is a median of 100 microseconds per frame.
+// The budget is a median of 100 microseconds per frame. Also the level
+// advance of the Game scene with its stars and power-ups, bonus levels among
+// them (budget: 2 milliseconds).
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 #include "game/game_types.h"
 #include "game/level/map_creator.h"
 #include "game/pickups/magnet.h"
+#include "game/progression/game_controller.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -40,7 +43,7 @@ struct BonusLevel {
   int stars = 0;
   bool ok = false;
 
-  explicit BonusLevel(bool magnet_on) {
+  explicit BonusLevel(bool magnet_on, int level = 5) {
     static bool registered = false;
     if (!registered) {
       TypeRegistry& r = engine::types();
@@ -59,7 +62,7 @@ struct BonusLevel {
     input.set_screen_size(540, 960);
     world.add_system(&physics);
     world.add_system(&input);
-    settings::set_int("CurrentLevelEasy", 5);  // 5 % 6 == 5: a bonus level
+    settings::set_int("CurrentLevelEasy", level);  // 5 % 6 == 5: a bonus level
     loader = new engine::SceneLoader(world);
     auto status = loader->load_now("Game");
     if (!status) {
@@ -109,6 +112,23 @@ BENCHMARK(BM_BonusLevelFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void BM_GameLevelAdvance(benchmark::State& state) {
+  BonusLevel s(false, 1);
+  if (!s.ok) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  auto* finish = scene::find("/EndWall")->get_component<GameController>();
+  for (auto _ : state) {
+    finish->call_method("NextLevel");
+    state.PauseTiming();
+    s.world.step_frame(kDt);  // destroyed objects are reclaimed at the end of a frame
+    if (GameController::GlobalCurLevelEasy > 12) GameController::GlobalCurLevelEasy = 1;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GameLevelAdvance)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
