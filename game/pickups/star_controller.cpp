@@ -15,6 +15,8 @@ void StarController::reflect(Reflector& r) {
   r.value("_explosion", _explosion);
   r.value("reSpawnTime", reSpawnTime);
   r.value("_target", _target);
+  r.value("_stepTurnOf", _stepTurnOf);
+  r.value("_stepTurn", _stepTurn);
   r.method("Explode", &StarController::Explode);
   r.method("Active", &StarController::Active);
 }
