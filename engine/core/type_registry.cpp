@@ -1,5 +1,7 @@
 #include "engine/core/type_registry.h"
 
+#include "engine/core/field_visitor.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -7,26 +9,9 @@ namespace engine {
 namespace {
 
 // Sees only the methods; leaves every field as it is.
-class MethodCollector final : public Reflector {
+class MethodCollector final : public FieldVisitor {
  public:
   explicit MethodCollector(MethodTable& table) : table_(table) {}
-  void value(const char*, int&) override {}
-  void value(const char*, float&) override {}
-  void value(const char*, bool&) override {}
-  void value(const char*, std::string&) override {}
-  void value(const char*, Vec2&) override {}
-  void value(const char*, Vec3&) override {}
-  void value(const char*, Quat&) override {}
-  void value(const char*, Color&) override {}
-  void value(const char*, ObjectRef&) override {}
-  void value(const char*, ComponentRefBase&) override {}
-  void value(const char*, TemplateRef&) override {}
-  void value(const char*, AudioClipRef&) override {}
-  void value(const char*, SpriteRef&) override {}
-  std::size_t begin_list(const char*, std::size_t n) override { return n; }
-  void end_list() override {}
-  void begin_record(const char*) override {}
-  void end_record() override {}
   void method(const char* name, std::function<void(Component&)> fn) override {
     for (auto& [n, f] : table_.methods)
       if (n == name) {

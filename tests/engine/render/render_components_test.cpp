@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/field_visitor.h"
 #include "engine/core/random_source.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -161,24 +162,9 @@ TEST_F(RenderComponents, AnEffectLoadedAsPlayingStartsWhenEnabled) {
   auto* ps = add<ParticleSystem>(o);
   ps->burst = 4;
   // What a scene file's "playing": true does through reflection.
-  struct SetPlaying : Reflector {
+  struct SetPlaying : FieldVisitor {
+    using FieldVisitor::value;
     void value(const char* n, bool& v) override { if (n && std::string(n) == "playing") v = true; }
-    void value(const char*, int&) override {}
-    void value(const char*, float&) override {}
-    void value(const char*, std::string&) override {}
-    void value(const char*, Vec2&) override {}
-    void value(const char*, Vec3&) override {}
-    void value(const char*, Quat&) override {}
-    void value(const char*, Color&) override {}
-    void value(const char*, ObjectRef&) override {}
-    void value(const char*, ComponentRefBase&) override {}
-    void value(const char*, TemplateRef&) override {}
-    void value(const char*, AudioClipRef&) override {}
-    void value(const char*, SpriteRef&) override {}
-    std::size_t begin_list(const char*, std::size_t n) override { return n; }
-    void end_list() override {}
-    void begin_record(const char*) override {}
-    void end_record() override {}
   } set;
   ps->reflect(set);
   o->set_active(true);
