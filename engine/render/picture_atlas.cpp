@@ -28,7 +28,6 @@ bool PictureAtlas::ensure() {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  // Each picture clears its own rectangle when it is drawn.
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return ok;
@@ -36,6 +35,7 @@ bool PictureAtlas::ensure() {
 
 void PictureAtlas::reset() {
   entries_.clear();
+  cleared_ = false;
   shelf_x_ = shelf_y_ = shelf_h_ = 0;
 }
 
@@ -63,11 +63,17 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
   glGetIntegerv(GL_VIEWPORT, prev_viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (!cleared_) {
+    // The whole atlas at once, not each picture's rectangle: a scissored clear
+    // costs a software rasteriser a shader of its own, compiled on first use.
+    // Every rectangle is drawn once between clears, so it is still clear then.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cleared_ = true;
+  }
   glViewport(shelf_x_, shelf_y_, pw, ph);
   glEnable(GL_SCISSOR_TEST);
   glScissor(shelf_x_, shelf_y_, pw, ph);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   bool ok = draw(sprite, pw, ph);
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));

@@ -34,6 +34,7 @@ class PictureAtlas {
   struct Entry { float uv[4]; bool ok; };
   std::unordered_map<std::string, Entry> entries_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  bool cleared_ = false;  // the whole atlas cleared since it was made or reset
 };
 
 }  // namespace engine
