@@ -1,12 +1,13 @@
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/app/game_runtime.h"
 #include "engine/app/settings_flush.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/sdl_audio_device.h"
+#include "engine/audio/audio_device_opener.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_event_pump.h"
@@ -42,6 +43,11 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   desc.height = options.window_height;
   desc.fullscreen = options.fullscreen;
   std::string error;
+  // The sound device opens on a thread of its own while the window and GL come
+  // up; it is taken before anything else starts an SDL subsystem (see
+  // AudioDeviceOpener).
+  std::optional<AudioDeviceOpener> audio_opener;
+  if (Window::start_video(&error)) audio_opener.emplace();
   rt.window = Window::create(desc, &error);
   if (!rt.window) {
     report("cannot open a window: " + error + " (--headless runs without one)");
@@ -53,12 +59,12 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     return kExitFailure;
   }
   if (!options.screenshot.empty()) rt.renderer->set_keep_last_frame(true);
-  rt.pump = std::make_unique<SdlEventPump>(rt.window->sdl_window());
-  rt.input->set_source(rt.pump.get());
 
   std::string why_silent;
-  auto device = open_sdl_audio_device(&why_silent);
+  auto device = audio_opener->take(&why_silent);
   rt.audio = std::make_unique<AudioSystem>(std::move(device), why_silent);
+  rt.pump = std::make_unique<SdlEventPump>(rt.window->sdl_window());
+  rt.input->set_source(rt.pump.get());
   rt.world->add_system(rt.audio.get());
   rt.world->add_system(rt.flush.get());
   rt.loader = std::make_unique<SceneLoader>(*rt.world);

@@ -26,11 +26,14 @@ void request_context(int samples) {
 
 }  // namespace
 
+bool Window::start_video(std::string* error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  set_error(error, "cannot start SDL video");
+  return false;
+}
+
 std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* error) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    set_error(error, "cannot start SDL video");
-    return nullptr;
-  }
+  if (!start_video(error)) return nullptr;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (desc.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;

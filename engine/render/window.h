@@ -32,6 +32,9 @@ class Window {
   // Initialises SDL's video subsystem when needed. Returns nullptr and fills
   // `error` (when given) if SDL or a 3.3 core context cannot be had.
   static std::unique_ptr<Window> create(const WindowDesc& desc, std::string* error = nullptr);
+  // Initialises SDL's video subsystem on its own, ahead of create(), so other
+  // start-up work that needs it up can begin first. False with `error` filled.
+  static bool start_video(std::string* error = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -1,0 +1,19 @@
+#include "engine/audio/audio_device_opener.h"
+
+#include "engine/audio/sdl_audio_device.h"
+
+namespace engine {
+
+AudioDeviceOpener::AudioDeviceOpener() : thread_([this] { device_ = open_sdl_audio_device(&why_not_); }) {}
+
+AudioDeviceOpener::~AudioDeviceOpener() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<AudioOutput> AudioDeviceOpener::take(std::string* why_not) {
+  if (thread_.joinable()) thread_.join();
+  if (!device_ && why_not) *why_not = why_not_;
+  return std::move(device_);
+}
+
+}  // namespace engine
