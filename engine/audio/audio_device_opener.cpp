@@ -1,10 +1,16 @@
 #include "engine/audio/audio_device_opener.h"
 
+#include <SDL.h>
+
 #include "engine/audio/sdl_audio_device.h"
 
 namespace engine {
 
-AudioDeviceOpener::AudioDeviceOpener() : thread_([this] { device_ = open_sdl_audio_device(&why_not_); }) {}
+AudioDeviceOpener::AudioDeviceOpener()
+    : thread_([this] {
+        device_ = open_sdl_audio_device(&why_not_);
+        SDL_TLSCleanup();  // SDL frees its per-thread state only for threads it made itself
+      }) {}
 
 AudioDeviceOpener::~AudioDeviceOpener() {
   if (thread_.joinable()) thread_.join();
