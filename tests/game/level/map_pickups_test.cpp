@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/field_visitor.h"
 #include "game/field_access.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
@@ -26,25 +27,14 @@ using game_test::get;
 namespace {
 
 // Reads a component's list of integers by its reflected name.
-class IntListReader : public Reflector {
+class IntListReader : public engine::FieldVisitor {
  public:
+  using FieldVisitor::value;
   explicit IntListReader(std::string name) : name_(std::move(name)) {}
   std::vector<int> out;
   void value(const char*, int& v) override {
     if (inside_) out.push_back(v);
   }
-  void value(const char*, float&) override {}
-  void value(const char*, bool&) override {}
-  void value(const char*, std::string&) override {}
-  void value(const char*, Vec2&) override {}
-  void value(const char*, Vec3&) override {}
-  void value(const char*, Quat&) override {}
-  void value(const char*, Color&) override {}
-  void value(const char*, ObjectRef&) override {}
-  void value(const char*, ComponentRefBase&) override {}
-  void value(const char*, TemplateRef&) override {}
-  void value(const char*, AudioClipRef&) override {}
-  void value(const char*, SpriteRef&) override {}
   std::size_t begin_list(const char* n, std::size_t size) override {
     inside_ = n && name_ == n;
     return size;
