@@ -40,8 +40,6 @@ class IntListReader : public engine::FieldVisitor {
     return size;
   }
   void end_list() override { inside_ = false; }
-  void begin_record(const char*) override {}
-  void end_record() override {}
 
  private:
   std::string name_;
