@@ -76,7 +76,7 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   const float gap = 240 * s, star = 110 * s;
   float shift = std::fmod(t * 140 * s, gap);
   for (float x = -gap + shift; x < W + gap; x += gap) {
-    p.picture(x, H * 0.70f, star, star, "models/star.json");
+    p.picture(x, H * 0.58f, star, star, "models/star.json");
     p.picture(W - x - star, H * 0.30f, star, star, "models/star.json");
   }
 
