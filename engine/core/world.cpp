@@ -190,6 +190,7 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   s.component = c;
   s.generation = next_generation();
   s.live = true;
+  s.skip = 0;
   EA::set_handle(*c, ComponentHandle{slot, s.generation});
   EA::set_object(*c, &object);
   EA::components(object).push_back(std::move(component));

@@ -20,14 +20,20 @@ using EA = EngineAccess;
 constexpr double kTimeEpsilon = 1e-6;
 
 // One frame or step hook over every component in creation order. Components added
-// during the pass wait for the next one.
+// during the pass wait for the next one. A hook that turns out to be the base
+// class's empty default is not called on that component again.
 template <class Hook>
-void each_component(World::Impl& impl, Hook hook) {
+void each_component(World::Impl& impl, unsigned char bit, Hook hook) {
   const size_t n = impl.component_order.size();
   for (size_t i = 0; i < n; ++i) {
     ComponentHandle h = impl.component_order[i];
     const ComponentSlot& s = impl.components[h.slot];
-    if (s.runs && s.live && s.generation == h.generation) hook(*s.component);
+    if (!s.runs || !s.live || s.generation != h.generation || (s.skip & bit)) continue;
+    Component& c = *s.component;
+    hook(c);
+    // The hook may have added components (the table may have moved) or destroyed
+    // this one (its memory lives until the end of the frame).
+    if (EA::empty_hooks(c) & bit) impl.components[h.slot].skip |= bit;
   }
 }
 
@@ -84,7 +90,7 @@ void World::step_frame(float real_dt) {
       clock_.steps_last_frame += 1;
       clock_.delta_time = Clock::kFixedStep;
       clock_.in_physics_step = true;
-      each_component(impl, [](Component& c) { c.fixed_update(); });
+      each_component(impl, EA::kEmptyFixedUpdate, [](Component& c) { c.fixed_update(); });
       each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
@@ -93,12 +99,12 @@ void World::step_frame(float real_dt) {
     if (clock_.accumulator < 0) clock_.accumulator = 0;
   }
 
-  each_component(impl, [](Component& c) { c.update(); });
+  each_component(impl, EA::kEmptyUpdate, [](Component& c) { c.update(); });
 
   run_due_timers();
   resume_routines();
 
-  each_component(impl, [](Component& c) { c.late_update(); });
+  each_component(impl, EA::kEmptyLateUpdate, [](Component& c) { c.late_update(); });
 
   each_system([this](WorldSystem& s) { s.late_frame(*this); });
   reclaim();

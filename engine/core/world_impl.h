@@ -22,6 +22,7 @@ struct ComponentSlot {
   uint32_t generation = 0;
   bool live = false;
   bool runs = false;  // gets frame and step hooks: started, and on_enable delivered
+  unsigned char skip = 0;  // hooks known to do nothing (EngineAccess::kEmpty* bits)
 };
 
 struct Timer {
