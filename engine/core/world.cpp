@@ -196,6 +196,7 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   EA::components(object).push_back(std::move(component));
   if (EA::is_template(object)) return c;
   impl.component_order.push_back(c->handle());
+  for (auto& order : impl.hook_order) order.push_back(c->handle());
   if (in_batch()) {
     impl.batch_components.push_back(c);
     return c;
