@@ -19,6 +19,7 @@ struct Options {
   std::optional<bool> online;        // --online / --offline
   std::string screenshot;            // PNG of the last frame (windowed)
   bool fullscreen = false;
+  bool vsync = true;                 // --no-vsync: frames as fast as they come, for measuring
   int window_width = 540, window_height = 960;
   bool help = false, version = false;
 };
