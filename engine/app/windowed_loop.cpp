@@ -76,9 +76,11 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   SteadyClock::time_point last = SteadyClock::now(), deadline = last;
   RunControl::Next next = RunControl::Next::Done;
   FrameReadout readout;
+  bool ad_paused = false;
   for (;;) {
     if (!rt.pump->focused()) {
       wait_for_focus(rt);
+      if (ad_paused) rt.audio->set_paused(true);
       last = deadline = SteadyClock::now();  // the pause does not count as frame time
     }
     if (rt.pump->quit_requested()) break;
@@ -90,6 +92,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     last = now;
     rt.world->step_frame(real_dt);  // polls the window's events in its input phase
     rt.window->swap();
+    // The game's sound pauses behind a full-screen advert, as the game does.
+    if (rt.world->suspended() != ad_paused) rt.audio->set_paused(ad_paused = rt.world->suspended());
 
     if (rt.input->key_down("f3")) {
       readout.toggle();

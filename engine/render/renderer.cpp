@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/ads/ad_system.h"
 #include "engine/assets/assets_dir.h"
+#include "engine/core/world.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
+#include "engine/render/overlay_gather.h"
 #include "engine/render/picture_atlas.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/shaders.h"
@@ -135,7 +138,14 @@ GpuMesh& Renderer::gpu_mesh(int slot) {
 }
 
 void Renderer::render(World& world) {
-  (void)world;  // the scene is reached through the scene API
+  // The scene is reached through the scene API; the advert in front, if any,
+  // through the world's ad system.
+  overlay_.items.clear();
+  if (auto* ads = world.system<AdSystem>()) {
+    int w = 0, h = 0;
+    window_.drawable_size(w, h);
+    overlay_ = ads->overlay(w, h);
+  }
   draw_scene();
 }
 
@@ -191,6 +201,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
   add_overlay(width, height);
+  gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -267,6 +278,10 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
 
   stats_.ui_quads = int(ui_quads_.size());
   stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  if (!overlay_quads_.empty()) {
+    stats_.ui_quads += int(overlay_quads_.size());
+    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+  }
   glDisable(GL_BLEND);
   resolve_frame(width, height);
 

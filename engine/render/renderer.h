@@ -2,7 +2,7 @@
 // The desktop renderer: a WorldSystem that draws the scene each frame (phase 8)
 // with OpenGL 3.3 core into the window's drawable: the world through the first
 // enabled camera, lit by the first light, fogged into the sky colour; then every
-// canvas tree. Instanced: one draw call per mesh batch (a built-in shape or a
+// canvas tree; then the advert overlay when an advert is in front. Instanced: one draw call per mesh batch (a built-in shape or a
 // model node), one for all ribbons, one for the UI.
 //
 // Created after the Window, on the main thread, with the window's context
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_overlay.h"
 #include "engine/core/world_system.h"
 #include "engine/render/frame_gather.h"
 #include "engine/render/model_library.h"
@@ -94,6 +95,8 @@ class Renderer : public WorldSystem {
   std::unique_ptr<PictureAtlas> pictures_;
   std::vector<UiElement> ui_elements_;
   std::vector<UiQuad> ui_quads_;
+  AdOverlayLayout overlay_;  // the advert in front, laid out for this frame
+  std::vector<UiQuad> overlay_quads_;
   int msaa_ = 0;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0;

@@ -104,7 +104,7 @@ TEST_F(GameRunTest, CommandsThatFailDuringTheRunStopItWithTheirLine) {
   const Case cases[] = {
       {"wait 3\ndump Main*\nclick Nowhere\ndump *\n", ":3: click: no object named Nowhere"},
       {"wait 1\nclick /Main Camera\n", ":2: click: "},
-      {"ad fill\nwait 1\n", ":1: ad commands need the game's ad network"},
+      {"ad complete\nwait 1\n", ":1: ad complete: no advert is in front"},
   };
   for (const auto& c : cases) {
     GameRun run = run_script("Sandbox", c.script);
