@@ -190,6 +190,29 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   return true;
 }
 
+void Renderer::draw_distant(const FrameDraws& frame) {
+  const CameraView& cv = frame.camera;
+  bool any = false;
+  for (size_t slot = 0; slot < frame.distant.size(); ++slot) {
+    const auto& list = frame.distant[slot];
+    if (list.empty()) continue;
+    if (!any) {
+      LightView light = frame.light;
+      light.fog_start = cv.distant_fog_start;
+      light.fog_end = cv.distant_fog_end;
+      set_scene_uniforms(*mesh_program_, cv.distant_view_proj, cv.position, light, cv.sky, true);
+      any = true;
+    }
+    GpuMesh& mesh = gpu_mesh(int(slot));
+    if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    stats_.triangles += mesh.draw(list.data(), list.size());
+    ++stats_.draw_calls;
+  }
+  // Its depths belong to another projection: the world starts afresh over it.
+  if (any) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void Renderer::draw(FrameDraws& frame, int width, int height) {
   stats_ = {};
   // The UI first gathers (which may draw new model pictures off screen), so the
@@ -213,12 +236,13 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
 
   if (frame.camera.found) {
     const CameraView& cv = frame.camera;
-    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
+    draw_distant(frame);
+    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
     for (size_t slot = 0; slot < frame.opaque.size(); ++slot) {
       const auto& list = frame.opaque[slot];
       if (list.empty()) continue;

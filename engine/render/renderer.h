@@ -77,6 +77,8 @@ class Renderer : public WorldSystem {
   unsigned frame_target(int width, int height);
   void resolve_frame(int width, int height);
   GpuMesh& gpu_mesh(int slot);
+  // The distant layer, before the world; clears the depth after it.
+  void draw_distant(const FrameDraws& frame);
   bool draw_picture(const std::string& sprite, int w, int h);
   void add_overlay(int width, int height);
 
