@@ -109,6 +109,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       {"--offline", [&] { o.online = false; saw_offline = true; }},
       {"--online", [&] { o.online = true; saw_online = true; }},
       {"--fullscreen", [&] { o.fullscreen = true; }},
+      {"--no-vsync", [&] { o.vsync = false; }},
       {"--help", [&] { o.help = true; }},
       {"--version", [&] { o.version = true; }},
   };
@@ -148,6 +149,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   if (saw_online && saw_offline) result.error = "--offline and --online contradict each other";
   else if (saw_dt && !o.headless) result.error = "--dt sets the frame time of headless runs: add --headless";
   else if (!o.screenshot.empty() && o.headless) result.error = "--screenshot needs a window: drop --headless";
+  else if (!o.vsync && o.headless) result.error = "--no-vsync is for windowed runs: drop --headless";
   return result;
 }
 
@@ -171,6 +173,7 @@ std::string usage_text() {
          "  --ad-fill WHEN        always or never: whether advert loads are filled (default always)\n"
          "  --screenshot FILE     write the last frame as PNG (windowed)\n"
          "  --fullscreen          fill the screen\n"
+         "  --no-vsync            draw frames as fast as they come (no vsync, no frame-rate cap)\n"
          "  --window WxH          window size in pixels (default 540x960)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";

@@ -20,6 +20,7 @@ struct Options {
   bool ad_fill_always = true;        // --ad-fill always|never: the local ad network fills loads
   std::string screenshot;            // PNG of the last frame (windowed)
   bool fullscreen = false;
+  bool vsync = true;                 // --no-vsync: frames as fast as they come, for measuring
   int window_width = 540, window_height = 960;
   bool help = false, version = false;
 };

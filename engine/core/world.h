@@ -192,6 +192,8 @@ class World {
   // roots by names, trying every sibling of a name in order until the rest matches.
   GameObject* find(std::string_view name_or_path, bool include_inactive) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag, bool include_inactive) const;
+  // The first of them, without walking the rest of the scene.
+  GameObject* find_with_tag(std::string_view tag, bool include_inactive) const;
   Component* find_first_component(std::string_view type_name) const;
 
   // Visits every live scene object / component in creation order. Objects or

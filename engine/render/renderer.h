@@ -66,6 +66,9 @@ class Renderer : public WorldSystem {
   void set_keep_last_frame(bool keep) { keep_last_frame_ = keep; }
   [[nodiscard]] bool save_screenshot(const std::string& path, std::string& error);
 
+  // A line drawn over everything at the top left (the frame-rate read-out); empty: none.
+  void set_overlay_text(std::string text) { overlay_text_ = std::move(text); }
+
  private:
   Renderer(Window& window, RendererDesc desc);
   bool init(std::string& error);
@@ -74,7 +77,10 @@ class Renderer : public WorldSystem {
   unsigned frame_target(int width, int height);
   void resolve_frame(int width, int height);
   GpuMesh& gpu_mesh(int slot);
+  // The distant layer, before the world; clears the depth after it.
+  void draw_distant(const FrameDraws& frame);
   bool draw_picture(const std::string& sprite, int w, int h);
+  void add_overlay(int width, int height);
 
   Window& window_;
   RendererDesc desc_;
@@ -97,6 +103,7 @@ class Renderer : public WorldSystem {
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0;
   bool keep_last_frame_ = false;
+  std::string overlay_text_;
   std::vector<uint8_t> last_pixels_;
   int last_w_ = 0, last_h_ = 0;
 };

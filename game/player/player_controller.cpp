@@ -199,7 +199,11 @@ void PlayerController::FixedPosX() {
 
 void PlayerController::IsPlayerFalling() {
   Vec3 p = transform().position();
-  const bool off = Mode ? (p.x > 3.5f || p.x < -3.5f) : (p.x > 1.5f || p.x < -2.5f);
+  // A wall that stops the body leaves a drift of a hair before its contact
+  // arrives; only a real push (a beam's) takes the character off the lanes.
+  constexpr float drift = 0.05f;
+  const float right = Mode ? 3.5f : 1.5f, left = Mode ? -3.5f : -2.5f;
+  const bool off = p.x > right + drift || p.x < left - drift;
   if (off) transform().set_position({-0.5f, 1, p.z});
 }
 
