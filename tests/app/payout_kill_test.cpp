@@ -83,7 +83,9 @@ TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
   const Payout& c = GetParam();
   for (int nth : {1, 2, 3, 5}) {
     SCOPED_TRACE(std::string(c.name) + ", killed after dump " + std::to_string(nth));
+    // The gold of earlier runs, on disk before the game starts.
     TempFolder data;
+    data.write("settings.json", engine::settings_to_text({{"HighGoldScore", c.before}}));
     std::string script = c.script;
     for (int i = 0; i < 5; ++i) script += "dump\nwait 1\n";
     script += "wait 100000\n";
@@ -104,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Seed 2 runs into the first wall of level 1 within 200 frames of the start.
         Payout{"gold continue",
-               "store int HighGoldScore 200\nwait 60\nclick /Canvas/StartUI/StartButton\nwait 260\n"
+               "wait 60\nclick /Canvas/StartUI/StartButton\nwait 260\n"
                "click /Canvas/DeathUI/ContinueGold\n",
                200, 50, "PlayerController.GoldFlag"},
         Payout{"free gold",
-               "store int HighGoldScore 200\nwait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
+               "wait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
                200, 250, "Tz_GoogleAdmob.popUpFreeGold"}),
     [](const auto& info) { return std::string(info.param.name[0] == 'g' ? "GoldContinue" : "FreeGold"); });
 
