@@ -117,6 +117,8 @@ int run_game(const Options& options, const GameSetup& setup) {
   if (folder.empty()) report("no home folder to keep settings in; settings are kept in memory only");
   else store.open(folder);
   set_dump_settings_source([&store] { return settings_to_json(store.values()); });
+  clear_opened_urls();
+  set_dump_urls_source([] { return nlohmann::ordered_json(take_new_urls()); });
 
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
@@ -152,6 +154,7 @@ int run_game(const Options& options, const GameSetup& setup) {
   }
   store.close();
   set_dump_settings_source(nullptr);
+  set_dump_urls_source(nullptr);
   return code;
 }
 

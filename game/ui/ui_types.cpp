@@ -1,8 +1,14 @@
 #include "game/game_types.h"
+#include "game/ui/character_selection.h"
+#include "game/ui/hero_holder.h"
+#include "game/ui/shown_again_events.h"
 #include "game/ui/ui_controller.h"
 
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
+  registry.component<CharacterSelection>();
+  registry.component<HeroHolder>();
+  registry.component<ShownAgainEvents>();
   registry.add_static("UIController.PauseRespawnControl", &UIController::PauseRespawnControl);
   registry.add_static("UIController.PauseHomeControl", &UIController::PauseHomeControl);
   registry.add_static("UIController.StartButtonActive", &UIController::StartButtonActive);
