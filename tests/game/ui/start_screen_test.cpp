@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "app/run_game.h"
 #include "engine/app/url_opener.h"
+#include "support/temp_folder.h"
 #include "game/content/content_world.h"
 #include "game/ui/character_selection.h"
 #include "game/ui/ui_controller.h"
@@ -177,6 +183,27 @@ TEST_F(RatePrompt, NoThanksBlocksItUntilTheNextProgramStart) {
   w.step(30);
   EXPECT_EQ(state(), "Hidden");
   EXPECT_EQ(UIController::playCounter, 6);
+}
+
+// A headless run records the store page instead of opening it, and its dumps
+// show the address once, in the dump that follows the press.
+TEST(RatePromptRun, HeadlessDumpsShowTheStorePage) {
+  TempFolder data;
+  std::string script = "store int currentlevel 1\nwait 2\n";
+  for (int i = 0; i < 3; ++i)
+    script += "click StartButton\nwait 3\nclick PauseButton\nwait 1\nclick HomeButton\nwait 2\n";
+  script += "wait 30\ndump\nclick RateNow\nwait 1\ndump\nwait 1\ndump\n";
+  data.write("rate.play", script);
+  GameRun run = run_game({"--headless", "--scene", "Game", "--data-dir", data.path(), "--script", data.file("rate.play")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<nlohmann::json> dumps;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["urls"], nlohmann::json::array());
+  EXPECT_EQ(dumps[1]["urls"], nlohmann::json::array({std::string("market://details?id=") + kPackageId}));
+  EXPECT_EQ(dumps[2]["urls"], nlohmann::json::array());
 }
 
 }  // namespace
