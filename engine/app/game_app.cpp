@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/ads/ad_network.h"
+#include "engine/ads/ad_system.h"
 #include "engine/animation/animation_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
@@ -118,7 +120,6 @@ int run_game(const Options& options, const GameSetup& setup) {
   else store.open(folder);
   set_dump_settings_source([&store] { return settings_to_json(store.values()); });
   clear_opened_urls();
-  set_dump_urls_source([] { return nlohmann::ordered_json(take_new_urls()); });
 
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
@@ -137,12 +138,35 @@ int run_game(const Options& options, const GameSetup& setup) {
     rt.ui = std::make_unique<UiInput>();
     rt.physics = std::make_unique<PhysicsSystem>();
     rt.flush = std::make_unique<SettingsFlush>(store);
+    // The ad network: loads answered on its worker, events delivered after the
+    // input and before the UI's taps (which an advert in front holds back).
+    rt.ad_network = std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime,
+                                                options.headless ? 1 : std::random_device{}());
+    rt.ad_network->set_fill(options.ad_fill_always ? AdFill::Always : AdFill::Never);
+    rt.ad_network->set_online_source([] { return internet_reachability() != Reachability::NotReachable; });
+    rt.ads = std::make_unique<AdSystem>(*rt.ad_network);
     rt.world->add_system(rt.input.get());
+    rt.world->add_system(rt.ads.get());
     rt.world->add_system(rt.ui.get());
     rt.world->add_system(rt.physics.get());
 
     GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
-      return dump_json(*rt.world, objects);
+      nlohmann::ordered_json d = dump(*rt.world, objects);
+      d["ads"] = rt.ad_network->state();
+      // The addresses the game opened since the last dump (headless runs only
+      // record them).
+      d["urls"] = take_new_urls();
+      return d.dump();
+    });
+    host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {
+      AdNetwork& n = *rt.ad_network;
+      switch (kind) {
+        case ScriptCommand::Kind::AdFill: n.set_fill(AdFill::Always); return {};
+        case ScriptCommand::Kind::AdFail: n.set_fill(AdFill::Never); return {};
+        case ScriptCommand::Kind::AdComplete: return n.complete().empty() ? "" : "ad complete: no advert is in front";
+        case ScriptCommand::Kind::AdClose: return n.close().empty() ? "" : "ad close: no advert is in front";
+        default: return "not an ad command";
+      }
     });
     std::optional<ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), host);
@@ -154,7 +178,6 @@ int run_game(const Options& options, const GameSetup& setup) {
   }
   store.close();
   set_dump_settings_source(nullptr);
-  set_dump_urls_source(nullptr);
   return code;
 }
 

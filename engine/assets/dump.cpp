@@ -14,11 +14,6 @@ std::function<nlohmann::ordered_json()>& settings_source() {
   return source;
 }
 
-std::function<nlohmann::ordered_json()>& urls_source() {
-  static std::function<nlohmann::ordered_json()> source;
-  return source;
-}
-
 nlohmann::ordered_json static_json(const StaticValue& v) {
   return std::visit(
       [](const auto& x) -> nlohmann::ordered_json {
@@ -35,8 +30,6 @@ nlohmann::ordered_json static_json(const StaticValue& v) {
 void set_dump_settings_source(std::function<nlohmann::ordered_json()> source) {
   settings_source() = std::move(source);
 }
-
-void set_dump_urls_source(std::function<nlohmann::ordered_json()> source) { urls_source() = std::move(source); }
 
 bool dump_selects(const GameObject& object, const std::string& selector) {
   if (selector.starts_with("tag:")) return object.tag() == std::string_view(selector).substr(4);
@@ -82,7 +75,6 @@ nlohmann::ordered_json dump(World& world, const std::vector<std::string>& select
   d["statics"] = std::move(statics);
   d["settings"] = settings_source() ? settings_source()() : nlohmann::ordered_json::object();
   d["log"] = take_log_lines();
-  d["urls"] = urls_source() ? urls_source()() : nlohmann::ordered_json::array();
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   if (!selectors.empty()) {
     std::vector<GameObject*> all = world.objects_in_hierarchy_order();

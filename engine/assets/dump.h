@@ -3,7 +3,7 @@
 // `dump` command and for tests.
 //
 //   {"frame":..,"time":..,"timeScale":..,"scene":"Game","statics":{..},
-//    "settings":{..},"log":[..],"urls":[..],"objects":[..]}
+//    "settings":{..},"log":[..],"objects":[..]}
 //
 // Selectors pick objects: a name (every live object of that name), a name
 // ending in '*' (a prefix; "*" is every object), a path ("/Canvas/StartUI"),
@@ -27,9 +27,6 @@ class World;
 // The settings store's keys and values as a JSON object ({"HighScore": 12}).
 // The app installs its store's listing; without one, dumps show {}.
 void set_dump_settings_source(std::function<nlohmann::ordered_json()> source);
-// The addresses opened through the URL opener since the last dump, as a JSON
-// array; the app installs it. Without one, dumps show [].
-void set_dump_urls_source(std::function<nlohmann::ordered_json()> source);
 
 // Takes the log lines since the last dump (they are not shown again).
 std::string dump_json(World& world, const std::vector<std::string>& selectors);

@@ -9,7 +9,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
-#include "platform/store_page.h"
+#include "platform/build_settings.h"
 #include "platform/time.h"
 #include "platform/url.h"
 
@@ -71,6 +71,7 @@ void UIController::reflect(Reflector& r) {
   r.method("ClickRateNow", &UIController::ClickRateNow);
   r.method("ClickLater", &UIController::ClickLater);
   r.method("ClickNoThanks", &UIController::ClickNoThanks);
+  r.method("OnClickFreeGoldButton", &UIController::OnClickFreeGoldButton);
 }
 
 void UIController::awake() {
@@ -132,17 +133,21 @@ void UIController::update() {
     if (name == "Grumlet Cono") _image->set_sprite(ConoSprite);
   }
 
-  // The back key pauses and resumes through time alone; the character's
-  // component is left as it is.
-  if (input::key_down("escape")) {
+  // The back key pauses through time alone, leaving the character's component
+  // as it is. On the pause panel it is the resume button, so a pause made with
+  // the pause button (which disables the character) never leaves a running
+  // game that ignores the player.
+  // A returning player finds the game paused on the pause panel and resumes
+  // by choice (the engine held the frames while the window had no focus).
+  if (input::focus_lost() && is_active(GamePauseButton)) {
+    OnClickPauseButton();
+  } else if (input::key_down("escape")) {
     if (is_active(GamePauseButton)) {
       game_time::set_time_scale(0);
       show(PauseUI, true);
       show(GameUI, false);
     } else if (is_active(PauseResumeButton)) {
-      game_time::set_time_scale(1);
-      show(PauseUI, false);
-      show(GameUI, true);
+      OnClickResumeButton();
     }
   }
 
@@ -191,7 +196,7 @@ void UIController::ShowRateBox() {
 
 void UIController::ClickRateNow() {
   settings::set_int("Rate", 1);
-  open_url(kStorePageAddress);
+  open_url(build_settings::kStorePageAddress);
   if (_rateBoxAnim) _rateBoxAnim->set_trigger(kClose);
 }
 

@@ -37,6 +37,9 @@ class UIController : public Component {
   void OnClickPauseButton();
   // The reverse of OnClickPauseButton.
   void OnClickResumeButton();
+  // The free-gold button (ui_free_gold.cpp): the next rewarded video's payout
+  // grants the free gold. An advert button on it shows the video.
+  void OnClickFreeGoldButton();
 
   // The rate prompt (RateBox, opened and closed by the triggers "Open" and
   // "Close" of its Animator). ShowRateBox shows it when the stored "Rate" is 1

@@ -410,7 +410,7 @@ TEST_F(SceneFiles, ADumpShowsTheFrameStaticsSettingsAndTheLogSinceTheLastDump) {
   std::vector<std::string> keys;
   auto ordered = engine::dump(w.world(), {});
   for (auto& [k, v] : ordered.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "timeScale", "scene", "statics", "settings", "log", "urls", "objects"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "timeScale", "scene", "statics", "settings", "log", "objects"}));
 }
 
 }  // namespace

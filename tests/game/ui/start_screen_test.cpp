@@ -17,7 +17,7 @@
 #include "game/ui/character_selection.h"
 #include "game/ui/ui_controller.h"
 #include "platform/animation.h"
-#include "platform/store_page.h"
+#include "platform/build_settings.h"
 
 using content_test::ContentWorld;
 
@@ -147,7 +147,7 @@ TEST_F(RatePrompt, ComesBackWithTheStartScreenAfterEveryThirdRunStart) {
   // Rate now: the store page once per press, the prompt closed by its animation.
   w.click("/Canvas/RateBox/RateNow");
   w.step(30);
-  EXPECT_EQ(engine::opened_urls(), std::vector<std::string>{std::string("market://details?id=") + kPackageId});
+  EXPECT_EQ(engine::opened_urls(), std::vector<std::string>{std::string("market://details?id=") + build_settings::kPackageId});
   EXPECT_EQ(settings::get_int("Rate"), 1);
   EXPECT_EQ(state(), "Hidden");
   EXPECT_TRUE(w.find("/Canvas/RateBox").active_self()) << "hidden by its animation, not by code";
@@ -202,7 +202,7 @@ TEST(RatePromptRun, HeadlessDumpsShowTheStorePage) {
     if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(dumps.size(), 3u);
   EXPECT_EQ(dumps[0]["urls"], nlohmann::json::array());
-  EXPECT_EQ(dumps[1]["urls"], nlohmann::json::array({std::string("market://details?id=") + kPackageId}));
+  EXPECT_EQ(dumps[1]["urls"], nlohmann::json::array({std::string("market://details?id=") + build_settings::kPackageId}));
   EXPECT_EQ(dumps[2]["urls"], nlohmann::json::array());
 }
 
