@@ -89,6 +89,9 @@ void PlayerController::reflect(Reflector& r) {
   r.method("SelectCyclopes", &PlayerController::SelectCyclopes);
   r.method("BuyOrSelectFiery", &PlayerController::BuyOrSelectFiery);
   r.method("BuyOrSelectCono", &PlayerController::BuyOrSelectCono);
+  r.method("AdsTrueFlag", &PlayerController::AdsTrueFlag);
+  r.method("GoldTrueFlag", &PlayerController::GoldTrueFlag);
+  r.method("Give2XGold", &PlayerController::Give2XGold);
 }
 
 void PlayerController::ResolveAnimatorIds() {
@@ -155,6 +158,7 @@ void PlayerController::SwitchMode() {
 
 void PlayerController::update() {
   _playerZ.z = transform().position().z;
+  RewardedAdsButtonController();
   IsPlayerFalling();
   if (GameController::IsGameOver) {
     OnDeath();
@@ -168,6 +172,7 @@ void PlayerController::update() {
       MobileControllerEasyMode();
     RelaxCrouch();
   }
+  if (isDeath) DeathCountdowns();
 }
 
 void PlayerController::Move() {

@@ -62,6 +62,7 @@ void UIController::reflect(Reflector& r) {
   r.method("StartButtonOnClick", &UIController::StartButtonOnClick);
   r.method("OnClickPauseButton", &UIController::OnClickPauseButton);
   r.method("OnClickResumeButton", &UIController::OnClickResumeButton);
+  r.method("OnClickFreeGoldButton", &UIController::OnClickFreeGoldButton);
 }
 
 void UIController::awake() {
