@@ -97,6 +97,9 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
     std::fprintf(stderr, "%s\n", s.error().text().c_str());
     return kExitFailure;
   }
+  // A scene refused later (the loading screen's load of the game scene, say) ends
+  // the run the same way: status 1 with the file and the place, nothing of it run.
+  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e.text()); });
   return kExitOk;
 }
 
