@@ -205,6 +205,10 @@ std::string parse_command(const std::vector<Token>& t, ScriptCommand& c) {
 
 bool is_script_key_name(std::string_view name) {
   if (name.size() == 1) return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && name[1] >= '1' && name[1] <= '9') {
+    if (name.size() == 2) return true;
+    return name[1] == '1' && name[2] >= '0' && name[2] <= '2';  // f10 .. f12
+  }
   static const char* const named[] = {"space", "escape", "return", "tab", "backspace",
                                       "left", "right", "up", "down"};
   for (const char* n : named)

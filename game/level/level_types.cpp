@@ -8,4 +8,5 @@ void register_level_types(TypeRegistry& registry) {
   registry.component<MapCreator>();
   registry.component<Wall>();
   registry.add_static("MapCreator.addWallsPadding", &MapCreator::addWallsPadding);
+  registry.add_static("MapCreator._cubesOnBackgroundCount", &MapCreator::_cubesOnBackgroundCount);
 }
