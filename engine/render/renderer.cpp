@@ -190,6 +190,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   };
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  pictures_->release_depth();  // this frame's new pictures are drawn
   add_overlay(width, height);
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
