@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/ads/ad_system.h"
 #include "engine/assets/assets_dir.h"
+#include "engine/core/world.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
+#include "engine/render/overlay_gather.h"
 #include "engine/render/picture_atlas.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render/window.h"
 
@@ -134,7 +138,14 @@ GpuMesh& Renderer::gpu_mesh(int slot) {
 }
 
 void Renderer::render(World& world) {
-  (void)world;  // the scene is reached through the scene API
+  // The scene is reached through the scene API; the advert in front, if any,
+  // through the world's ad system.
+  overlay_.items.clear();
+  if (auto* ads = world.system<AdSystem>()) {
+    int w = 0, h = 0;
+    window_.drawable_size(w, h);
+    overlay_ = ads->overlay(w, h);
+  }
   draw_scene();
 }
 
@@ -212,6 +223,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   };
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  add_overlay(width, height);
+  gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -289,10 +302,41 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
 
   stats_.ui_quads = int(ui_quads_.size());
   stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  if (!overlay_quads_.empty()) {
+    stats_.ui_quads += int(overlay_quads_.size());
+    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+  }
   glDisable(GL_BLEND);
   resolve_frame(width, height);
 
   if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
+}
+
+void Renderer::add_overlay(int width, int height) {
+  if (overlay_text_.empty() || width <= 0 || height <= 0) return;
+  const int px = std::max(12, height / 48);
+  const float pad = float(px) * 0.4f, margin = float(px) * 0.5f;
+  TextBlock block = layout_text(ui_->font(), overlay_text_, px, 0, 0, float(width), float(px) * 1.5f,
+                                HorizontalAlign::Left, false);
+  if (block.quads.empty()) return;
+  const float box_w = block.width + 2 * pad, box_h = block.height + 2 * pad;
+  const float x0 = margin, y0 = float(height) - margin - box_h;
+  // The block was laid out at the origin; move it into its box.
+  const float dx = x0 + pad, dy = y0 + pad + (block.height - float(px) * 1.5f) * 0.5f;
+  auto push = [&](float x, float y, float w, float h, const float* uv, const float color[4], UiShape shape,
+                  float radius) {
+    UiQuad q{};
+    q.rect[0] = x; q.rect[1] = y; q.rect[2] = w; q.rect[3] = h;
+    if (uv) std::copy(uv, uv + 4, q.uv);
+    std::copy(color, color + 4, q.color);
+    q.params[0] = float(int(shape));
+    q.params[1] = radius;
+    q.params[2] = 1;
+    ui_quads_.push_back(q);
+  };
+  const float back[4] = {0.03f, 0.03f, 0.06f, 0.72f}, ink[4] = {0.75f, 1.0f, 0.55f, 1.0f};
+  push(x0, y0, box_w, box_h, nullptr, back, UiShape::Rounded, pad);
+  for (const GlyphQuad& g : block.quads) push(g.x + dx, g.y + dy, g.w, g.h, &g.u0, ink, UiShape::Glyph, 0);
 }
 
 unsigned Renderer::frame_target(int width, int height) {
