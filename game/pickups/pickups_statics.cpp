@@ -1,6 +1,7 @@
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
+#include "game/player/player_controller.h"  // complete for the references to it
 
 // Program-start values.
 bool Magnet::MagnetOff = true;
