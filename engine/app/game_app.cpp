@@ -16,6 +16,7 @@
 #include "engine/app/url_opener.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
@@ -75,7 +76,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   std::signal(SIGTERM, old_term);
   if (g_stop_signal) return 128 + g_stop_signal;
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   return kExitOk;
@@ -85,7 +86,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
 
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
   if (!control.run_before_load()) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
@@ -99,6 +100,9 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
     std::fprintf(stderr, "%s\n", s.error().text().c_str());
     return kExitFailure;
   }
+  // A scene refused later (the loading screen's load of the game scene, say) ends
+  // the run the same way: status 1 with the file and the place, nothing of it run.
+  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e.text()); });
   return kExitOk;
 }
 
@@ -119,6 +123,7 @@ int run_game(const Options& options, const GameSetup& setup) {
   if (folder.empty()) report("no home folder to keep settings in; settings are kept in memory only");
   else store.open(folder);
   set_dump_settings_source([&store] { return settings_to_json(store.values()); });
+  clear_opened_urls();
 
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
@@ -152,6 +157,9 @@ int run_game(const Options& options, const GameSetup& setup) {
     GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
       nlohmann::ordered_json d = dump(*rt.world, objects);
       d["ads"] = rt.ad_network->state();
+      // The addresses the game opened since the last dump (headless runs only
+      // record them).
+      d["urls"] = take_new_urls();
       return d.dump();
     });
     host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {
