@@ -5,6 +5,7 @@
 #include "game/ads/tz_google_admob.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -131,10 +132,10 @@ void GameController::NextLevel() {
   // Stored before the rebuild, so a finished level counts even if the program
   // ends during it.
   if (PlayerController::Mode) {
-    ++GlobalCurLevel;
+    GlobalCurLevel = saturating_add(GlobalCurLevel, 1);
     settings::set_int("CurrentLevel", GlobalCurLevel);
   } else {
-    ++GlobalCurLevelEasy;
+    GlobalCurLevelEasy = saturating_add(GlobalCurLevelEasy, 1);
     settings::set_int("CurrentLevelEasy", GlobalCurLevelEasy);
   }
 
