@@ -1,5 +1,5 @@
 // The wall templates of both modes: their level ranges give every level from 1
-// to 60 a choice of at least three walls, every part that stops the character
+// to 60 a choice of at least three walls (six on the first ten), every part that stops the character
 // kills it, and every template can be passed by the character's own moves at
 // the speeds of the levels it is drawn on.
 
@@ -45,6 +45,14 @@ TEST(WallTemplates, EveryLevelOfEachModeDrawsFromAtLeastThree) {
       int count = 0;
       for (const TemplateRef& t : *list) count += wall_of(t).minLevel < level && level < wall_of(t).maxLevel;
       EXPECT_GE(count, 3) << (list == &hard ? "Hard" : "Easy") << " level " << level;
+    }
+  }
+  // A new player meets variety: the first ten levels draw from six or more.
+  for (const auto* list : {&hard, &easy}) {
+    for (int level = 1; level <= 10; ++level) {
+      int count = 0;
+      for (const TemplateRef& t : *list) count += wall_of(t).minLevel < level && level < wall_of(t).maxLevel;
+      EXPECT_GE(count, 6) << (list == &hard ? "Hard" : "Easy") << " level " << level;
     }
   }
   // Harder walls come later: the first level's pool is a strict subset.
