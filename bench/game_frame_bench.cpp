@@ -34,6 +34,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_types.h"
+#include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/scene.h"
@@ -127,6 +128,46 @@ void BM_RunningFrame(benchmark::State& state) {
   state.counters["bare_objects"] = double(bare.objects());
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
+
+// The busiest hazard level: Hard level 40 (18 walls at spacing 50) built from
+// the hazard templates only, with a fire gantry just ahead of the start, so the
+// character runs inside its emitters' triggers while they fire and every
+// spinner, glider, rock and beam head of the level stays live.
+void BM_HazardLevelFrame(benchmark::State& state) {
+  GameScene g(40);
+  auto* start = g.get<Button>("/Canvas/StartUI/StartButton");
+  auto* pc = g.get<PlayerController>("/Player");
+  auto* map = g.get<MapCreator>("/EndWall");
+  if (!g.ok || !start || !pc || !map) {
+    state.SkipWithError("the Game scene did not load");
+    return;
+  }
+  std::vector<TemplateRef> hazards;
+  for (const TemplateRef& t : map->walls)
+    if (t.path.find("prefabs/hazards/") == 0) hazards.push_back(t);
+  map->walls = hazards;
+  map->createMap();
+  scene::instantiate(TemplateRef{"prefabs/hazards/fire_gantry.json"}, {0, 0, 40}, Quat::identity());
+  g.world->step_frame(kFrame);
+  start->click();
+  for (int i = 0; i < 10; ++i) g.world->step_frame(kFrame);
+  Transform& player = pc->game_object().transform();
+  FrameTimes times;
+  for (auto _ : state) {
+    if (player.position().z > 30) {
+      state.PauseTiming();
+      player.set_position({-0.5f, 0.5f, 1});
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    g.world->step_frame(kFrame);
+    times.add(std::chrono::steady_clock::now() - t0, {});
+  }
+  if (GameController::IsGameOver) state.SkipWithError("the character died");
+  times.report(state);
+  state.counters["objects"] = double(g.world->live_object_count());
+}
+BENCHMARK(BM_HazardLevelFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelAdvance(benchmark::State& state) {
   GameScene g(12);
