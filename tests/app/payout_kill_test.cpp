@@ -102,9 +102,10 @@ TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
 INSTANTIATE_TEST_SUITE_P(
     Payouts, PayoutKill,
     ::testing::Values(
-        // Seed 2 runs into the first wall of level 1 within 200 frames of the start.
+        // Seed 2 runs into the first wall of level 1 within 200 frames of the start
+        // (for a player past the tutorial, whose first level has no wall there).
         Payout{"gold continue",
-               "store int HighGoldScore 200\nwait 60\nclick /Canvas/StartUI/StartButton\nwait 260\n"
+               "store int HighGoldScore 200\nstore int currentlevel 1\nwait 60\nclick /Canvas/StartUI/StartButton\nwait 260\n"
                "click /Canvas/DeathUI/ContinueGold\n",
                200, 50, "PlayerController.GoldFlag"},
         Payout{"free gold",
