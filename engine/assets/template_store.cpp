@@ -97,7 +97,7 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
   std::string p(path);
   if (auto status = load(p); !status) {
-    error = status.error().file.empty() ? status.error().message : status.error().text();
+    error = status.error().file.empty() ? escape_controls(status.error().message) : status.error().text();
     return nullptr;
   }
   Entry* e = find(p);
