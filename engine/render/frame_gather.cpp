@@ -168,7 +168,8 @@ void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, co
 }
 
 // The distant layer: its own far plane, culled against its own frustum and fog,
-// every node at full resolution (from out there no model is big on screen).
+// every node at full resolution (from out there no model is big on screen), near
+// to far so that hidden faces are rejected before they are shaded.
 void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, const std::vector<PendingMesh>& meshes,
                     FrameDraws& out) {
   CameraView& cv = out.camera;
@@ -181,6 +182,12 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, cons
   if (out.distant.size() < size_t(library.slot_count())) out.distant.resize(size_t(library.slot_count()));
   const Frustum frustum(cv.distant_view_proj);
   const float cull = cv.distant_fog_end > cv.distant_fog_start ? cv.distant_fog_end : far_clip;
+  struct Draw {
+    float depth;
+    int slot;
+    InstanceData instance;
+  };
+  std::vector<Draw> draws;
   for (const PendingMesh& pm : meshes) {
     const ModelAsset& a = *pm.asset;
     const float radius = a.bounds_radius * max_axis_scale(pm.world);
@@ -189,12 +196,12 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, cons
       ++out.culled;
       continue;
     }
+    const float depth = distance(centre, cv.position) - radius;
     auto emit = [&](int node, const Mat4& m) {
       if (a.slot_mesh(node).indices.empty()) return;
       ++out.mesh_instances;
-      InstanceData d;
-      fill_instance(d, m, pm.color);
-      out.distant[size_t(a.first_slot + node)].push_back(d);
+      Draw& d = draws.emplace_back(Draw{depth, a.first_slot + node, {}});
+      fill_instance(d.instance, m, pm.color);
     };
     if (a.builtin) {
       emit(0, pm.world);
@@ -203,6 +210,8 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, cons
     const std::vector<Mat4> nodes = node_matrices(a.model, rest_pose(a.model));
     for (size_t i = 0; i < nodes.size(); ++i) emit(int(i), pm.world * nodes[i]);
   }
+  std::stable_sort(draws.begin(), draws.end(), [](const Draw& x, const Draw& y) { return x.depth < y.depth; });
+  for (const Draw& d : draws) out.distant[size_t(d.slot)].push_back(d.instance);
 }
 
 }  // namespace
@@ -331,6 +340,9 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
   for (const LineRenderer* line : walk.lines) {
     pts = line->points;
     widths.assign(pts.size(), line->width);
+    if (line->end_width >= 0 && pts.size() > 1)
+      for (size_t i = 0; i < pts.size(); ++i)
+        widths[i] = std::lerp(line->width, line->end_width, float(i) / float(pts.size() - 1));
     colors.assign(pts.size(), line->color);
     add_ribbon(out.ribbons, pts, widths, colors, cv.position);
   }

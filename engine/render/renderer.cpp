@@ -71,9 +71,13 @@ Renderer::~Renderer() {
 bool Renderer::init(std::string& error) {
   mesh_program_ = std::make_unique<GlProgram>();
   ribbon_program_ = std::make_unique<GlProgram>();
+  distant_program_ = std::make_unique<GlProgram>();
   std::string pre = shaders::kPrelude;
   if (!mesh_program_->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
                             error))
+    return false;
+  if (!distant_program_->build("distant", (pre + shaders::kDistantVertex).c_str(),
+                               (pre + shaders::kDistantFragment).c_str(), error))
     return false;
   if (!ribbon_program_->build("ribbon", (pre + shaders::kRibbonVertex).c_str(),
                               (pre + shaders::kRibbonFragment).c_str(), error))
@@ -190,27 +194,32 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   return true;
 }
 
+bool Renderer::has_distant(const FrameDraws& frame) {
+  for (const auto& list : frame.distant)
+    if (!list.empty()) return true;
+  return false;
+}
+
 void Renderer::draw_distant(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  bool any = false;
+  GlProgram& p = *distant_program_;
+  LightView light = frame.light;
+  light.fog_start = cv.distant_fog_start;
+  light.fog_end = cv.distant_fog_end;
+  set_scene_uniforms(p, cv.distant_view_proj, cv.position, light, cv.sky, true);
+  // The far half of the depth range: behind every world pixel, and rejected
+  // before shading wherever the world already covers the screen.
+  glDepthRange(0.5, 1.0);
   for (size_t slot = 0; slot < frame.distant.size(); ++slot) {
     const auto& list = frame.distant[slot];
     if (list.empty()) continue;
-    if (!any) {
-      LightView light = frame.light;
-      light.fog_start = cv.distant_fog_start;
-      light.fog_end = cv.distant_fog_end;
-      set_scene_uniforms(*mesh_program_, cv.distant_view_proj, cv.position, light, cv.sky, true);
-      any = true;
-    }
     GpuMesh& mesh = gpu_mesh(int(slot));
     if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     stats_.triangles += mesh.draw(list.data(), list.size());
     ++stats_.draw_calls;
   }
-  // Its depths belong to another projection: the world starts afresh over it.
-  if (any) glClear(GL_DEPTH_BUFFER_BIT);
+  glDepthRange(0.0, 0.5);
 }
 
 void Renderer::draw(FrameDraws& frame, int width, int height) {
@@ -223,6 +232,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   };
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  pictures_->release_depth();  // this frame's new pictures are drawn
   add_overlay(width, height);
   gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 
@@ -241,7 +251,9 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
-    draw_distant(frame);
+    // With a distant layer the world keeps the near half of the depth range.
+    const bool distant = has_distant(frame);
+    if (distant) glDepthRange(0.0, 0.5);
     set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
     for (size_t slot = 0; slot < frame.opaque.size(); ++slot) {
       const auto& list = frame.opaque[slot];
@@ -252,6 +264,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
       stats_.triangles += mesh.draw(list.data(), list.size());
       ++stats_.draw_calls;
     }
+    if (distant) draw_distant(frame);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -296,6 +309,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
       }
     }
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
   }
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;

@@ -77,7 +77,9 @@ class Renderer : public WorldSystem {
   unsigned frame_target(int width, int height);
   void resolve_frame(int width, int height);
   GpuMesh& gpu_mesh(int slot);
-  // The distant layer, before the world; clears the depth after it.
+  // The distant layer, after the world's opaque meshes, in the far half of the
+  // depth range (leaves the near half set for what follows).
+  static bool has_distant(const FrameDraws& frame);
   void draw_distant(const FrameDraws& frame);
   bool draw_picture(const std::string& sprite, int w, int h);
   void add_overlay(int width, int height);
@@ -87,7 +89,7 @@ class Renderer : public WorldSystem {
   ModelLibrary library_;
   FrameDraws frame_;
   RenderStats stats_;
-  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_;
+  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;

@@ -369,9 +369,12 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
         // along v), along an axis only where their corner shading is constant on
         // it, so the merged face shades exactly as its parts did.
         int w = 1, h = 1;
+        // Named copies of the bindings: lambdas may not capture structured bindings everywhere yet.
+        auto& row = cells;
+        const auto& face = e;
         auto same_at = [&](int a, int b) {
-          auto it = cells.find({b, a});
-          return it != cells.end() && !used[{b, a}] && it->second.same(e);
+          auto it = row.find({b, a});
+          return it != row.end() && !used[{b, a}] && it->second.same(face);
         };
         if (e.flat_along_u())
           while (same_at(a0 + w, b0)) ++w;
