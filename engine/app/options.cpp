@@ -88,6 +88,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
          o.screenshot = v;
          return {};
        }},
+      {"--ad-fill", [&](const std::string& v) -> std::string {
+         if (v != "always" && v != "never") return "--ad-fill wants always or never, not '" + v + "'";
+         o.ad_fill_always = v == "always";
+         return {};
+       }},
       {"--window", [&](const std::string& v) -> std::string {
          auto x = v.find('x');
          long long w = 0, h = 0;
@@ -165,6 +170,7 @@ std::string usage_text() {
          "  --data-dir DIR        where the settings store lives\n"
          "                        (default $XDG_DATA_HOME/grumlet-run or ~/.local/share/grumlet-run)\n"
          "  --offline, --online   force the reachability answer\n"
+         "  --ad-fill WHEN        always or never: whether advert loads are filled (default always)\n"
          "  --screenshot FILE     write the last frame as PNG (windowed)\n"
          "  --fullscreen          fill the screen\n"
          "  --no-vsync            draw frames as fast as they come (no vsync, no frame-rate cap)\n"

@@ -1,5 +1,8 @@
 #include "engine/app/play_script.h"
 
+#include "engine/assets/file_text.h"
+#include "engine/assets/json_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -232,7 +235,7 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
     if (!error.empty()) {
-      result.error = file + ":" + std::to_string(line_no) + ": " + error;
+      result.error = escape_controls(file + ":" + std::to_string(line_no) + ": " + error);
       result.script.commands.clear();
       return result;
     }
@@ -243,23 +246,14 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
 }
 
 ParsedScript load_play_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (in && !std::filesystem::is_regular_file(path, ec)) {
+  FileText f = read_file_text(path);
+  if (!f.ok()) {
     ParsedScript r;
     r.script.file = path;
-    r.error = path + ": cannot read: not a file";
+    r.error = escape_controls(path + ": cannot read: " + f.message);
     return r;
   }
-  if (!in) {
-    ParsedScript r;
-    r.script.file = path;
-    r.error = path + ": cannot read: " + std::strerror(errno);
-    return r;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_play_script(text.str(), path);
+  return parse_play_script(f.text, path);
 }
 
 }  // namespace engine

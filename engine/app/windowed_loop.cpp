@@ -10,6 +10,7 @@
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/settings_flush.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_device_opener.h"
@@ -97,9 +98,11 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   RunControl::Next next = RunControl::Next::Done;
   FrameReadout readout;
   bool shown_one = false;
+  bool ad_paused = false;
   for (;;) {
     if (!rt.pump->focused()) {
       wait_for_focus(rt);
+      if (ad_paused) rt.audio->set_paused(true);
       last = deadline = SteadyClock::now();  // the pause does not count as frame time
     }
     if (rt.pump->quit_requested()) break;
@@ -113,6 +116,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     rt.window->swap();
     if (!shown_one) tell_first_frame();
     shown_one = true;
+    // The game's sound pauses behind a full-screen advert, as the game does.
+    if (rt.world->suspended() != ad_paused) rt.audio->set_paused(ad_paused = rt.world->suspended());
 
     if (rt.input->key_down("f3")) {
       readout.toggle();
@@ -134,7 +139,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     }
   }
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   if (!options.screenshot.empty() && !rt.renderer->save_screenshot(options.screenshot, error)) {

@@ -114,6 +114,14 @@ class World {
   void step_frame(float real_dt);
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  // A suspended world's frames run only the systems' begin_frame and render
+  // phases (and take the frame's real time into unscaled_delta_time): no hooks,
+  // physics, timers or routines, and game time and the frame count stand still.
+  // The ad network suspends it while an advert is in front, as a phone pauses
+  // an app behind a full-screen advert. Set in any phase; takes effect from the
+  // next phase after begin_frame.
+  void set_suspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
   bool in_frame() const { return in_frame_; }
 
   // ---- Objects and components ------------------------------------------------
@@ -233,6 +241,7 @@ class World {
   std::string scene_name_;
   bool renders_ = false;
   bool in_frame_ = false;
+  bool suspended_ = false;
 };
 
 // RAII batch: commits on commit(), aborts when it goes out of scope uncommitted.

@@ -70,6 +70,13 @@ void World::step_frame(float real_dt) {
 
   each_system([this](WorldSystem& s) { s.begin_frame(*this); });
 
+  if (suspended_) {
+    clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
+    if (renders_) each_system([this](WorldSystem& s) { s.render(*this); });
+    in_frame_ = false;
+    return;
+  }
+
   clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
   clock_.delta_time = clock_.unscaled_delta_time * clock_.time_scale;
   clock_.time += clock_.delta_time;

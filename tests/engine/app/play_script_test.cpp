@@ -129,7 +129,7 @@ TEST(PlayScript, FilesThatCannotBeReadNameTheFile) {
   TempFolder dir;
   EXPECT_EQ(engine::load_play_script(dir.file("none.play")).error,
             dir.file("none.play") + ": cannot read: No such file or directory");
-  EXPECT_EQ(engine::load_play_script(dir.path()).error, dir.path() + ": cannot read: not a file");
+  EXPECT_EQ(engine::load_play_script(dir.path()).error, dir.path() + ": cannot read: a folder, not a file");
   dir.write("ok.play", "wait 2\ndump Player\n");
   auto r = engine::load_play_script(dir.file("ok.play"));
   ASSERT_EQ(r.error, "");
