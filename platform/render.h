@@ -64,13 +64,15 @@ class MeshRenderer : public Component {
   bool visible_ = true;
 };
 
-// A polyline in world space.
+// A polyline in world space. Its width goes evenly from `width` at the first
+// point to `end_width` at the last (a negative end_width: `width` all along).
 class LineRenderer : public Component {
   GR_COMPONENT(LineRenderer)
  public:
   void reflect(Reflector& r) override;
   std::vector<Vec3> points;
   float width = 0.1f;
+  float end_width = -1;
   Color color{1, 1, 1, 1};
   bool visible = true;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/random_source.h"
 
 namespace engine {
 
@@ -24,7 +23,7 @@ const char* state_name(int s) {
 
 }  // namespace
 
-AdNetwork::AdNetwork(AdClocking clocking, uint64_t seed) : clocking_(clocking), seed_(seed) {
+AdNetwork::AdNetwork(AdClocking clocking, uint64_t seed) : clocking_(clocking), seed_(seed), delays_(seed + 1) {
   previous_ = g_current;
   g_current = this;
 }
@@ -76,6 +75,8 @@ void AdNetwork::start_load(ads::AdSender target, Slot& slot, const ads::AdReques
   job.fills = job.message.empty();
   job.due_frame = frame_ + kLoadFrames;
   job.due_time = std::chrono::steady_clock::now();
+  if (clocking_ == AdClocking::RealTime)
+    job.due_time += std::chrono::milliseconds(delays_.range_int(kMinDelayMs, kMaxDelayMs + 1));
   slot.state = State::Loading;
   slot.job = job.id;
   {

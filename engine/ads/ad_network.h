@@ -40,6 +40,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/random_source.h"
 #include "platform/ads.h"
 
 namespace engine {
@@ -73,6 +74,7 @@ class AdNetwork {
   static constexpr float kInterstitialSeconds = 3;   // countdown of an interstitial
   static constexpr const char* kRewardType = "coins";
   static constexpr double kRewardAmount = 10;
+  static constexpr int kMinDelayMs = 250, kMaxDelayMs = 650;  // real-time clocking
 
   explicit AdNetwork(AdClocking clocking, uint64_t seed = 1);
   ~AdNetwork();
@@ -196,6 +198,7 @@ class AdNetwork {
   std::vector<Flight> in_flight_;  // loads asked for and not yet taken, in order
   bool stop_ = false;
   uint64_t seed_;
+  RandomSource delays_;  // main thread: the real-time delay of each load
   std::thread worker_;
   AdNetwork* previous_ = nullptr;
 };

@@ -76,7 +76,7 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   const float gap = 240 * s, star = 110 * s;
   float shift = std::fmod(t * 140 * s, gap);
   for (float x = -gap + shift; x < W + gap; x += gap) {
-    p.picture(x, H * 0.70f, star, star, "models/star.json");
+    p.picture(x, H * 0.58f, star, star, "models/star.json");
     p.picture(W - x - star, H * 0.30f, star, star, "models/star.json");
   }
 
@@ -86,7 +86,7 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   if (!ad.creative.hero.empty()) p.picture(p.cx - hero / 2, H * 0.52f - hero / 2 + bounce, hero, hero, ad.creative.hero);
 
   // Title and tagline.
-  p.text(0, H - 560 * s, W, 200 * s, ad.creative.headline, 130, {1.0f, 0.88f, 0.29f, 1}, true);
+  p.text(0, H - 560 * s, W, 200 * s, ad.creative.headline, 118, {1.0f, 0.88f, 0.29f, 1}, true);
   p.text(40 * s, H - 680 * s, W - 80 * s, 110 * s, ad.creative.tagline, 54, {1, 1, 1, 0.96f}, true);
 
   // The call to play, gently pulsing.

@@ -16,6 +16,7 @@
 #include "engine/app/url_opener.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
@@ -75,7 +76,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   std::signal(SIGTERM, old_term);
   if (g_stop_signal) return 128 + g_stop_signal;
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   return kExitOk;
@@ -85,7 +86,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
 
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
   if (!control.run_before_load()) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
@@ -99,6 +100,9 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
     std::fprintf(stderr, "%s\n", s.error().text().c_str());
     return kExitFailure;
   }
+  // A scene refused later (the loading screen's load of the game scene, say) ends
+  // the run the same way: status 1 with the file and the place, nothing of it run.
+  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e.text()); });
   return kExitOk;
 }
 

@@ -235,7 +235,7 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
     if (!error.empty()) {
-      result.error = file + ":" + std::to_string(line_no) + ": " + error;
+      result.error = escape_controls(file + ":" + std::to_string(line_no) + ": " + error);
       result.script.commands.clear();
       return result;
     }

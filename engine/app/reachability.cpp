@@ -1,9 +1,5 @@
 #include "engine/app/reachability.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
 #include <chrono>
 
 namespace engine {
@@ -19,21 +15,6 @@ std::chrono::steady_clock::time_point g_cached_at;
 
 void force_reachability(std::optional<bool> online) { g_forced = online; }
 std::optional<bool> forced_reachability() { return g_forced; }
-
-bool system_network_up() {
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return false;
-  bool up = false;
-  for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
-    if (!a->ifa_addr) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    unsigned flags = a->ifa_flags;
-    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
-  }
-  ::freeifaddrs(list);
-  return up;
-}
 
 }  // namespace engine
 

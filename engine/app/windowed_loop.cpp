@@ -6,6 +6,7 @@
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/settings_flush.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_device_opener.h"
@@ -115,7 +116,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     }
   }
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   if (!options.screenshot.empty() && !rt.renderer->save_screenshot(options.screenshot, error)) {

@@ -90,10 +90,16 @@ void read_files(AsyncLoad::Shared& s, const std::string& file, std::set<std::str
 
 AsyncLoad::AsyncLoad(std::string name, std::string file, std::vector<std::string> known_templates)
     : name_(std::move(name)), shared_(std::make_shared<Shared>()) {
-  shared_->worker = std::thread([s = shared_, file = std::move(file),
-                                 known = std::set<std::string>(known_templates.begin(), known_templates.end())] {
+  std::set<std::string> known(known_templates.begin(), known_templates.end());
+#ifdef __EMSCRIPTEN__
+  // The page has no threads; its files are in memory already (the page fetched
+  // them before the game started), so reading them here costs no wait.
+  read_files(*shared_, file, std::move(known));
+#else
+  shared_->worker = std::thread([s = shared_, file = std::move(file), known = std::move(known)] {
     read_files(*s, file, known);
   });
+#endif
 }
 
 AsyncLoad::~AsyncLoad() { join(); }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -178,8 +179,17 @@ nlohmann::ordered_json encode(float v) {
   if (v == 0) return 0.0;
   if (!std::isfinite(v)) return nullptr;
   char buf[32];
+#ifdef __EMSCRIPTEN__
+  // The web build's standard library has no to_chars for floats: the fewest
+  // digits that read back as the same float, as to_chars gives.
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   *r.ptr = '\0';
+#endif
   return std::strtod(buf, nullptr);
 }
 

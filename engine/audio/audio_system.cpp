@@ -30,7 +30,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_si
   if (!output_) {
     say_once(&g_said_silent, "no audio device (" + why_silent + "); running silent");
   } else {
+#ifndef __EMSCRIPTEN__  // a page has no threads: its clips are made when first played
     preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
+#endif
   }
   if (output_) output_->start(mixer_);
   g_current = this;

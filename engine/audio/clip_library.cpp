@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/assets_dir.h"
@@ -26,7 +27,9 @@ struct Key {
   std::string path;
   int rate;
   bool length_only;
-  auto operator<=>(const Key&) const = default;
+  bool operator<(const Key& o) const {
+    return std::tie(path, rate, length_only) < std::tie(o.path, o.rate, o.length_only);
+  }
 };
 std::map<Key, ClipFuture> g_clips;
 std::map<std::string, bool, std::less<>> g_reported;

@@ -340,6 +340,9 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
   for (const LineRenderer* line : walk.lines) {
     pts = line->points;
     widths.assign(pts.size(), line->width);
+    if (line->end_width >= 0 && pts.size() > 1)
+      for (size_t i = 0; i < pts.size(); ++i)
+        widths[i] = std::lerp(line->width, line->end_width, float(i) / float(pts.size() - 1));
     colors.assign(pts.size(), line->color);
     add_ribbon(out.ribbons, pts, widths, colors, cv.position);
   }

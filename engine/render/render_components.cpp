@@ -46,6 +46,7 @@ void MeshRenderer::set_color(std::string_view property, Color c) {
 void LineRenderer::reflect(Reflector& r) {
   r.value("points", points);
   r.value("width", width);
+  r.value("end_width", end_width);
   r.value("color", color);
   r.value("visible", visible);
 }

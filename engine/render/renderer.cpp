@@ -232,6 +232,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   };
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  pictures_->release_depth();  // this frame's new pictures are drawn
   add_overlay(width, height);
   gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 

@@ -2,7 +2,11 @@
 
 namespace engine::shaders {
 
+#ifdef __EMSCRIPTEN__
+const char* const kPrelude = "#version 300 es\nprecision highp float;\n";  // WebGL 2
+#else
 const char* const kPrelude = "#version 330 core\nprecision highp float;\n";
+#endif
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;

@@ -355,18 +355,26 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
     Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
     Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
     Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};
-    for (auto& [plane, cells] : planes) {
+    // Plain references, not structured bindings: clang 14 cannot capture those.
+    for (auto& plane_cells : planes) {
+      const int plane = plane_cells.first;
+      auto& cells = plane_cells.second;
       std::map<std::pair<int, int>, bool> used;
-      for (auto& [key, e] : cells) {
+      for (auto& key_face : cells) {
+        const std::pair<int, int>& key = key_face.first;
+        const Exposed& e = key_face.second;
         if (used[key]) continue;
         int b0 = key.first, a0 = key.second;
         // Alike faces merge into rectangles (greedy: along u, then whole rows
         // along v), along an axis only where their corner shading is constant on
         // it, so the merged face shades exactly as its parts did.
         int w = 1, h = 1;
+        // Named copies of the bindings: lambdas may not capture structured bindings everywhere yet.
+        auto& row = cells;
+        const auto& face = e;
         auto same_at = [&](int a, int b) {
-          auto it = cells.find({b, a});
-          return it != cells.end() && !used[{b, a}] && it->second.same(e);
+          auto it = row.find({b, a});
+          return it != row.end() && !used[{b, a}] && it->second.same(face);
         };
         if (e.flat_along_u())
           while (same_at(a0 + w, b0)) ++w;

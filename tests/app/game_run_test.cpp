@@ -2,6 +2,7 @@
 // settings across runs, same seed same dumps, and a real window under Xvfb.
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,3 +259,38 @@ TEST_F(GameRunTest, F3ShowsTheFrameRateReadOut) {
 }
 
 }  // namespace
+
+// A copy of the game's assets with one file replaced, for the runs below.
+struct BrokenAssets {
+  TempFolder dir;
+  BrokenAssets(const std::string& relative, const std::string& text) {
+    std::filesystem::copy(GR_ASSETS_DIR, dir.file("assets"), std::filesystem::copy_options::recursive);
+    dir.write("assets/" + relative, text);
+  }
+  std::string env() const { return "GR_ASSETS_DIR=" + dir.file("assets"); }
+};
+
+TEST(GameStart, ABrokenTemplateOnANormalStartEndsTheRunWithItsFileAndPlace) {
+  BrokenAssets assets("prefabs/walls/checker.json", "{\"name\": \"Checker\", \"tag\": 12}");
+  TempFolder data;
+  // No --scene: the loading screen loads the game scene, which names the template.
+  GameRun run = run_game({"--headless", "--data-dir", data.path(), "--frames", "2000"}, {assets.env()}, 120);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(assets.dir.file("assets/prefabs/walls/checker.json") + ": /tag: expected a text, got 12"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("(used at " + assets.dir.file("assets/scenes/Game.json") + ": "), std::string::npos) << run.err;
+}
+
+TEST(GameStart, HeadlessRunsCheckTheModelsTheSceneNames) {
+  BrokenAssets assets("models/star.json", "{\"nodes\": [{\"name\": \"Star\", \"size\": [4096, 4096, 4096], \"fill\": \"a\"}], "
+                                          "\"palette\": {\"a\": \"#ffee00\"}}");
+  TempFolder data;
+  GameRun run = run_game({"--headless", "--data-dir", data.path(), "--scene", "Game", "--frames", "5"}, {assets.env()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(assets.dir.file("assets/models/star.json") +
+                         ": nodes[0].size: the model paints more than 262144 cells (the limit)"),
+            std::string::npos)
+      << run.err;
+}

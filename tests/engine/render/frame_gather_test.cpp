@@ -175,6 +175,20 @@ TEST_F(FrameGather, LinesAndTrailsBecomeRibbons) {
   // Each ribbon vertex lies half the width from its point.
   EXPECT_NEAR(distance(d.ribbons[0].position, {0, 0, 1}), 0.1, 1e-4);
 
+  // Tapered: half of 0.5 at the first point, half of 0.1 at the last.
+  line->points = {{0, 0, 1}, {0, 0, 9}};
+  line->width = 0.5f;
+  line->end_width = 0.1f;
+  d = gather();
+  ASSERT_EQ(d.ribbons.size(), 6u);
+  float head = 1e9f, tail = 1e9f;
+  for (const RibbonVertex& v : d.ribbons) {
+    head = std::min(head, std::fabs(distance(v.position, {0, 0, 1}) - 0.25f));
+    tail = std::min(tail, std::fabs(distance(v.position, {0, 0, 9}) - 0.05f));
+  }
+  EXPECT_LT(head, 1e-4f);
+  EXPECT_LT(tail, 1e-4f);
+
   line->visible = false;
   EXPECT_TRUE(gather().ribbons.empty());
 

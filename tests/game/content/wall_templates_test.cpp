@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content_world.h"
+#include "engine/core/random_source.h"
 #include "game/level/wall.h"
 #include "platform/physics.h"
 
@@ -56,10 +57,17 @@ TEST(WallTemplates, EveryLevelOfEachModeDrawsFromAtLeastThree) {
 
 // Every solid part is deadly: a collider that is neither tagged "BarrierCube"
 // nor "deathWall" would stop the character without ending the run.
+// A light loose body (a dynamic one of a quarter of the character's mass or
+// less, such as a small figure) is knocked aside and stops nobody.
+bool loose(const GameObject& o) {
+  const Rigidbody* rb = o.get_component<Rigidbody>();
+  return rb && !rb->is_kinematic() && rb->mass() <= 0.25f;
+}
+
 void expect_solid_parts_kill(const GameObject& o, const std::string& where) {
   for (const auto& c : o.components()) {
     auto* col = dynamic_cast<const Collider*>(c.get());
-    if (col && !col->is_trigger()) {
+    if (col && !col->is_trigger() && !loose(o)) {
       EXPECT_TRUE(o.tag() == "BarrierCube" || o.tag() == "deathWall") << where << "/" << o.name();
     }
   }
@@ -181,6 +189,9 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
   if (!w.load()) return Outcome::Stuck;
   w.step();
   w.clear_level();
+  // The phase also varies the draws of the template's own start (where a
+  // creature stands, how a rock is thrown).
+  engine::seed_random(1000 + static_cast<uint64_t>(phase));
   scene::instantiate(tmpl, {0, 0, kWallAt}, Quat{});
   const std::vector<Row> rows = rows_of(tmpl, kWallAt);
   // Past the last row is not yet past a moving template: its zones reach on.

@@ -185,6 +185,18 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
 INSTANTIATE_TEST_SUITE_P(Scores, EndWallCredit,
                          ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true}, Credit{2500, 0, true}));
 
+TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {
+  settings::set_int("HighScore", INT32_MAX - 100);
+  settings::set_int("HighGoldScore", INT32_MAX - 3);
+  ScoreController::LevelScore = 2500;
+  ScoreController::LevelGold = 12;
+  GameObject& end = w.find("/EndWall");
+  w.pc().on_trigger_enter(Contact{nullptr, &end, "EndWall"});
+  EXPECT_EQ(settings::get_int("HighScore"), INT32_MAX);
+  EXPECT_EQ(settings::get_int("HighGoldScore"), INT32_MAX) << "a balance near the top never turns into a debt";
+  EXPECT_EQ(ScoreController::HighScore, INT32_MAX);
+}
+
 TEST_F(Contacts, WinAnimationAddsTheConoJumpOnlyForCono) {
   GameObject& end = w.find("/EndWall");
   for (const char* name : {"Grumlet Fiery", "Grumlet Cono"}) {

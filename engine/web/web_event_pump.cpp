@@ -1,0 +1,145 @@
+#include "engine/web/web_event_pump.h"
+
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// The names the game and play scripts use, from the DOM's key value.
+std::string key_name(const char* key) {
+  std::string k = key;
+  if (k.size() == 1) {
+    char c = k[0];
+    if (c == ' ') return "space";
+    return normalize_key_name(k);
+  }
+  if (k == "ArrowLeft") return "left";
+  if (k == "ArrowRight") return "right";
+  if (k == "ArrowUp") return "up";
+  if (k == "ArrowDown") return "down";
+  if (k == "Escape" || k == "GoBack" || k == "BrowserBack") return "escape";
+  if (k == "Enter") return "return";
+  return normalize_key_name(k);  // "Tab" -> "tab", "Backspace" -> "backspace"
+}
+
+// Touch-screen fingers, kept clear of the mouse and the injected fingers.
+PointerKey finger_key(long identifier) { return (uint64_t(identifier) & ((1ull << 32) - 1)) | (1ull << 60); }
+
+Vec2 page_pixels(double x, double y, const WebEventPump& pump) {
+  const InputSystem& input = *pump.input();
+  float r = pump.device_pixel_ratio();
+  return {float(x) * r, float(input.screen_height()) - float(y) * r};
+}
+
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* data) {
+  auto* pump = static_cast<WebEventPump*>(data);
+  InputSystem* input = pump->input();
+  if (!input) return EM_TRUE;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    PointerKey key = finger_key(t.identifier);
+    Vec2 p = page_pixels(double(t.targetX), double(t.targetY), *pump);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: input->pointer_down(key, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: input->pointer_move(key, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: input->pointer_up(key, p); break;
+      default: input->pointer_cancel(key); break;
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or made-up mouse events
+}
+
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* data) {
+  auto* pump = static_cast<WebEventPump*>(data);
+  InputSystem* input = pump->input();
+  if (!input) return EM_FALSE;
+  Vec2 p = page_pixels(double(e->targetX), double(e->targetY), *pump);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button == 0) input->pointer_down(WebEventPump::kMouse, p);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (e->buttons & 1) input->pointer_move(WebEventPump::kMouse, p);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button == 0) input->pointer_up(WebEventPump::kMouse, p);
+      break;
+    default: break;
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* data) {
+  auto* pump = static_cast<WebEventPump*>(data);
+  InputSystem* input = pump->input();
+  if (!input || e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;  // leave the browser its shortcuts
+  std::string name = key_name(e->key);
+  if (!e->repeat) input->key_pressed(name);
+  // Arrows and space would scroll the page.
+  return name == "left" || name == "right" || name == "up" || name == "down" || name == "space";
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+  static_cast<WebEventPump*>(data)->set_visible(!e->hidden);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebEventPump::WebEventPump() {
+  emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, on_touch);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, on_touch);
+  emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, on_touch);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, on_touch);
+  emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, on_mouse);
+  emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, on_mouse);
+  // A drag that leaves the canvas still ends when the button comes up.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
+  EmscriptenVisibilityChangeEvent v;
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) visible_ = !v.hidden;
+}
+
+WebEventPump::~WebEventPump() {
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+}
+
+void WebEventPump::set_visible(bool visible) {
+  if (!visible && visible_ && input_) input_->cancel_all();
+  visible_ = visible;
+}
+
+void WebEventPump::fit_canvas(InputSystem& input) {
+  double css_w = 0, css_h = 0;
+  emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
+  ratio_ = float(emscripten_get_device_pixel_ratio());
+  int w = int(std::lround(css_w * ratio_)), h = int(std::lround(css_h * ratio_));
+  if (w <= 0 || h <= 0) return;
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+  if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+  if (input.screen_width() != w || input.screen_height() != h) input.set_screen_size(w, h);
+}
+
+void WebEventPump::poll(InputSystem& input) {
+  input_ = &input;
+  fit_canvas(input);
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// The page's frame loop: the browser's side of run_windowed.
+//
+// The loop is the desktop's loop, written the same way, but between frames it
+// hands the page back to the browser until its next animation frame (Asyncify
+// keeps the loop's stack meanwhile). The browser runs the page's event handlers
+// then and shows what was drawn; a hidden page gets no animation frames, so the
+// game stands still like a phone app in the background, and its sound pauses.
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/app/game_runtime.h"
+#include "engine/app/settings_flush.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/web/web_audio_output.h"
+#include "engine/web/web_event_pump.h"
+#include "engine/web/web_page.h"
+
+// Waits for the browser's next animation frame.
+EM_JS(void, gr_web_next_frame, (), {
+  Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+});
+
+// Waits `ms` milliseconds without blocking the page (frames beyond the
+// display's rate when measuring, and the hidden page's wait).
+EM_JS(void, gr_web_wait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, ms); });
+});
+
+namespace engine {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
+
+}  // namespace
+
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
+  WindowDesc desc;
+  desc.width = options.window_width;
+  desc.height = options.window_height;
+  // The browser smooths the canvas's edges itself (resolved for free on a
+  // phone's GPU); the renderer's own multisampled target would be a second one.
+  desc.msaa_samples = 4;
+  RendererDesc render_desc;
+  render_desc.msaa_samples = 0;
+  std::string error;
+  rt.window = Window::create(desc, &error);
+  if (!rt.window) {
+    report("cannot draw in this page: " + error);
+    return kExitFailure;
+  }
+  rt.renderer = Renderer::create(*rt.window, render_desc, &error);
+  if (!rt.renderer) {
+    report("cannot draw: " + error);
+    return kExitFailure;
+  }
+
+  std::string why_silent;
+  auto device = open_web_audio(&why_silent);
+  rt.audio = std::make_unique<AudioSystem>(std::move(device), why_silent);
+  WebEventPump pump;
+  rt.input->set_source(&pump);
+  pump.poll(*rt.input);  // the canvas's size, before the first scene lays out its UI
+  rt.world->add_system(rt.audio.get());
+  rt.world->add_system(rt.flush.get());
+  rt.loader = std::make_unique<SceneLoader>(*rt.world);
+  rt.world->add_system(rt.renderer.get());
+  if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
+  page_started(*rt.world);
+
+  const bool unpaced = page_unpaced();
+  SteadyClock::time_point last = SteadyClock::now();
+  RunControl::Next next = RunControl::Next::Done;
+  bool first = true;
+  for (;;) {
+    if (!pump.focused()) {
+      rt.audio->set_paused(true);
+      while (!pump.focused()) gr_web_wait(100);
+      rt.audio->set_paused(false);
+      last = SteadyClock::now();  // the pause does not count as frame time
+    }
+    next = control.next();
+    if (next != RunControl::Next::Frame) break;
+
+    SteadyClock::time_point now = SteadyClock::now();
+    float real_dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    rt.world->step_frame(real_dt);  // polls the page's events in its input phase
+    rt.window->swap();
+    if (first) {
+      first = false;
+      page_first_frame();
+    }
+    page_frame_done();
+
+    // The display's rate paces the page (unpaced pages, for measuring, run
+    // as fast as they can and still let the browser show every frame).
+    if (unpaced) gr_web_wait(0);
+    else gr_web_next_frame();
+  }
+  rt.input->set_source(nullptr);
+  page_stopped();
+  if (next == RunControl::Next::Failed) {
+    std::fprintf(stderr, "%s\n", control.error().c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace engine

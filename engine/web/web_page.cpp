@@ -1,0 +1,49 @@
+#include "engine/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/dump.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+World* g_world = nullptr;
+
+}  // namespace
+
+void page_started(World& world) { g_world = &world; }
+void page_stopped() { g_world = nullptr; }
+
+void page_first_frame() {
+  int ms = EM_ASM_INT({ return Math.round(performance.now()); });
+  std::printf("grumlet-run: first frame %d ms after the page was opened\n", ms);
+  std::fflush(stdout);
+}
+
+void page_frame_done() {
+  EM_ASM({ Module.grFrames = (Module.grFrames || 0) + 1; });
+}
+
+bool page_unpaced() { return EM_ASM_INT({ return Module.grUnpaced ? 1 : 0; }) != 0; }
+
+}  // namespace engine
+
+// The page asks for a dump between frames: `objects` as a play script's dump
+// line names them, separated by spaces. Returns the JSON line (valid until the
+// next call), or an empty text before the first scene is open.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gr_web_dump(const char* objects) {
+  static std::string line;
+  line.clear();
+  if (!engine::g_world) return line.c_str();
+  std::vector<std::string> names;
+  std::istringstream in(objects ? objects : "");
+  for (std::string name; in >> name;) names.push_back(name);
+  line = engine::dump_json(*engine::g_world, names);
+  return line.c_str();
+}

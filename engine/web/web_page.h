@@ -1,0 +1,24 @@
+#pragma once
+// What the page around the game sees of it (engine/web/page/index.html):
+// a console line for the first frame, dumps the page asks for between frames
+// (Module.ccall('gr_web_dump', 'string', ['string'], ['Player'])), a frame
+// count for measuring, and the page's own settings from its address.
+
+namespace engine {
+
+class World;
+
+// The first scene is open: the page may now ask for dumps of `world`, until
+// page_stopped().
+void page_started(World& world);
+void page_stopped();
+// Once, after the first frame was drawn: "grumlet-run: first frame N ms after the
+// page was opened" on the console.
+void page_first_frame();
+// After every frame (Module.grFrames counts them).
+void page_frame_done();
+// True when the address asks for frames as fast as they come ("unpaced"),
+// instead of one per display refresh.
+bool page_unpaced();
+
+}  // namespace engine
