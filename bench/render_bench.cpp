@@ -29,6 +29,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
+#include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/assets/assets_dir.h"
@@ -205,7 +206,8 @@ BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime
 // background cubes hidden (what the scenery costs, in the same run).
 void BM_GameScene(benchmark::State& state) {
   register_types();
-  engine::types().reset_statics();  // each run starts the game afresh
+  engine::types().reset_statics();  // each run starts the game afresh, on the same level
+  engine::seed_random(1);
   engine::World world;
   engine::PhysicsSystem physics;
   world.add_system(&physics);
