@@ -67,8 +67,8 @@ function(gr_web_page target)
     # Only the frame loop's callers wait; everything else stays as it is (exception
     # handling calls through JavaScript, which the automatic analysis cannot follow).
     "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::run_game*','engine::run_windowed*']"
-    "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump']"
-    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV']"
+    "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${GR_WEB_FONT}@${GR_WEB_FONT}")
   # A changed asset packs the data file again.

@@ -92,10 +92,10 @@ class Console {
 }
 
 // A dump of the running game, asked for between frames.
+// null while the page is still loading (no scene open yet).
 async function dump(page, objects) {
-  const text = await page.evaluate((names) => Module.ccall('gr_web_dump', 'string', ['string'], [names]), objects);
-  if (!text) throw new Error('the game has no scene open to dump');
-  return JSON.parse(text);
+  const text = await page.evaluate((names) => (window.Module && Module.grDump ? Module.grDump(names) : ''), objects);
+  return text ? JSON.parse(text) : null;
 }
 
 // Polls dumps until `test` accepts one; each poll waits for a frame of the game.
@@ -103,7 +103,7 @@ async function until(page, objects, test, what, ms = 60000) {
   const end = Date.now() + ms;
   for (;;) {
     const d = await dump(page, objects);
-    if (test(d)) return d;
+    if (d && test(d)) return d;
     if (Date.now() > end) throw new Error(`${what}: not within ${ms / 1000} s; last dump ${JSON.stringify(d).slice(0, 400)}`);
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   }
@@ -189,9 +189,11 @@ try {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height };
   });
-  const button = object(start, 'StartButton');
-  const bx = box.x + box.w / 2, by = box.y + box.h * (1 - 780 / 1920 * (box.h / box.h));
-  console.log(`tapping PLAY at ${bx.toFixed(0)},${by.toFixed(0)}; button dump ${JSON.stringify(button).slice(0, 200)}`);
+  // The button sits at the bottom centre of the 1080 x 1920 reference canvas.
+  const rect = object(start, 'StartButton').components.RectTransform;
+  const scale = Math.min(box.w / 1080, box.h / 1920);
+  const bx = box.x + box.w / 2 + rect.anchored_position[0] * scale;
+  const by = box.y + box.h - rect.anchored_position[1] * scale;
   await tap(page, cdp, bx, by);
   const running = await until(page, 'Player StartUI', (d) => !object(d, 'StartUI')?.active, 'the run to start after the tap', 20000);
   check('a tap on PLAY starts the run', true);
