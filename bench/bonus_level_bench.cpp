@@ -1,13 +1,18 @@
 // A headless frame of a bonus level of the shipped Game scene: 300 stars
 // spinning and collected, the magnet's sphere pulling them in, the character
 // running at double speed (run loop, score, screen flow, camera, physics).
-// The budget is a median of 100 microseconds per frame. Also the level
-// advance of the Game scene with its stars and power-ups, bonus levels among
-// them (budget: 2 milliseconds).
+// The budget is a median of 30 microseconds per frame, printed beside the bare
+// Bullet step of the same colliders. Also the level advance of the Game scene
+// with its stars and power-ups, into a bonus level (budget: 1 millisecond) and
+// into a normal one (0.5 milliseconds).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+
+#include "bench/bare_bullet_mirror.h"
+#include "bench/frame_times.h"
 
 #include "engine/animation/animation_types.h"
 #include "engine/app/settings_store.h"
@@ -87,21 +92,36 @@ struct BonusLevel {
   ~BonusLevel() { delete loader; }
 };
 
+// The engine's frame and, in the same loop, the bare Bullet world of the same
+// colliders stepped as many times as the frame stepped (see BareBulletMirror).
 void BM_BonusLevelFrame(benchmark::State& state) {
   BonusLevel s(state.range(0) != 0);
   if (!s.ok) {
     state.SkipWithError("the bonus level did not load");
     return;
   }
-  Transform& player = scene::find("/Player")->transform();
+  GameObject* player_object = scene::find("/Player");
+  Transform& player = player_object->transform();
   const float end = scene::find("/EndWall")->transform().position().z;
+  BareBulletMirror bare(s.world, player_object, 60);
+  FrameTimes times;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     s.world.step_frame(kDt);
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < s.world.clock().steps_last_frame; ++i) bare.step(engine::Clock::kFixedStep);
+    auto t2 = std::chrono::steady_clock::now();
+    times.add(t1 - t0, t2 - t1);
     // Keep running the level: back to the start before the end wall.
-    if (player.position().z > end - 40) player.set_position({-0.5f, 0.5f, 10});
+    if (player.position().z > end - 40) {
+      player.set_position({-0.5f, 0.5f, 10});
+      bare.reset_runner({-0.5f, 0.5f, 10});
+    }
   }
+  times.report(state);
   state.counters["stars"] = s.stars;
   state.counters["objects"] = double(s.world.live_object_count());
+  state.counters["bare_objects"] = double(bare.objects());
   state.counters["magnet_on"] = Magnet::MagnetOff ? 0 : 1;
 }
 // Argument: the magnet on (1, the budgeted case) or off (0, for comparison).
@@ -113,22 +133,39 @@ BENCHMARK(BM_BonusLevelFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The finish's own NextLevel (respawn, counter stored, clearing and both builds)
+// into the level given, again and again: 5 and 11 are bonus levels of 300 stars,
+// 4 and 10 normal ones (Easy mode).
 void BM_GameLevelAdvance(benchmark::State& state) {
-  BonusLevel s(false, 1);
+  const int into = int(state.range(0));
+  BonusLevel s(false, into);
   if (!s.ok) {
     state.SkipWithError("the game scene did not load");
     return;
   }
   auto* finish = scene::find("/EndWall")->get_component<GameController>();
   for (auto _ : state) {
+    state.PauseTiming();
+    GameController::GlobalCurLevelEasy = into - 1;
+    state.ResumeTiming();
     finish->call_method("NextLevel");
     state.PauseTiming();
     s.world.step_frame(kDt);  // destroyed objects are reclaimed at the end of a frame
-    if (GameController::GlobalCurLevelEasy > 12) GameController::GlobalCurLevelEasy = 1;
     state.ResumeTiming();
   }
+  auto* mc = scene::find("/EndWall")->get_component<MapCreator>();
+  state.counters["stars"] = mc->StarsParent ? mc->StarsParent->transform().child_count() : 0;
+  state.counters["objects"] = double(s.world.live_object_count());
 }
-BENCHMARK(BM_GameLevelAdvance)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameLevelAdvance)
+    ->ArgName("into")
+    ->Arg(5)
+    ->Arg(11)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

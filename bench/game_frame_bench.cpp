@@ -6,7 +6,8 @@
 // running at the level's speed in the home lane. It is put back to the level's
 // start before the first wall every couple of seconds so it never dies, while
 // every wall of the level stays built and tinting. The median frame time is the
-// counter "median_us".
+// counter "median_us"; beside it, in the same loop, the bare Bullet world of the
+// same colliders steps as often as the frame did ("bare_us", "ratio").
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <memory>
 #include <vector>
+
+#include "bench/bare_bullet_mirror.h"
+#include "bench/frame_times.h"
 
 #include "engine/animation/animation_types.h"
 #include "engine/assets/scene_loader.h"
@@ -102,21 +106,25 @@ void BM_RunningFrame(benchmark::State& state) {
   start->click();
   for (int i = 0; i < 10; ++i) g.world->step_frame(kFrame);
   Transform& player = pc->game_object().transform();
-  std::vector<double> us;
-  us.reserve(1 << 16);
+  BareBulletMirror bare(*g.world, &pc->game_object(), pc->PlayerSpeed);
+  FrameTimes times;
   for (auto _ : state) {
     if (player.position().z > 60) {
       state.PauseTiming();
       player.set_position({-0.5f, 0.5f, 1});
+      bare.reset_runner({-0.5f, 0.5f, 1});
       state.ResumeTiming();
     }
     auto t0 = std::chrono::steady_clock::now();
     g.world->step_frame(kFrame);
-    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < g.world->clock().steps_last_frame; ++i) bare.step(engine::Clock::kFixedStep);
+    times.add(t1 - t0, std::chrono::steady_clock::now() - t1);
   }
   if (GameController::IsGameOver) state.SkipWithError("the character died");
-  std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
-  state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
+  times.report(state);
+  state.counters["objects"] = double(g.world->live_object_count());
+  state.counters["bare_objects"] = double(bare.objects());
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
 

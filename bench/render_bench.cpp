@@ -170,7 +170,8 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The game's own scene a second into a run (the level built, the HUD up),
-// drawn again and again as it stands.
+// drawn again and again as it stands. The argument: 1 as shipped, 0 with the
+// background cubes hidden (what the scenery costs, in the same run).
 void BM_GameScene(benchmark::State& state) {
   register_types();
   engine::types().reset_statics();  // each run starts the game afresh
@@ -191,6 +192,8 @@ void BM_GameScene(benchmark::State& state) {
   if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
     if (auto* b = start->get_component<Button>()) b->click();
   for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
+  if (state.range(0) == 0)
+    if (GameObject* background = scene::find("BackgroundParent")) background->set_active(false);
   for (int i = 0; i < 10; ++i) {
     s.renderer->draw_scene();
     s.window->swap();
@@ -207,7 +210,7 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["triangles"] = double(st.triangles);
   state.counters["ui_quads"] = st.ui_quads;
 }
-BENCHMARK(BM_GameScene)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_GameScene)->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The floor under every number above: clearing the window and showing it, with
 // nothing drawn (what the driver and the X server cost per frame).

@@ -9,5 +9,6 @@ void register_game_types(TypeRegistry& registry) {
   register_presentation_types(registry);
   register_ui_types(registry);
   register_pickups_types(registry);
+  register_hazards_types(registry);
   register_ads_types(registry);
 }

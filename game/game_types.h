@@ -15,4 +15,5 @@ void register_player_types(TypeRegistry& registry);
 void register_presentation_types(TypeRegistry& registry);
 void register_ui_types(TypeRegistry& registry);
 void register_pickups_types(TypeRegistry& registry);
+void register_hazards_types(TypeRegistry& registry);
 void register_ads_types(TypeRegistry& registry);

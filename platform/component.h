@@ -64,9 +64,11 @@ class Component {
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixed_update() {}
-  virtual void late_update() {}
+  // The frame and step hooks note when they are the do-nothing defaults, so the
+  // frame loop stops calling them on this component.
+  virtual void update() { empty_hooks_ |= kEmptyUpdate; }
+  virtual void fixed_update() { empty_hooks_ |= kEmptyFixedUpdate; }
+  virtual void late_update() { empty_hooks_ |= kEmptyLateUpdate; }
   virtual void on_disable() {}
   virtual void on_destroy() {}
   virtual void on_trigger_enter(const Contact& other) { (void)other; }
@@ -113,6 +115,8 @@ class Component {
   bool started_ = false;
   bool live_ = false;       // on_enable delivered and on_disable not yet
   bool destroyed_ = false;
+  static constexpr unsigned char kEmptyUpdate = 1, kEmptyFixedUpdate = 2, kEmptyLateUpdate = 4;
+  unsigned char empty_hooks_ = 0;  // which of the three hooks above are the defaults
 };
 
 // Registration of the types that scenes can name, and of the game's static fields.

@@ -29,6 +29,11 @@ const std::vector<Touch>& touches();
 // "left", "right", "up", "down", "return", ... Escape is the device's back key.
 bool key_down(std::string_view name);
 
+// True in the first frame after the window lost its focus (on a phone: after
+// the game came back from the background). No frames run while the focus is
+// away, so this is the first frame the returning player sees.
+bool focus_lost();
+
 int screen_width();   // pixels
 int screen_height();  // pixels
 

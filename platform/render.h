@@ -16,6 +16,11 @@ class Camera : public Component {
   float field_of_view = 60;      // vertical, degrees
   float near_clip = 0.3f, far_clip = 1000;
   Color background{0.5f, 0.75f, 0.95f, 1};  // sky colour; fog fades into it
+  // The distant layer (renderers marked `distant`): scenery far beyond the
+  // world's fog, drawn behind everything else out to distant_clip and fading
+  // into the sky from distant_fog_start to distant_fog_end (units from the camera).
+  float distant_clip = 20000;
+  float distant_fog_start = 200, distant_fog_end = 16000;
 };
 
 // The one directional light (it shines along its object's forward axis) and the
@@ -49,6 +54,9 @@ class MeshRenderer : public Component {
   // A soft round shadow on the collider below (found by a ray cast straight
   // down, up to 8 units), fading as the object rises.
   bool cast_shadow = false;
+  // Drawn in the camera's distant layer (see Camera): behind the world, never
+  // over it, with the layer's own range and fog. Opaque; no shadow.
+  bool distant = false;
 
  private:
   std::string mesh_ = "cube";
@@ -56,13 +64,15 @@ class MeshRenderer : public Component {
   bool visible_ = true;
 };
 
-// A polyline in world space.
+// A polyline in world space. Its width goes evenly from `width` at the first
+// point to `end_width` at the last (a negative end_width: `width` all along).
 class LineRenderer : public Component {
   GR_COMPONENT(LineRenderer)
  public:
   void reflect(Reflector& r) override;
   std::vector<Vec3> points;
   float width = 0.1f;
+  float end_width = -1;
   Color color{1, 1, 1, 1};
   bool visible = true;
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/ads/ad_network.h"
+#include "engine/ads/ad_system.h"
 #include "engine/animation/animation_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
@@ -14,6 +16,7 @@
 #include "engine/app/url_opener.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
@@ -73,7 +76,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   std::signal(SIGTERM, old_term);
   if (g_stop_signal) return 128 + g_stop_signal;
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   return kExitOk;
@@ -83,7 +86,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
 
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
   if (!control.run_before_load()) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
@@ -97,6 +100,9 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
     std::fprintf(stderr, "%s\n", s.error().text().c_str());
     return kExitFailure;
   }
+  // A scene refused later (the loading screen's load of the game scene, say) ends
+  // the run the same way: status 1 with the file and the place, nothing of it run.
+  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e.text()); });
   return kExitOk;
 }
 
@@ -135,12 +141,32 @@ int run_game(const Options& options, const GameSetup& setup) {
     rt.ui = std::make_unique<UiInput>();
     rt.physics = std::make_unique<PhysicsSystem>();
     rt.flush = std::make_unique<SettingsFlush>(store);
+    // The ad network: loads answered on its worker, events delivered after the
+    // input and before the UI's taps (which an advert in front holds back).
+    rt.ad_network = std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime,
+                                                options.headless ? 1 : std::random_device{}());
+    rt.ad_network->set_fill(options.ad_fill_always ? AdFill::Always : AdFill::Never);
+    rt.ad_network->set_online_source([] { return internet_reachability() != Reachability::NotReachable; });
+    rt.ads = std::make_unique<AdSystem>(*rt.ad_network);
     rt.world->add_system(rt.input.get());
+    rt.world->add_system(rt.ads.get());
     rt.world->add_system(rt.ui.get());
     rt.world->add_system(rt.physics.get());
 
     GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
-      return dump_json(*rt.world, objects);
+      nlohmann::ordered_json d = dump(*rt.world, objects);
+      d["ads"] = rt.ad_network->state();
+      return d.dump();
+    });
+    host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {
+      AdNetwork& n = *rt.ad_network;
+      switch (kind) {
+        case ScriptCommand::Kind::AdFill: n.set_fill(AdFill::Always); return {};
+        case ScriptCommand::Kind::AdFail: n.set_fill(AdFill::Never); return {};
+        case ScriptCommand::Kind::AdComplete: return n.complete().empty() ? "" : "ad complete: no advert is in front";
+        case ScriptCommand::Kind::AdClose: return n.close().empty() ? "" : "ad close: no advert is in front";
+        default: return "not an ad command";
+      }
     });
     std::optional<ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), host);

@@ -23,6 +23,8 @@ class AudioSystem;
 class SettingsFlush;
 class SettingsStore;
 class SceneLoader;
+class AdNetwork;
+class AdSystem;
 
 struct GameRuntime {
   GameRuntime();
@@ -41,6 +43,8 @@ struct GameRuntime {
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<SettingsFlush> flush;
   std::unique_ptr<SceneLoader> loader;
+  std::unique_ptr<AdNetwork> ad_network;  // outlives the components subscribed to it
+  std::unique_ptr<AdSystem> ads;
   std::unique_ptr<World> world;  // last: destroyed first
 };
 

@@ -88,6 +88,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
          o.screenshot = v;
          return {};
        }},
+      {"--ad-fill", [&](const std::string& v) -> std::string {
+         if (v != "always" && v != "never") return "--ad-fill wants always or never, not '" + v + "'";
+         o.ad_fill_always = v == "always";
+         return {};
+       }},
       {"--window", [&](const std::string& v) -> std::string {
          auto x = v.find('x');
          long long w = 0, h = 0;
@@ -104,6 +109,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       {"--offline", [&] { o.online = false; saw_offline = true; }},
       {"--online", [&] { o.online = true; saw_online = true; }},
       {"--fullscreen", [&] { o.fullscreen = true; }},
+      {"--no-vsync", [&] { o.vsync = false; }},
       {"--help", [&] { o.help = true; }},
       {"--version", [&] { o.version = true; }},
   };
@@ -143,6 +149,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   if (saw_online && saw_offline) result.error = "--offline and --online contradict each other";
   else if (saw_dt && !o.headless) result.error = "--dt sets the frame time of headless runs: add --headless";
   else if (!o.screenshot.empty() && o.headless) result.error = "--screenshot needs a window: drop --headless";
+  else if (!o.vsync && o.headless) result.error = "--no-vsync is for windowed runs: drop --headless";
   return result;
 }
 
@@ -163,8 +170,10 @@ std::string usage_text() {
          "  --data-dir DIR        where the settings store lives\n"
          "                        (default $XDG_DATA_HOME/grumlet-run or ~/.local/share/grumlet-run)\n"
          "  --offline, --online   force the reachability answer\n"
+         "  --ad-fill WHEN        always or never: whether advert loads are filled (default always)\n"
          "  --screenshot FILE     write the last frame as PNG (windowed)\n"
          "  --fullscreen          fill the screen\n"
+         "  --no-vsync            draw frames as fast as they come (no vsync, no frame-rate cap)\n"
          "  --window WxH          window size in pixels (default 540x960)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";

@@ -17,8 +17,10 @@ struct Options {
   std::optional<std::uint64_t> seed; // absent: headless runs use 1, windowed runs a fresh seed
   std::string data_dir;              // "" is the default data folder
   std::optional<bool> online;        // --online / --offline
+  bool ad_fill_always = true;        // --ad-fill always|never: the local ad network fills loads
   std::string screenshot;            // PNG of the last frame (windowed)
   bool fullscreen = false;
+  bool vsync = true;                 // --no-vsync: frames as fast as they come, for measuring
   int window_width = 540, window_height = 960;
   bool help = false, version = false;
 };

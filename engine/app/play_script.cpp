@@ -1,5 +1,8 @@
 #include "engine/app/play_script.h"
 
+#include "engine/assets/file_text.h"
+#include "engine/assets/json_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -202,6 +205,10 @@ std::string parse_command(const std::vector<Token>& t, ScriptCommand& c) {
 
 bool is_script_key_name(std::string_view name) {
   if (name.size() == 1) return (name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && name[1] >= '1' && name[1] <= '9') {
+    if (name.size() == 2) return true;
+    return name[1] == '1' && name[2] >= '0' && name[2] <= '2';  // f10 .. f12
+  }
   static const char* const named[] = {"space", "escape", "return", "tab", "backspace",
                                       "left", "right", "up", "down"};
   for (const char* n : named)
@@ -228,7 +235,7 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
     if (!error.empty()) {
-      result.error = file + ":" + std::to_string(line_no) + ": " + error;
+      result.error = escape_controls(file + ":" + std::to_string(line_no) + ": " + error);
       result.script.commands.clear();
       return result;
     }
@@ -239,23 +246,14 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
 }
 
 ParsedScript load_play_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (in && !std::filesystem::is_regular_file(path, ec)) {
+  FileText f = read_file_text(path);
+  if (!f.ok()) {
     ParsedScript r;
     r.script.file = path;
-    r.error = path + ": cannot read: not a file";
+    r.error = escape_controls(path + ": cannot read: " + f.message);
     return r;
   }
-  if (!in) {
-    ParsedScript r;
-    r.script.file = path;
-    r.error = path + ": cannot read: " + std::strerror(errno);
-    return r;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_play_script(text.str(), path);
+  return parse_play_script(f.text, path);
 }
 
 }  // namespace engine

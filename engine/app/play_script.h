@@ -62,7 +62,8 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file);
 ParsedScript load_play_script(const std::string& path);
 
 // The key names `key` accepts: "a".."z", "0".."9", "space", "escape", "return",
-// "tab", "backspace", "left", "right", "up", "down".
+// "tab", "backspace", "left", "right", "up", "down", and the function keys "f1".."f12"
+// (F3 shows the frame-rate read-out).
 bool is_script_key_name(std::string_view name);
 
 }  // namespace engine

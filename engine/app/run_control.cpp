@@ -30,6 +30,10 @@ RunControl::Next RunControl::next() {
   return Next::Frame;
 }
 
+void RunControl::fail(std::string error) {
+  if (error_.empty()) error_ = std::move(error);
+}
+
 bool RunControl::script_cut_short() const {
   return script_ && frames_ && frames_run_ >= *frames_ && (remaining_ > 0 || !script_->finished());
 }

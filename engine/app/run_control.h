@@ -31,6 +31,10 @@ class RunControl {
   // frame. Counts the frames it allows.
   Next next();
 
+  // Ends the run: the next call to next() says Failed, with this error (the
+  // first one given wins). A scene that fails to load during frames ends it so.
+  void fail(std::string error);
+
   // "FILE:LINE: what went wrong" after Failed.
   const std::string& error() const { return error_; }
   long long frames_run() const { return frames_run_; }

@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "engine/assets/json_file.h"
+#include "engine/assets/value_codec.h"
 
 namespace engine {
 
@@ -39,53 +44,105 @@ std::string pointer_to(std::string_view key) {
   return out;
 }
 
-// nlohmann reports a byte offset; people want a line and a column.
-std::string line_column(std::string_view text, std::size_t byte) {
-  std::size_t end = byte > 0 ? std::min(byte - 1, text.size()) : 0;
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') { ++line; column = 1; }
-    else ++column;
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
-
 }  // namespace
 
-std::optional<SettingsParseError> parse_settings(std::string_view text, SettingsMap& out) {
-  out.clear();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.what() reads "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-    std::string what = e.what();
-    auto colon = what.find(": ");
-    std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-    return SettingsParseError{line_column(text, e.byte), "bad JSON: " + detail};
+SettingsRead read_settings(std::string_view text) {
+  SettingsRead out;
+  auto parsed = parse_json_text(text, "");
+  if (!parsed) {
+    out.unreadable = SettingsParseError{parsed.error().place, parsed.error().message};
+    return out;
   }
-  if (!j.is_object()) return SettingsParseError{"", "expected an object of keys and values"};
-  SettingsMap values;
+  const nlohmann::json& j = parsed.value();
+  if (!j.is_object()) {
+    out.unreadable = SettingsParseError{"", "expected an object of keys and values"};
+    return out;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const auto& v = it.value();
+    auto drop = [&](std::string why) { out.dropped.push_back({pointer_to(it.key()), std::move(why)}); };
     if (v.is_string()) {
-      values[it.key()] = v.get<std::string>();
+      out.values[it.key()] = v.get<std::string>();
     } else if (v.is_number_unsigned()) {
       auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-        return SettingsParseError{pointer_to(it.key()), "integer out of the 32-bit range"};
-      values[it.key()] = static_cast<int>(u);
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) drop("integer out of the 32-bit range");
+      else out.values[it.key()] = static_cast<int>(u);
     } else if (v.is_number_integer()) {
       auto i = v.get<std::int64_t>();
-      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-        return SettingsParseError{pointer_to(it.key()), "integer out of the 32-bit range"};
-      values[it.key()] = static_cast<int>(i);
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) drop("integer out of the 32-bit range");
+      else out.values[it.key()] = static_cast<int>(i);
+    } else if (v.is_number_float()) {
+      // 250000.0: an integer written by a tool that knows only doubles.
+      double d = v.get<double>();
+      if (d != std::floor(d)) drop("expected a 32-bit integer or a text, got " + brief(v));
+      else if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) drop("integer out of the 32-bit range");
+      else out.values[it.key()] = static_cast<int>(d);
     } else {
-      return SettingsParseError{pointer_to(it.key()), "expected a 32-bit integer or a text"};
+      drop("expected a 32-bit integer or a text, got " + brief(v));
     }
   }
-  out = std::move(values);
+  return out;
+}
+
+std::optional<SettingsParseError> parse_settings(std::string_view text, SettingsMap& out) {
+  SettingsRead r = read_settings(text);
+  out = std::move(r.values);
+  if (r.unreadable) return r.unreadable;
+  if (!r.dropped.empty()) return r.dropped.front();
   return std::nullopt;
+}
+
+std::string kept_aside_name(const std::string& path, int n) {
+  return n == 0 ? path + ".corrupt" : path + ".corrupt." + std::to_string(n);
+}
+
+namespace {
+constexpr int kMaxKeptAside = 10000;
+}
+
+std::string keep_aside_by_rename(const std::string& path, std::string& error) {
+  for (int n = 0; n < kMaxKeptAside; ++n) {
+    std::string aside = kept_aside_name(path, n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    // A file system without no-replace renames: a new link cannot replace either.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    break;
+  }
+  error = std::strerror(errno);
+  return {};
+}
+
+std::string keep_aside_copy(const std::string& path, std::string_view text, std::string& error) {
+  for (int n = 0; n < kMaxKeptAside; ++n) {
+    std::string aside = kept_aside_name(path, n);
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+      ssize_t w = ::write(fd, p, left);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) ok = false;
+      else { p += w; left -= static_cast<std::size_t>(w); }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int saved = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) return aside;
+    ::unlink(aside.c_str());
+    errno = saved;
+    break;
+  }
+  error = std::strerror(errno);
+  return {};
 }
 
 std::string temporary_name_for(const std::string& path) {

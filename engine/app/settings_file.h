@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,9 +32,33 @@ struct SettingsParseError {
   std::string message;
 };
 
-// Parses a settings text into `out` (replacing its contents). On error `out` is
-// left empty.
+// What a settings text holds. A text that is not a JSON object (bad JSON, cut
+// short, an array) is `unreadable` and gives no values; otherwise every key whose
+// value is a 32-bit integer (250000.0 reads as 250000) or a text is in `values`,
+// and each other key is `dropped` with its place ("/HighScore") and what is wrong.
+struct SettingsRead {
+  SettingsMap values;
+  std::optional<SettingsParseError> unreadable;
+  std::vector<SettingsParseError> dropped;
+};
+SettingsRead read_settings(std::string_view text);
+
+// The same, as one answer: `out` gets every value that could be read; the first
+// problem (the whole text, or the first dropped key) is returned.
 std::optional<SettingsParseError> parse_settings(std::string_view text, SettingsMap& out);
+
+// The largest settings file read: the game's file is a few hundred bytes.
+inline constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+
+// Where a settings file that could not be used whole is kept: "settings.json.corrupt",
+// then "settings.json.corrupt.1", ".2", ... never over an earlier one.
+std::string kept_aside_name(const std::string& path, int n);
+// Moves the file (whatever it is: a file, a link, a FIFO, a folder) to the first
+// free kept-aside name. Returns that name, or "" with `error` set.
+std::string keep_aside_by_rename(const std::string& path, std::string& error);
+// Writes `text` (the file as it was read) to the first free kept-aside name and
+// syncs it; the file itself stays. Returns that name, or "" with `error` set.
+std::string keep_aside_copy(const std::string& path, std::string_view text, std::string& error);
 
 // Replaces the file at `path` with `text` so that a crash at any moment leaves
 // either the old or the new file: a temporary file in the same folder is written

@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "engine/app/settings_writer.h"
+#include "engine/assets/file_text.h"
+#include "engine/assets/json_file.h"
 
 namespace fs = std::filesystem;
 
@@ -43,24 +45,10 @@ void remove_stale_temporaries(const std::string& folder) {
   }
 }
 
-// 0, or the errno of the failure.
-int read_whole_file(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return e;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return 0;
+// "PATH:1:2" for bad JSON, "PATH: /key" for a key, "PATH" for the whole file.
+std::string where(const std::string& path, const std::string& place) {
+  if (place.empty()) return path;
+  return place[0] == '/' ? path + ": " + place : path + ":" + place;
 }
 
 }  // namespace
@@ -80,30 +68,48 @@ void SettingsStore::open(const std::string& folder, Report report) {
   }
   const std::string path = (fs::path(folder) / "settings.json").string();
 
-  std::string text;
-  int read_errno = read_whole_file(path, text);
-  if (read_errno != 0) {
-    if (read_errno != ENOENT) {
-      report("settings: cannot read " + path + ": " + std::strerror(read_errno) +
-             "; settings are kept in memory only and the file is left as it is");
-      return;
+  FileText file = read_file_text(path, kMaxSettingsBytes);
+  // A file that cannot be used whole is moved aside (never over an earlier one)
+  // and the store starts empty; if it cannot be moved, nothing overwrites it.
+  auto set_aside = [&](const std::string& line) {
+    std::string error;
+    std::string aside = keep_aside_by_rename(path, error);
+    if (aside.empty()) {
+      report(escape_controls(line + "; cannot keep it aside (" + error + "), so settings are kept in memory only"));
+      return false;
     }
-  } else {
-    if (auto error = parse_settings(text, values_)) {
-      const std::string aside = path + ".corrupt";
-      std::string where = error->place.empty() ? path
-                          : error->place[0] == '/' ? path + ": " + error->place
-                                                   : path + ":" + error->place;
-      std::string line = "settings: " + where + ": " + error->message;
-      if (::rename(path.c_str(), aside.c_str()) == 0) {
-        line += "; kept aside as " + aside + ", starting with empty settings";
-      } else {
-        // Without a copy aside, overwriting would lose the file: stay in memory.
-        report(line + "; cannot keep it aside (" + std::strerror(errno) +
-               "), so settings are kept in memory only");
-        return;
+    report(escape_controls(line + "; kept aside as " + aside + ", starting with empty settings"));
+    return true;
+  };
+  using Failure = FileText::Failure;
+  if (file.failure == Failure::NotAFile || file.failure == Failure::TooLarge) {
+    if (!set_aside("settings: cannot read " + path + ": " + file.message)) return;
+  } else if (file.failure == Failure::Unreadable) {
+    report(escape_controls("settings: cannot read " + path + ": " + file.message +
+                           "; settings are kept in memory only and the file is left as it is"));
+    return;
+  } else if (file.ok()) {
+    SettingsRead read = read_settings(file.text);
+    if (read.unreadable) {
+      if (!set_aside("settings: " + where(path, read.unreadable->place) + ": " + read.unreadable->message)) return;
+    } else {
+      values_ = std::move(read.values);
+      if (!read.dropped.empty()) {
+        // Every other key keeps its value; the file as it was goes aside, and the
+        // next write leaves out what could not be read.
+        std::string line = "settings: ";
+        for (std::size_t i = 0; i < read.dropped.size(); ++i)
+          line += (i ? "; " : "") + where(path, read.dropped[i].place) + ": " + read.dropped[i].message;
+        std::string error;
+        std::string aside = keep_aside_copy(path, file.text, error);
+        if (aside.empty()) {
+          report(escape_controls(line + "; cannot keep the file aside (" + error +
+                                 "), so settings are kept in memory only and the file is left as it is"));
+          return;
+        }
+        report(escape_controls(line + "; the file is kept aside as " + aside + " and every other key keeps its value"));
+        dirty_ = true;
       }
-      report(line);
     }
   }
 

@@ -35,10 +35,16 @@ class SettingsStore {
 
   // Loads `folder`/settings.json (creating the folder) and writes there from now
   // on; the values held before are replaced by the file's. A missing file gives an
-  // empty store. A file that cannot be parsed is renamed settings.json.corrupt and
-  // reported; the store starts empty. A folder that cannot be created, or a file
-  // that exists but cannot be read, is reported and the store stays in memory (an
-  // unreadable file is never overwritten).
+  // empty store. Nothing stored is lost:
+  // - a key whose value is of the wrong kind is reported and left out, every other
+  //   key keeps its value, and a copy of the file as it was is kept aside;
+  // - a file that cannot be used whole (bad JSON, not an object, larger than
+  //   kMaxSettingsBytes, a folder, a FIFO or a device) is reported and moved
+  //   aside, and the store starts empty;
+  // kept-aside names never overwrite an earlier one (settings.json.corrupt, then
+  // .corrupt.1, ...; settings_file.h). A folder that cannot be created, a file that
+  // exists but cannot be read, or one that cannot be kept aside, is reported and the
+  // store stays in memory (such a file is never overwritten).
   void open(const std::string& folder, Report report = report_to_stderr);
   // Writes what is pending and waits for it; the store goes on in memory.
   void close();

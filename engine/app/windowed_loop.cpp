@@ -3,8 +3,10 @@
 #include <optional>
 #include <thread>
 
+#include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/settings_flush.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_device_opener.h"
@@ -42,6 +44,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   desc.width = options.window_width;
   desc.height = options.window_height;
   desc.fullscreen = options.fullscreen;
+  desc.vsync = options.vsync;
   std::string error;
   // The sound device opens on a thread of its own while the window and GL come
   // up; it is taken before anything else starts an SDL subsystem (see
@@ -73,9 +76,12 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
 
   SteadyClock::time_point last = SteadyClock::now(), deadline = last;
   RunControl::Next next = RunControl::Next::Done;
+  FrameReadout readout;
+  bool ad_paused = false;
   for (;;) {
     if (!rt.pump->focused()) {
       wait_for_focus(rt);
+      if (ad_paused) rt.audio->set_paused(true);
       last = deadline = SteadyClock::now();  // the pause does not count as frame time
     }
     if (rt.pump->quit_requested()) break;
@@ -87,10 +93,22 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     last = now;
     rt.world->step_frame(real_dt);  // polls the window's events in its input phase
     rt.window->swap();
+    // The game's sound pauses behind a full-screen advert, as the game does.
+    if (rt.world->suspended() != ad_paused) rt.audio->set_paused(ad_paused = rt.world->suspended());
 
-    // Pace to the target frame rate (vsync may already hold us back).
+    if (rt.input->key_down("f3")) {
+      readout.toggle();
+      if (!readout.shown()) rt.renderer->set_overlay_text({});
+    }
+    if (readout.shown()) {
+      readout.add_frame(real_dt, rt.renderer->stats().draw_calls);
+      rt.renderer->set_overlay_text(readout.text());
+    }
+
+    // Pace to the target frame rate (vsync may already hold us back); without
+    // vsync, frames come as fast as they can, to measure them.
     int fps = game_time::target_frame_rate();
-    if (fps > 0) {
+    if (fps > 0 && options.vsync) {
       deadline += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
       SteadyClock::time_point after = SteadyClock::now();
       if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // too far behind: do not race to catch up
@@ -98,7 +116,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     }
   }
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
     return kExitFailure;
   }
   if (!options.screenshot.empty() && !rt.renderer->save_screenshot(options.screenshot, error)) {

@@ -32,6 +32,20 @@ std::string asset_file(std::string_view relative) {
   return assets_dir() + "/" + std::string(relative);
 }
 
+std::string asset_path_problem(std::string_view relative) {
+  if (relative.empty()) return "an empty path";
+  if (relative.find('\0') != std::string_view::npos) return "a path with a NUL character";
+  if (relative[0] == '/') return "a path under assets/ is written without a leading \"/\"";
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (relative.substr(start, end - start) == "..") return "a path under assets/ may not climb out with \"..\"";
+    start = end + 1;
+  }
+  return {};
+}
+
 std::string scene_file(std::string_view name) {
   if (ends_with(name, ".json")) return std::string(name);
   return asset_file("scenes/" + std::string(name) + ".json");

@@ -15,6 +15,11 @@ void set_assets_dir(std::string dir);
 
 // "prefabs/Star.json" -> "<assets>/prefabs/Star.json". Any thread.
 std::string asset_file(std::string_view relative);
+// Why a path that content names ("prefabs/Star.json", "models/star.json") is not
+// a file inside the assets folder, or "" when it is: it must be relative, hold
+// no NUL and no ".." part, so that no file can reach outside assets/.
+std::string asset_path_problem(std::string_view relative);
+
 // The file of a scene: "Game" -> "<assets>/scenes/Game.json". A name ending in
 // ".json" is a file path already (as given on the command line).
 std::string scene_file(std::string_view name);

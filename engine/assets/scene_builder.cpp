@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/assets/asset_checks.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/field_reader.h"
+#include "engine/assets/json_file.h"
 #include "engine/assets/template_store.h"
 #include "engine/core/engine_access.h"
 #include "engine/core/type_registry.h"
@@ -84,10 +86,19 @@ class TreeRefs : public RefResolver {
   }
 
   std::optional<LoadError> asset(const std::string& path, const char* kind) override {
-    std::error_code ec;
+    if (std::string why = asset_path_problem(path); !why.empty())
+      return problem("bad_value", "\"" + path + "\" is not " + (kind[0] == 'a' ? "an " : "a ") + std::string(kind) +
+                                      " path: " + why);
     std::string file = asset_file(path);
-    if (!path.empty() && path[0] != '/' && std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    return problem("missing_asset", "no " + std::string(kind) + " file \"" + path + "\" (" + file + ")");
+    auto missing = [&] { return problem("missing_asset", "no " + std::string(kind) + " file \"" + path + "\" (" + file + ")"); };
+    if (has_asset_check(kind)) {
+      auto e = check_asset(kind, path);
+      if (e && e->id == "missing_file") return missing();
+      return e;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return missing();
+    return std::nullopt;
   }
 
  private:
@@ -145,6 +156,26 @@ class TreeRefs : public RefResolver {
   mutable std::unordered_map<const PreparedObject*, std::unordered_map<std::string_view, PreparedObject*>> index_;  // null in the second pass, which reads only object references
 };
 
+// The files that a component's asset fields name (a controller, a model), each
+// checked where the field names it.
+std::optional<LoadError> check_asset_fields(const ComponentDesc& d, TreeRefs& refs) {
+  for (const AssetField& f : asset_fields_of(d.type)) {
+    auto it = d.fields->find(f.field);
+    if (it == d.fields->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) continue;
+    auto e = refs.asset(it->get<std::string>(), f.kind.c_str());
+    if (!e) continue;
+    std::string place = pointer_child(d.pointer, f.field);
+    if (e->file.empty()) {
+      e->file = d.file->path;
+      e->place = place;
+    } else {
+      e->used_at += " (used at " + d.file->path + ": " + place + ")";
+    }
+    return e;
+  }
+  return std::nullopt;
+}
+
 // Reads every component's fields (or, once built, its references).
 std::optional<LoadError> read_fields(PreparedObject& o, TreeRefs& refs) {
   refs.current = &o;
@@ -154,6 +185,8 @@ std::optional<LoadError> read_fields(PreparedObject& o, TreeRefs& refs) {
     reader.set_refs_only(refs.assign);
     o.components[i]->reflect(reader);
     if (auto status = reader.finish(); !status) return status.error();
+    if (!refs.assign)
+      if (auto e = check_asset_fields(d, refs)) return e;
   }
   for (auto& c : o.children)
     if (auto e = read_fields(c, refs)) return e;

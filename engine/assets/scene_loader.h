@@ -98,6 +98,10 @@ class AsyncLoad : public AsyncSceneLoad {
 
   bool failed() const;
   std::optional<LoadError> error() const;
+  // Blocks until the worker has read every file of the scene (or failed): the
+  // load then waits only for the main thread. For tools and tests that must
+  // not depend on how fast the disk is. Main thread.
+  void wait_for_reads() { join(); }
   const std::string& scene() const { return name_; }
 
   struct Shared;  // what the worker thread and the main thread share

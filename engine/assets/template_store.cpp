@@ -46,8 +46,8 @@ LoadStatus TemplateStore::load(const std::string& path) {
       return LoadError{"bad_value", "", "", "the template \"" + path + "\" contains itself", ""};
     return {};  // ready, or being built and named by one of its own fields
   }
-  if (path.empty() || path[0] == '/')
-    return LoadError{"bad_value", "", "", "\"" + path + "\": a template is a path under assets/ without a leading \"/\"", ""};
+  if (std::string why = asset_path_problem(path); !why.empty())
+    return LoadError{"bad_value", "", "", "\"" + path + "\" is not a template path: " + why, ""};
 
   std::shared_ptr<const FileDoc> doc;
   {

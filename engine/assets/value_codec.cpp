@@ -25,13 +25,26 @@ Problem wrong(const char* expected, const nlohmann::json& j) {
   return {"wrong_type", std::string("expected ") + expected + ", got " + kind_of(j)};
 }
 
-bool numbers(const nlohmann::json& j, std::size_t n, float* out) {
-  if (!j.is_array() || j.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+Problem beyond_float(const nlohmann::json& j) {
+  return {"bad_value", "the number " + brief(j) + " is beyond the range of a float"};
+}
+
+// A JSON number as a float, when it is within the float's range.
+bool to_float(const nlohmann::json& j, float& out) {
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(d);
   return true;
+}
+
+// Each of the n numbers of an array; a problem when it is not such an array.
+std::optional<Problem> numbers(const nlohmann::json& j, std::size_t n, float* out, const char* expected) {
+  if (!j.is_array() || j.size() != n) return wrong(expected, j);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return wrong(expected, j);
+    if (!to_float(j[i], out[i])) return beyond_float(j[i]);
+  }
+  return std::nullopt;
 }
 
 int hex_digit(char c) {
@@ -44,8 +57,13 @@ int hex_digit(char c) {
 }  // namespace
 
 std::string brief(const nlohmann::json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (s.size() > 60) {
+    std::size_t cut = 57;
+    // Never cut a UTF-8 sequence in two.
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    s = s.substr(0, cut) + "...";
+  }
   return s;
 }
 
@@ -71,7 +89,7 @@ std::optional<Problem> decode(const nlohmann::json& j, int& out) {
 
 std::optional<Problem> decode(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return wrong("a number", j);
-  out = j.get<float>();
+  if (!to_float(j, out)) return beyond_float(j);
   return std::nullopt;
 }
 
@@ -89,21 +107,21 @@ std::optional<Problem> decode(const nlohmann::json& j, std::string& out) {
 
 std::optional<Problem> decode(const nlohmann::json& j, Vec2& out) {
   float f[2];
-  if (!numbers(j, 2, f)) return wrong("[x, y]", j);
+  if (auto p = numbers(j, 2, f, "[x, y]")) return p;
   out = {f[0], f[1]};
   return std::nullopt;
 }
 
 std::optional<Problem> decode(const nlohmann::json& j, Vec3& out) {
   float f[3];
-  if (!numbers(j, 3, f)) return wrong("[x, y, z]", j);
+  if (auto p = numbers(j, 3, f, "[x, y, z]")) return p;
   out = {f[0], f[1], f[2]};
   return std::nullopt;
 }
 
 std::optional<Problem> decode_euler(const nlohmann::json& j, Quat& out) {
   float f[3];
-  if (!numbers(j, 3, f)) return wrong("Euler degrees [x, y, z]", j);
+  if (auto p = numbers(j, 3, f, "Euler degrees [x, y, z]")) return p;
   out = Quat::euler(f[0], f[1], f[2]);
   return std::nullopt;
 }
@@ -111,7 +129,7 @@ std::optional<Problem> decode_euler(const nlohmann::json& j, Quat& out) {
 std::optional<Problem> decode(const nlohmann::json& j, Color& out) {
   float f[4] = {1, 1, 1, 1};
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    if (!numbers(j, j.size(), f)) return wrong("a colour [r, g, b, a] or \"#rrggbb\"", j);
+    if (auto p = numbers(j, j.size(), f, "a colour [r, g, b, a] or \"#rrggbb\"")) return p;
     out = {f[0], f[1], f[2], f[3]};
     return std::nullopt;
   }

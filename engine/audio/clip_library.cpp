@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/assets_dir.h"
+#include "engine/assets/json_file.h"
 #include "engine/audio/synth.h"
 
 namespace engine {
@@ -34,6 +35,12 @@ std::map<Key, ClipFuture> g_clips;
 std::map<std::string, bool, std::less<>> g_reported;
 
 std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_rate, bool length_only) {
+  if (std::string why = asset_path_problem(path); !why.empty()) {
+    std::lock_guard lock(g_mutex);
+    if (!g_reported[path]) std::fprintf(stderr, "audio: %s\n", escape_controls("\"" + path + "\" is not a sound path: " + why).c_str());
+    g_reported[path] = true;
+    return nullptr;
+  }
   auto recipe = read_sound_recipe(asset_file(path));
   if (!recipe) {
     std::lock_guard lock(g_mutex);

@@ -91,7 +91,8 @@ struct JsonAt {
   // [x, y, z] numbers.
   void vec3(float out[3]) const {
     if (!j.is_array() || j.size() != 3) wrong("[x, y, z]");
-    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<float>((*this)[i].number());
+    const double max = 3.4028234663852886e38;  // the largest float
+    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<float>((*this)[i].number(-max, max));
   }
 
   static std::string short_number(double v) {

@@ -153,17 +153,26 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
     for (std::size_t n = begin; n < end; ++n) mix[n] += layer[n] * l.volume;
   }
   if (recipe.echo) {
+    // The wet signal needs only the last `d` samples of itself and of the dry mix:
+    // two rings of `d` instead of a second whole clip.
     const Echo& e = *recipe.echo;
     std::size_t d = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(e.delay * sample_rate)));
-    std::vector<double> wet(mix.size(), 0.0);
-    for (std::size_t n = d; n < mix.size(); ++n) wet[n] = mix[n - d] + e.feedback * wet[n - d];
-    for (std::size_t n = 0; n < mix.size(); ++n) mix[n] += e.mix * wet[n];
+    std::vector<double> dry(d, 0.0), wet(d, 0.0);
+    for (std::size_t n = 0; n < mix.size(); ++n) {
+      const std::size_t r = n % d;
+      const double w = n >= d ? dry[r] + e.feedback * wet[r] : 0.0;
+      dry[r] = mix[n];
+      wet[r] = w;
+      mix[n] += e.mix * w;
+    }
   }
-  std::vector<double> out(length, 0.0);
-  for (std::size_t n = 0; n < mix.size(); ++n) {
-    if (n < length) out[n] += mix[n] * recipe.gain;
-    else if (recipe.loop) out[n % length] += mix[n] * recipe.gain;
-  }
+  // In place: the head scaled, then a loop's tail folded onto it in order.
+  std::vector<double>& out = mix;
+  for (std::size_t n = 0; n < length && n < mix.size(); ++n) out[n] = mix[n] * recipe.gain;
+  if (recipe.loop)
+    for (std::size_t n = length; n < mix.size(); ++n) out[n % length] += mix[n] * recipe.gain;
+  out.resize(length);
+  layer = {};
   if (recipe.normalize > 0) {
     double peak = 0;
     for (double v : out) peak = std::max(peak, std::fabs(v));

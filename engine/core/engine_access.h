@@ -63,4 +63,9 @@ class EngineAccess {
   static bool& live(Component& c) { return c.live_; }
   static bool destroyed(const Component& c) { return c.destroyed_; }
   static void set_destroyed(Component& c) { c.destroyed_ = true; }
+  // Bits of the frame and step hooks seen to be the do-nothing defaults.
+  static constexpr unsigned char kEmptyUpdate = Component::kEmptyUpdate;
+  static constexpr unsigned char kEmptyFixedUpdate = Component::kEmptyFixedUpdate;
+  static constexpr unsigned char kEmptyLateUpdate = Component::kEmptyLateUpdate;
+  static unsigned char empty_hooks(const Component& c) { return c.empty_hooks_; }
 };

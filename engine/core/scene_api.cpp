@@ -10,10 +10,7 @@ namespace scene {
 GameObject* find(std::string_view name_or_path) { return current_world().find(name_or_path, false); }
 GameObject* find_including_inactive(std::string_view name_or_path) { return current_world().find(name_or_path, true); }
 
-GameObject* find_with_tag(std::string_view tag) {
-  auto all = current_world().find_all_with_tag(tag, false);
-  return all.empty() ? nullptr : all.front();
-}
+GameObject* find_with_tag(std::string_view tag) { return current_world().find_with_tag(tag, false); }
 
 std::vector<GameObject*> find_all_with_tag(std::string_view tag) { return current_world().find_all_with_tag(tag, false); }
 std::vector<GameObject*> root_objects() { return current_world().roots(); }

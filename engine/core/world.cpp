@@ -190,11 +190,13 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   s.component = c;
   s.generation = next_generation();
   s.live = true;
+  s.skip = 0;
   EA::set_handle(*c, ComponentHandle{slot, s.generation});
   EA::set_object(*c, &object);
   EA::components(object).push_back(std::move(component));
   if (EA::is_template(object)) return c;
   impl.component_order.push_back(c->handle());
+  for (auto& order : impl.hook_order) order.push_back(c->handle());
   if (in_batch()) {
     impl.batch_components.push_back(c);
     return c;

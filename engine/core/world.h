@@ -114,6 +114,14 @@ class World {
   void step_frame(float real_dt);
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  // A suspended world's frames run only the systems' begin_frame and render
+  // phases (and take the frame's real time into unscaled_delta_time): no hooks,
+  // physics, timers or routines, and game time and the frame count stand still.
+  // The ad network suspends it while an advert is in front, as a phone pauses
+  // an app behind a full-screen advert. Set in any phase; takes effect from the
+  // next phase after begin_frame.
+  void set_suspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
   bool in_frame() const { return in_frame_; }
 
   // ---- Objects and components ------------------------------------------------
@@ -184,6 +192,8 @@ class World {
   // roots by names, trying every sibling of a name in order until the rest matches.
   GameObject* find(std::string_view name_or_path, bool include_inactive) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag, bool include_inactive) const;
+  // The first of them, without walking the rest of the scene.
+  GameObject* find_with_tag(std::string_view tag, bool include_inactive) const;
   Component* find_first_component(std::string_view type_name) const;
 
   // Visits every live scene object / component in creation order. Objects or
@@ -231,6 +241,7 @@ class World {
   std::string scene_name_;
   bool renders_ = false;
   bool in_frame_ = false;
+  bool suspended_ = false;
 };
 
 // RAII batch: commits on commit(), aborts when it goes out of scope uncommitted.

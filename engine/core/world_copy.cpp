@@ -2,7 +2,6 @@
 // through reflect(), with references into the copied tree remapped.
 
 #include <algorithm>
-#include <unordered_map>
 #include <variant>
 
 #include "engine/core/engine_access.h"
@@ -48,12 +47,28 @@ class Recorder final : public Reflector {
   void end_record() override {}
 };
 
+// Originals to their copies, sorted by the original for lookups (a copy is a few
+// objects as a rule: a flat table beats a hash map and its allocations).
+template <class T>
+class CopyTable {
+ public:
+  void add(const T* from, T* to) { pairs_.emplace_back(from, to); }
+  void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+  T* find(const T* from) const {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const T*, T*>(from, nullptr));
+    return it != pairs_.end() && it->first == from ? it->second : nullptr;
+  }
+  void clear() { pairs_.clear(); }
+
+ private:
+  std::vector<std::pair<const T*, T*>> pairs_;
+};
+
 // Plays the recording into the fresh copy, mapping references into the tree.
 class Player final : public Reflector {
  public:
-  Player(const std::vector<Recorded>& values, const World& world,
-         const std::unordered_map<const GameObject*, GameObject*>& objects,
-         const std::unordered_map<const Component*, Component*>& components, const char* type)
+  Player(const std::vector<Recorded>& values, const World& world, const CopyTable<GameObject>& objects,
+         const CopyTable<Component>& components, const char* type)
       : values_(values), world_(world), objects_(objects), components_(components), type_(type) {}
 
   void value(const char* n, int& v) override { v = next<int>(n); }
@@ -66,18 +81,14 @@ class Player final : public Reflector {
   void value(const char* n, Color& v) override { v = next<Color>(n); }
   void value(const char* n, ObjectRef& v) override {
     v = next<ObjectRef>(n);
-    if (GameObject* g = world_.resolve(v)) {
-      auto it = objects_.find(g);
-      if (it != objects_.end()) v = it->second->ref();
-    }
+    if (GameObject* g = world_.resolve(v))
+      if (GameObject* copy = objects_.find(g)) v = copy->ref();
   }
   void value(const char* n, ComponentRefBase& v) override {
     ComponentHandle h = next<ComponentHandle>(n);
     Component* c = world_.resolve(h);
-    if (c) {
-      auto it = components_.find(c);
-      if (it != components_.end()) c = it->second;
-    }
+    if (c)
+      if (Component* copy = components_.find(c)) c = copy;
     // A stale handle stays stale, as in the original.
     if (c) {
       if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type_);
@@ -108,8 +119,8 @@ class Player final : public Reflector {
   }
   const std::vector<Recorded>& values_;
   const World& world_;
-  const std::unordered_map<const GameObject*, GameObject*>& objects_;
-  const std::unordered_map<const Component*, Component*>& components_;
+  const CopyTable<GameObject>& objects_;
+  const CopyTable<Component>& components_;
   const char* type_;
   std::size_t pos_ = 0;
 };
@@ -121,9 +132,10 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
   if (parent && (parent->destroyed() || EA::is_template(*parent)))
     platform_check_failed("instantiate under a destroyed or template object", parent->name().c_str());
 
-  std::unordered_map<const GameObject*, GameObject*> objects;
-  std::unordered_map<const Component*, Component*> components;
-  std::vector<std::pair<const Component*, Component*>> pairs;
+  CopyTable<GameObject> objects;
+  CopyTable<Component> components;
+  std::vector<std::pair<const GameObject*, GameObject*>> tree;  // pre-order
+  std::vector<std::pair<const Component*, Component*>> pairs;   // in the same order
 
   ObjectBatch batch(*this);
   // The tree first (pre-order, children in order), so every reference target exists.
@@ -139,7 +151,8 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
     const GameObject& from = *it.from;
     GameObject* to = create_object(root ? from.name() : from.name() + "(Clone)", it.parent);
     if (!root) root = to;
-    objects[&from] = to;
+    objects.add(&from, to);
+    tree.emplace_back(&from, to);
     to->set_tag(from.tag());
     const Transform& ft = from.transform();
     EA::set_local_quiet(to->transform(), ft.local_position(), ft.local_rotation(), ft.local_scale());
@@ -148,18 +161,22 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
       if (!made) platform_check_failed("copy of an unregistered component type", c->type_name());
       Component* copy = add_component(*to, std::move(made));
       EA::enabled(*copy) = c->enabled();
-      components[c.get()] = copy;
+      components.add(c.get(), copy);
       pairs.emplace_back(c.get(), copy);
     }
     const auto& kids = EA::children(const_cast<Transform&>(ft));
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({&(*k)->game_object(), to});
   }
+  objects.seal();
+  components.seal();
   // Activity after the tree stands, so active-in-hierarchy comes out right below.
-  for (auto& [from, to] : objects)
+  for (auto& [from, to] : tree)
     if (!from->active_self()) set_active(*to, false);
 
+  // One recording buffer for every component of every copy: its room stays.
+  static thread_local Recorder rec;
   for (auto& [from, to] : pairs) {
-    Recorder rec;
+    rec.values.clear();
     const_cast<Component*>(from)->reflect(rec);
     Player play(rec.values, *this, objects, components, from->type_name());
     to->reflect(play);

@@ -20,16 +20,40 @@ using EA = EngineAccess;
 constexpr double kTimeEpsilon = 1e-6;
 
 // One frame or step hook over every component in creation order. Components added
-// during the pass wait for the next one.
+// during the pass wait for the next one. A hook that turns out to be the base
+// class's empty default is not called on that component again: it leaves the
+// hook's list before the next pass.
 template <class Hook>
-void each_component(World::Impl& impl, Hook hook) {
-  const size_t n = impl.component_order.size();
+void each_component(World::Impl& impl, int hook_index, Hook hook) {
+  const unsigned char bit = static_cast<unsigned char>(1u << hook_index);
+  std::vector<ComponentHandle>& order = impl.hook_order[hook_index];
+  if (impl.hook_order_dirty[hook_index]) {
+    impl.hook_order_dirty[hook_index] = false;
+    std::erase_if(order, [&](ComponentHandle h) {
+      const ComponentSlot& s = impl.components[h.slot];
+      return s.generation != h.generation || (s.skip & bit);
+    });
+  }
+  const size_t n = order.size();
   for (size_t i = 0; i < n; ++i) {
-    ComponentHandle h = impl.component_order[i];
+    ComponentHandle h = order[i];
     const ComponentSlot& s = impl.components[h.slot];
-    if (s.runs && s.live && s.generation == h.generation) hook(*s.component);
+    if (!s.runs || !s.live || s.generation != h.generation || (s.skip & bit)) continue;
+    Component& c = *s.component;
+    hook(c);
+    // The hook may have added components (the table may have moved) or destroyed
+    // this one (its memory lives until the end of the frame).
+    if (EA::empty_hooks(c) & bit) {
+      impl.components[h.slot].skip |= bit;
+      impl.hook_order_dirty[hook_index] = true;
+    }
   }
 }
+
+// The hooks' places in World::Impl::hook_order, matching the EngineAccess::kEmpty* bits.
+constexpr int kUpdateHook = 0, kFixedUpdateHook = 1, kLateUpdateHook = 2;
+static_assert(EA::kEmptyUpdate == 1 << kUpdateHook && EA::kEmptyFixedUpdate == 1 << kFixedUpdateHook &&
+              EA::kEmptyLateUpdate == 1 << kLateUpdateHook);
 
 }  // namespace
 
@@ -45,6 +69,13 @@ void World::step_frame(float real_dt) {
   };
 
   each_system([this](WorldSystem& s) { s.begin_frame(*this); });
+
+  if (suspended_) {
+    clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
+    if (renders_) each_system([this](WorldSystem& s) { s.render(*this); });
+    in_frame_ = false;
+    return;
+  }
 
   clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
   clock_.delta_time = clock_.unscaled_delta_time * clock_.time_scale;
@@ -84,7 +115,7 @@ void World::step_frame(float real_dt) {
       clock_.steps_last_frame += 1;
       clock_.delta_time = Clock::kFixedStep;
       clock_.in_physics_step = true;
-      each_component(impl, [](Component& c) { c.fixed_update(); });
+      each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
       each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
@@ -93,12 +124,12 @@ void World::step_frame(float real_dt) {
     if (clock_.accumulator < 0) clock_.accumulator = 0;
   }
 
-  each_component(impl, [](Component& c) { c.update(); });
+  each_component(impl, kUpdateHook, [](Component& c) { c.update(); });
 
   run_due_timers();
   resume_routines();
 
-  each_component(impl, [](Component& c) { c.late_update(); });
+  each_component(impl, kLateUpdateHook, [](Component& c) { c.late_update(); });
 
   each_system([this](WorldSystem& s) { s.late_frame(*this); });
   reclaim();
@@ -143,6 +174,8 @@ void World::reclaim() {
     impl.orders_dirty = false;
     std::erase_if(impl.object_order, [this](ObjectRef r) { return resolve(r) == nullptr; });
     std::erase_if(impl.component_order, [this](ComponentHandle h) { return resolve(h) == nullptr; });
+    for (auto& order : impl.hook_order)
+      std::erase_if(order, [this](ComponentHandle h) { return resolve(h) == nullptr; });
     std::erase_if(impl.pending_start, [this](ComponentHandle h) { return resolve(h) == nullptr; });
     std::erase_if(impl.timers, [this](const Timer& t) { return resolve(t.owner) == nullptr; });
     std::erase_if(impl.delayed_destroys, [this](const DelayedDestroy& d) { return resolve(d.object) == nullptr; });

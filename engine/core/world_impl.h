@@ -22,6 +22,7 @@ struct ComponentSlot {
   uint32_t generation = 0;
   bool live = false;
   bool runs = false;  // gets frame and step hooks: started, and on_enable delivered
+  unsigned char skip = 0;  // hooks known to do nothing (EngineAccess::kEmpty* bits)
 };
 
 struct Timer {
@@ -54,6 +55,10 @@ struct World::Impl {
 
   std::vector<ObjectRef> object_order;           // scene objects, creation order
   std::vector<ComponentHandle> component_order;  // components of scene objects, creation order
+  // Per frame or step hook (update, fixed_update, late_update): component_order
+  // less the components whose hook is known to be the empty default.
+  std::vector<ComponentHandle> hook_order[3];
+  bool hook_order_dirty[3] = {false, false, false};
   std::vector<Transform*> roots;                 // live scene roots, in order
   std::vector<Transform*> template_roots;
   std::vector<ComponentHandle> pending_start;

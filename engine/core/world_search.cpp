@@ -91,6 +91,16 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag, bool inc
   return out;
 }
 
+GameObject* World::find_with_tag(std::string_view tag, bool include_inactive) const {
+  GameObject* found = nullptr;
+  walk_all(*this, include_inactive, [&](GameObject& o) {
+    if (o.tag() != tag) return false;
+    found = &o;
+    return true;
+  });
+  return found;
+}
+
 Component* World::find_first_component(std::string_view type_name) const {
   Component* found = nullptr;
   walk_all(*this, false, [&](GameObject& o) {

@@ -47,6 +47,8 @@ void InputSystem::next_frame() {
   tracker_.next_frame();
   keys_.swap(pending_keys_);
   pending_keys_.clear();
+  focus_lost_ = focus_lost_pending_;
+  focus_lost_pending_ = false;
 }
 
 void InputSystem::set_screen_size(int width, int height) {
@@ -57,6 +59,11 @@ void InputSystem::set_screen_size(int width, int height) {
 void InputSystem::cancel_all() {
   tracker_.cancel_all();
   pending_keys_.clear();
+}
+
+void InputSystem::lose_focus() {
+  cancel_all();
+  focus_lost_pending_ = true;
 }
 
 void InputSystem::inject_touch(TouchPhase phase, float x, float y) {
@@ -115,6 +122,11 @@ Touch get_touch(int index) {
 bool key_down(std::string_view name) {
   auto* in = engine::InputSystem::current();
   return in && in->key_down(name);
+}
+
+bool focus_lost() {
+  auto* in = engine::InputSystem::current();
+  return in && in->focus_lost();
 }
 
 int screen_width() {

@@ -72,8 +72,11 @@ class InputSystem : public WorldSystem {
   void pointer_move(PointerKey key, Vec2 position) { tracker_.move(key, position); }
   void pointer_up(PointerKey key, Vec2 position) { tracker_.release(key, position); }
   void pointer_cancel(PointerKey key) { tracker_.cancel(key); }
-  // Focus lost: every finger down is Canceled and keys not yet shown are dropped.
+  // Every finger down is Canceled and keys not yet shown are dropped.
   void cancel_all();
+  // The window lost its focus (or the app went to the background): cancel_all,
+  // and the next frame reports focus_lost().
+  void lose_focus();
   // A key pressed on the device, by name (see key_down). Arrow keys and W/A/S/D
   // also swipe.
   void key_pressed(std::string_view name) { inject_key(name); }
@@ -98,6 +101,8 @@ class InputSystem : public WorldSystem {
   // "escape" (the device's back key), "return", "tab", "backspace", "left",
   // "right", "up", "down"; other keys by their lower-case SDL names.
   bool key_down(std::string_view name) const;
+  // True in the first frame after lose_focus().
+  bool focus_lost() const { return focus_lost_; }
 
   // Pointer keys of the injected fingers; device pointers use other values.
   static constexpr PointerKey kScriptFinger = 1ull << 62;
@@ -108,6 +113,7 @@ class InputSystem : public WorldSystem {
   std::vector<std::string> pending_keys_;
   std::vector<std::string> keys_;
   InputSource* source_ = nullptr;
+  bool focus_lost_pending_ = false, focus_lost_ = false;
   int width_ = 540, height_ = 960;
 };
 

@@ -92,7 +92,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
 
     case SDL_APP_WILLENTERBACKGROUND:
       focused_ = false;
-      input.cancel_all();
+      input.lose_focus();
       break;
     case SDL_APP_DIDENTERFOREGROUND: focused_ = true; break;
 
@@ -102,7 +102,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
           focused_ = false;
-          input.cancel_all();
+          input.lose_focus();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED: focused_ = true; break;

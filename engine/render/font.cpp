@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// The atlas grows by this many rows at a time.
+constexpr int kRowStep = 128;
+}  // namespace
+
 std::string default_font_path() {
   if (const char* env = std::getenv("GR_FONT"); env && *env) return env;
   const char* candidates[] = {
@@ -26,7 +31,7 @@ std::string default_font_path() {
   return {};
 }
 
-Font::Font() { atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0); }
+Font::Font() { atlas_.assign(size_t(kRowStep) * kAtlasSize, 0); }
 
 Font::~Font() {
   if (stroker_) FT_Stroker_Done(static_cast<FT_Stroker>(stroker_));
@@ -52,6 +57,22 @@ bool Font::load(const std::string& path, std::string& error) {
   return true;
 }
 
+void Font::reach_row(int end_row) {
+  const int rows = atlas_rows();
+  if (end_row <= rows) return;
+  const int grown = std::min(kAtlasSize, (end_row + kRowStep - 1) / kRowStep * kRowStep);
+  atlas_.resize(size_t(grown) * kAtlasSize, 0);
+  // The new rows are uploaded too, so the texture holds no stale pixels there.
+  if (!dirty_ || dirty_begin_ == dirty_end_) {
+    dirty_begin_ = rows;
+    dirty_end_ = grown;
+  } else {
+    dirty_begin_ = std::min(dirty_begin_, rows);
+    dirty_end_ = std::max(dirty_end_, grown);
+  }
+  dirty_ = true;
+}
+
 void Font::reset_atlas() {
   std::fill(atlas_.begin(), atlas_.end(), 0);
   glyphs_.clear();
@@ -63,7 +84,7 @@ void Font::reset_atlas() {
     for (int x = 0; x < 2; ++x) atlas_[size_t(y) * kAtlasSize + size_t(x)] = 255;
   dirty_ = true;
   dirty_begin_ = 0;
-  dirty_end_ = kAtlasSize;  // all of it was cleared
+  dirty_end_ = atlas_rows();  // all of it was cleared
   ++generation_;
 }
 
@@ -112,6 +133,7 @@ bool Font::place(Glyph& g, const unsigned char* pixels, int pitch) {
     // may show wrong until the next one lays them out again.
     reset_atlas();
   }
+  reach_row(shelf_y_ + g.height + 1);
   for (int y = 0; y < g.height; ++y)
     std::memcpy(&atlas_[size_t(shelf_y_ + y) * kAtlasSize + size_t(shelf_x_)], pixels + ptrdiff_t(y) * pitch,
                 size_t(g.width));

@@ -43,9 +43,11 @@ class Font {
   const Glyph& glyph(uint32_t codepoint, int pixel_size, int outline = 0);
   Metrics metrics(int pixel_size);
 
-  // The atlas image, kAtlasSize x kAtlasSize, one byte of coverage per pixel,
-  // row 0 at the top.
+  // The atlas image, kAtlasSize wide, one byte of coverage per pixel, row 0 at
+  // the top. Only the rows glyphs have reached are kept (atlas_rows() of them, a
+  // few hundred for a game's texts); the rows below are empty.
   const std::vector<uint8_t>& atlas() const { return atlas_; }
+  int atlas_rows() const { return int(atlas_.size() / kAtlasSize); }
   // True once after glyphs were added; the renderer re-uploads then the rows
   // [first_row, end_row) that changed.
   bool take_dirty();
@@ -56,6 +58,7 @@ class Font {
 
  private:
   void reset_atlas();
+  void reach_row(int end_row);  // keeps rows [0, end_row), new ones empty and dirty
   bool place(Glyph& g, const unsigned char* pixels, int pitch);
   void* library_ = nullptr;  // FT_Library
   void* face_ = nullptr;     // FT_Face

@@ -16,6 +16,7 @@ void FrameDraws::clear() {
   camera = {};
   light = {};
   for (auto& v : opaque) v.clear();
+  for (auto& v : distant) v.clear();
   transparent.clear();
   ribbons.clear();
   canvases.clear();
@@ -42,6 +43,7 @@ struct Walk {
   const Camera* camera = nullptr;
   const Light* light = nullptr;
   std::vector<PendingMesh> meshes;
+  std::vector<PendingMesh> distant;
   std::vector<const LineRenderer*> lines;
   std::vector<const TrailRenderer*> trails;
   std::vector<const ParticleSystem*> particles;
@@ -63,8 +65,10 @@ struct Walk {
       if (!comp->enabled()) continue;
       if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
         if (!r->visible()) continue;
-        if (const ModelAsset* a = library.get(r->mesh()))
-          meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
+        if (const ModelAsset* a = library.get(r->mesh())) {
+          if (r->distant) distant.push_back({a, world, r->get_color(), nullptr, false});
+          else meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
+        }
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;
       } else if (auto* l = dynamic_cast<Light*>(comp)) {
@@ -163,6 +167,53 @@ void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, co
   }
 }
 
+// The distant layer: its own far plane, culled against its own frustum and fog,
+// every node at full resolution (from out there no model is big on screen), near
+// to far so that hidden faces are rejected before they are shaded.
+void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, const std::vector<PendingMesh>& meshes,
+                    FrameDraws& out) {
+  CameraView& cv = out.camera;
+  const float near_clip = std::max(cam.near_clip, 1e-3f);
+  const float far_clip = std::max(cam.distant_clip, near_clip + 1e-2f);
+  cv.distant_view_proj = Mat4::perspective(cam.field_of_view, aspect, near_clip, far_clip) * cv.view;
+  cv.distant_fog_start = cam.distant_fog_start;
+  cv.distant_fog_end = std::min(cam.distant_fog_end, far_clip);
+  if (meshes.empty()) return;
+  if (out.distant.size() < size_t(library.slot_count())) out.distant.resize(size_t(library.slot_count()));
+  const Frustum frustum(cv.distant_view_proj);
+  const float cull = cv.distant_fog_end > cv.distant_fog_start ? cv.distant_fog_end : far_clip;
+  struct Draw {
+    float depth;
+    int slot;
+    InstanceData instance;
+  };
+  std::vector<Draw> draws;
+  for (const PendingMesh& pm : meshes) {
+    const ModelAsset& a = *pm.asset;
+    const float radius = a.bounds_radius * max_axis_scale(pm.world);
+    const Vec3 centre = pm.world.transform_point(a.bounds_centre);
+    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > cull) {
+      ++out.culled;
+      continue;
+    }
+    const float depth = distance(centre, cv.position) - radius;
+    auto emit = [&](int node, const Mat4& m) {
+      if (a.slot_mesh(node).indices.empty()) return;
+      ++out.mesh_instances;
+      Draw& d = draws.emplace_back(Draw{depth, a.first_slot + node, {}});
+      fill_instance(d.instance, m, pm.color);
+    };
+    if (a.builtin) {
+      emit(0, pm.world);
+      continue;
+    }
+    const std::vector<Mat4> nodes = node_matrices(a.model, rest_pose(a.model));
+    for (size_t i = 0; i < nodes.size(); ++i) emit(int(i), pm.world * nodes[i]);
+  }
+  std::stable_sort(draws.begin(), draws.end(), [](const Draw& x, const Draw& y) { return x.depth < y.depth; });
+  for (const Draw& d : draws) out.distant[size_t(d.slot)].push_back(d.instance);
+}
+
 }  // namespace
 
 void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out) {
@@ -195,6 +246,7 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
                                     std::max(cam.far_clip, cam.near_clip + 1e-2f));
   cv.view_proj = cv.projection * cv.view;
   Frustum frustum(cv.view_proj);
+  gather_distant(library, cam, aspect, walk.distant, out);
   // Pixels per unit of size at one unit of distance (for choosing the far meshes).
   const float pixels_per_unit = float(height) * 0.5f / std::tan(cam.field_of_view * 0.5f * kDegToRad);
   const float fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
@@ -288,6 +340,9 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out)
   for (const LineRenderer* line : walk.lines) {
     pts = line->points;
     widths.assign(pts.size(), line->width);
+    if (line->end_width >= 0 && pts.size() > 1)
+      for (size_t i = 0; i < pts.size(); ++i)
+        widths[i] = std::lerp(line->width, line->end_width, float(i) / float(pts.size() - 1));
     colors.assign(pts.size(), line->color);
     add_ribbon(out.ribbons, pts, widths, colors, cv.position);
   }

@@ -22,6 +22,9 @@ struct CameraView {
   Quat rotation{};
   Color sky{0.5f, 0.75f, 0.95f, 1};
   Mat4 view, projection, view_proj;
+  // The distant layer: the same view out to the camera's distant clip.
+  Mat4 distant_view_proj;
+  float distant_fog_start = 0, distant_fog_end = 0;
 };
 
 struct LightView {
@@ -53,6 +56,7 @@ struct FrameDraws {
   CameraView camera;
   LightView light;
   std::vector<std::vector<InstanceData>> opaque;  // by batch slot (see ModelLibrary)
+  std::vector<std::vector<InstanceData>> distant; // the distant layer, by batch slot; drawn first
   std::vector<TransparentDraw> transparent;       // sorted far to near
   std::vector<RibbonVertex> ribbons;              // triangles
   std::vector<CanvasDraw> canvases;               // in drawing order

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/assets/assets_dir.h"
+#include "engine/assets/json_file.h"
+
 namespace engine {
 
 ModelLibrary::ModelLibrary(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
@@ -25,9 +28,10 @@ const ModelAsset* ModelLibrary::get(std::string_view name) {
     asset->model.nodes.push_back(VoxelNode{std::string(name)});
     asset->node_meshes.push_back(std::move(builtin));
   } else {
-    std::string error;
+    std::string error = asset_path_problem(name);
     std::string path = assets_dir_ + "/" + std::string(name);
-    if (!load_voxel_model(path, path, asset->model, error)) {
+    if (!error.empty()) error = escape_controls("\"" + std::string(name) + "\" is not a model path: " + error);
+    if (!error.empty() || !load_voxel_model(path, path, asset->model, error)) {
       std::fprintf(stderr, "renderer: %s\n", error.c_str());
       errors_[std::string(name)] = error;
       by_name_[std::string(name)] = -1;

@@ -21,16 +21,33 @@ bool PictureAtlas::ensure() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
   glGenFramebuffers(1, &fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return ok;
+  return true;
+}
+
+// With the atlas's framebuffer bound.
+bool PictureAtlas::ensure_depth() {
+  if (depth_) return true;
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  depth_fresh_ = true;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void PictureAtlas::release_depth() {
+  if (!depth_) return;
+  GLint prev_fbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+  glDeleteRenderbuffers(1, &depth_);
+  depth_ = 0;
 }
 
 void PictureAtlas::reset() {
@@ -63,6 +80,10 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
   glGetIntegerv(GL_VIEWPORT, prev_viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (!ensure_depth()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+    return false;
+  }
   if (!cleared_) {
     // The whole atlas at once, not each picture's rectangle: a scissored clear
     // costs a software rasteriser a shader of its own, compiled on first use.
@@ -70,7 +91,10 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cleared_ = true;
+  } else if (depth_fresh_) {
+    glClear(GL_DEPTH_BUFFER_BIT);  // whole, unscissored, as above
   }
+  depth_fresh_ = false;
   glViewport(shelf_x_, shelf_y_, pw, ph);
   glEnable(GL_SCISSOR_TEST);
   glScissor(shelf_x_, shelf_y_, pw, ph);

@@ -27,14 +27,19 @@ class PictureAtlas {
   unsigned texture() const { return texture_; }
   // Forgets every picture (a new scene may show other ones).
   void reset();
+  // Lets go of the depth buffer that drawing pictures needs (4 MB), once the
+  // frame's pictures are drawn; the next new picture makes it again.
+  void release_depth();
 
  private:
   bool ensure();
+  bool ensure_depth();
   unsigned texture_ = 0, depth_ = 0, fbo_ = 0;
   struct Entry { float uv[4]; bool ok; };
   std::unordered_map<std::string, Entry> entries_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool cleared_ = false;  // the whole atlas cleared since it was made or reset
+  bool depth_fresh_ = false;  // a depth buffer made since the last picture
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ void Camera::reflect(Reflector& r) {
   r.value("near_clip", near_clip);
   r.value("far_clip", far_clip);
   r.value("background", background);
+  r.value("distant_clip", distant_clip);
+  r.value("distant_fog_start", distant_fog_start);
+  r.value("distant_fog_end", distant_fog_end);
 }
 
 void Light::reflect(Reflector& r) {
@@ -29,6 +32,7 @@ void MeshRenderer::reflect(Reflector& r) {
   r.value("visible", visible_);
   r.value("color", color_);
   r.value("cast_shadow", cast_shadow);
+  r.value("distant", distant);
 }
 
 Color MeshRenderer::get_color(std::string_view property) const {
@@ -42,6 +46,7 @@ void MeshRenderer::set_color(std::string_view property, Color c) {
 void LineRenderer::reflect(Reflector& r) {
   r.value("points", points);
   r.value("width", width);
+  r.value("end_width", end_width);
   r.value("color", color);
   r.value("visible", visible);
 }

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/ads/ad_system.h"
 #include "engine/assets/assets_dir.h"
+#include "engine/core/world.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
+#include "engine/render/overlay_gather.h"
 #include "engine/render/picture_atlas.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render/window.h"
 
@@ -67,9 +71,13 @@ Renderer::~Renderer() {
 bool Renderer::init(std::string& error) {
   mesh_program_ = std::make_unique<GlProgram>();
   ribbon_program_ = std::make_unique<GlProgram>();
+  distant_program_ = std::make_unique<GlProgram>();
   std::string pre = shaders::kPrelude;
   if (!mesh_program_->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
                             error))
+    return false;
+  if (!distant_program_->build("distant", (pre + shaders::kDistantVertex).c_str(),
+                               (pre + shaders::kDistantFragment).c_str(), error))
     return false;
   if (!ribbon_program_->build("ribbon", (pre + shaders::kRibbonVertex).c_str(),
                               (pre + shaders::kRibbonFragment).c_str(), error))
@@ -134,7 +142,14 @@ GpuMesh& Renderer::gpu_mesh(int slot) {
 }
 
 void Renderer::render(World& world) {
-  (void)world;  // the scene is reached through the scene API
+  // The scene is reached through the scene API; the advert in front, if any,
+  // through the world's ad system.
+  overlay_.items.clear();
+  if (auto* ads = world.system<AdSystem>()) {
+    int w = 0, h = 0;
+    window_.drawable_size(w, h);
+    overlay_ = ads->overlay(w, h);
+  }
   draw_scene();
 }
 
@@ -179,6 +194,34 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   return true;
 }
 
+bool Renderer::has_distant(const FrameDraws& frame) {
+  for (const auto& list : frame.distant)
+    if (!list.empty()) return true;
+  return false;
+}
+
+void Renderer::draw_distant(const FrameDraws& frame) {
+  const CameraView& cv = frame.camera;
+  GlProgram& p = *distant_program_;
+  LightView light = frame.light;
+  light.fog_start = cv.distant_fog_start;
+  light.fog_end = cv.distant_fog_end;
+  set_scene_uniforms(p, cv.distant_view_proj, cv.position, light, cv.sky, true);
+  // The far half of the depth range: behind every world pixel, and rejected
+  // before shading wherever the world already covers the screen.
+  glDepthRange(0.5, 1.0);
+  for (size_t slot = 0; slot < frame.distant.size(); ++slot) {
+    const auto& list = frame.distant[slot];
+    if (list.empty()) continue;
+    GpuMesh& mesh = gpu_mesh(int(slot));
+    if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    stats_.triangles += mesh.draw(list.data(), list.size());
+    ++stats_.draw_calls;
+  }
+  glDepthRange(0.0, 0.5);
+}
+
 void Renderer::draw(FrameDraws& frame, int width, int height) {
   stats_ = {};
   // The UI first gathers (which may draw new model pictures off screen), so the
@@ -189,6 +232,9 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   };
   layout_ui(width, height, ui_elements_);
   gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  pictures_->release_depth();  // this frame's new pictures are drawn
+  add_overlay(width, height);
+  gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -200,12 +246,15 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
 
   if (frame.camera.found) {
     const CameraView& cv = frame.camera;
-    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
+    // With a distant layer the world keeps the near half of the depth range.
+    const bool distant = has_distant(frame);
+    if (distant) glDepthRange(0.0, 0.5);
+    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
     for (size_t slot = 0; slot < frame.opaque.size(); ++slot) {
       const auto& list = frame.opaque[slot];
       if (list.empty()) continue;
@@ -215,6 +264,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
       stats_.triangles += mesh.draw(list.data(), list.size());
       ++stats_.draw_calls;
     }
+    if (distant) draw_distant(frame);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -259,16 +309,48 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
       }
     }
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
   }
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
 
   stats_.ui_quads = int(ui_quads_.size());
   stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  if (!overlay_quads_.empty()) {
+    stats_.ui_quads += int(overlay_quads_.size());
+    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+  }
   glDisable(GL_BLEND);
   resolve_frame(width, height);
 
   if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
+}
+
+void Renderer::add_overlay(int width, int height) {
+  if (overlay_text_.empty() || width <= 0 || height <= 0) return;
+  const int px = std::max(12, height / 48);
+  const float pad = float(px) * 0.4f, margin = float(px) * 0.5f;
+  TextBlock block = layout_text(ui_->font(), overlay_text_, px, 0, 0, float(width), float(px) * 1.5f,
+                                HorizontalAlign::Left, false);
+  if (block.quads.empty()) return;
+  const float box_w = block.width + 2 * pad, box_h = block.height + 2 * pad;
+  const float x0 = margin, y0 = float(height) - margin - box_h;
+  // The block was laid out at the origin; move it into its box.
+  const float dx = x0 + pad, dy = y0 + pad + (block.height - float(px) * 1.5f) * 0.5f;
+  auto push = [&](float x, float y, float w, float h, const float* uv, const float color[4], UiShape shape,
+                  float radius) {
+    UiQuad q{};
+    q.rect[0] = x; q.rect[1] = y; q.rect[2] = w; q.rect[3] = h;
+    if (uv) std::copy(uv, uv + 4, q.uv);
+    std::copy(color, color + 4, q.color);
+    q.params[0] = float(int(shape));
+    q.params[1] = radius;
+    q.params[2] = 1;
+    ui_quads_.push_back(q);
+  };
+  const float back[4] = {0.03f, 0.03f, 0.06f, 0.72f}, ink[4] = {0.75f, 1.0f, 0.55f, 1.0f};
+  push(x0, y0, box_w, box_h, nullptr, back, UiShape::Rounded, pad);
+  for (const GlyphQuad& g : block.quads) push(g.x + dx, g.y + dy, g.w, g.h, &g.u0, ink, UiShape::Glyph, 0);
 }
 
 unsigned Renderer::frame_target(int width, int height) {

@@ -2,7 +2,7 @@
 // The desktop renderer: a WorldSystem that draws the scene each frame (phase 8)
 // with OpenGL 3.3 core into the window's drawable: the world through the first
 // enabled camera, lit by the first light, fogged into the sky colour; then every
-// canvas tree. Instanced: one draw call per mesh batch (a built-in shape or a
+// canvas tree; then the advert overlay when an advert is in front. Instanced: one draw call per mesh batch (a built-in shape or a
 // model node), one for all ribbons, one for the UI.
 //
 // Created after the Window, on the main thread, with the window's context
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_overlay.h"
 #include "engine/core/world_system.h"
 #include "engine/render/frame_gather.h"
 #include "engine/render/model_library.h"
@@ -65,6 +66,9 @@ class Renderer : public WorldSystem {
   void set_keep_last_frame(bool keep) { keep_last_frame_ = keep; }
   [[nodiscard]] bool save_screenshot(const std::string& path, std::string& error);
 
+  // A line drawn over everything at the top left (the frame-rate read-out); empty: none.
+  void set_overlay_text(std::string text) { overlay_text_ = std::move(text); }
+
  private:
   Renderer(Window& window, RendererDesc desc);
   bool init(std::string& error);
@@ -73,14 +77,19 @@ class Renderer : public WorldSystem {
   unsigned frame_target(int width, int height);
   void resolve_frame(int width, int height);
   GpuMesh& gpu_mesh(int slot);
+  // The distant layer, after the world's opaque meshes, in the far half of the
+  // depth range (leaves the near half set for what follows).
+  static bool has_distant(const FrameDraws& frame);
+  void draw_distant(const FrameDraws& frame);
   bool draw_picture(const std::string& sprite, int w, int h);
+  void add_overlay(int width, int height);
 
   Window& window_;
   RendererDesc desc_;
   ModelLibrary library_;
   FrameDraws frame_;
   RenderStats stats_;
-  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_;
+  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;
@@ -90,10 +99,13 @@ class Renderer : public WorldSystem {
   std::unique_ptr<PictureAtlas> pictures_;
   std::vector<UiElement> ui_elements_;
   std::vector<UiQuad> ui_quads_;
+  AdOverlayLayout overlay_;  // the advert in front, laid out for this frame
+  std::vector<UiQuad> overlay_quads_;
   int msaa_ = 0;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0;
   bool keep_last_frame_ = false;
+  std::string overlay_text_;
   std::vector<uint8_t> last_pixels_;
   int last_w_ = 0, last_h_ = 0;
 };

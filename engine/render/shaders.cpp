@@ -104,6 +104,52 @@ void main() {
 }
 )";
 
+const char* const kDistantVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+
+uniform mat4 u_view_proj;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_pos;
+uniform vec3 u_sky;
+uniform vec2 u_fog;
+
+out vec3 v_color;
+
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
+  // The same light as the world's meshes, so near and far read as one place.
+  float diffuse = clamp(dot(n, -u_light_dir) * 0.8 + 0.2, 0.0, 1.0);
+  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
+  vec3 ambient = u_ambient * mix(0.62, 1.0, 0.5 + 0.5 * n.y);
+  vec3 lit = (a_color * i_color).rgb * (ambient + u_light_color * diffuse * 0.62);
+  // Fog per vertex: these faces are far and flat, and it spares every pixel.
+  float f = clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+  v_color = mix(lit, u_sky, f);
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kDistantFragment = R"(
+in vec3 v_color;
+
+layout(location = 0) out vec4 out_color;
+
+void main() { out_color = vec4(v_color, 1.0); }
+)";
+
 const char* const kRibbonVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;

@@ -11,6 +11,11 @@ extern const char* const kPrelude;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 
+// The distant layer (scenery far out in the fog): the mesh inputs, lit and
+// fogged per vertex, so each pixel costs next to nothing.
+extern const char* const kDistantVertex;
+extern const char* const kDistantFragment;
+
 // Lines and trails: camera-facing ribbons built on the CPU, unlit, fogged.
 extern const char* const kRibbonVertex;
 extern const char* const kRibbonFragment;

@@ -40,7 +40,9 @@ struct UiGather {
   }
 
   void text(const Text& t, Rect r, float scale, GameObject* src) {
-    if (t.text().empty()) return;
+    // A text scaled to nothing (a notice waiting hidden at scale 0) draws nothing,
+    // not glyphs of one pixel.
+    if (t.text().empty() || scale <= 0.001f) return;
     int px = std::max(1, int(std::lround(float(t.font_size) * scale)));
     HorizontalAlign align = t.align == TextAlign::Left    ? HorizontalAlign::Left
                             : t.align == TextAlign::Right ? HorizontalAlign::Right

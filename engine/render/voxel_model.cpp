@@ -1,11 +1,14 @@
 #include "engine/render/voxel_model.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <tuple>
+
+#include "engine/assets/file_text.h"
+#include "engine/assets/json_file.h"
 
 namespace engine {
 
@@ -25,6 +28,39 @@ struct ParseError {
 };
 
 [[noreturn]] void fail(std::string place, std::string what) { throw ParseError{std::move(place), std::move(what)}; }
+
+// What one model may cost: far above the game's models (under a thousand voxels
+// each), low enough that baking the largest takes well under a second.
+constexpr long kMaxVoxels = kMaxModelVoxels;
+constexpr long kMaxPaint = kMaxModelPaintedCells;
+constexpr int kMaxCoordinate = kMaxModelCoordinate;
+
+// Counts the cells a model paints (overpainting included) and the voxels it ends
+// up with, refusing the file as soon as either passes its limit.
+struct Budget {
+  long painted = 0;
+  long voxels = 0;
+  void paint(long cells, const std::string& place) {
+    painted += cells;
+    if (cells > kMaxPaint || painted > kMaxPaint)
+      fail(place, "the model paints more than " + std::to_string(kMaxPaint) + " cells (the limit)");
+  }
+};
+
+float finite_float(const json& j, const std::string& place) {
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) fail(place, "a number beyond the range of a float");
+  return static_cast<float>(d);
+}
+
+// A whole voxel coordinate within the grid's limits.
+int coordinate(const json& j, const std::string& place) {
+  if (!j.is_number_integer()) fail(place, "expected whole numbers");
+  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(kMaxCoordinate)
+                             : (j.get<std::int64_t>() < -kMaxCoordinate || j.get<std::int64_t>() > kMaxCoordinate))
+    fail(place, "voxel coordinates run from " + std::to_string(-kMaxCoordinate) + " to " + std::to_string(kMaxCoordinate));
+  return int(j.get<std::int64_t>());
+}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,7 +88,7 @@ Color parse_color(const json& j, const std::string& place) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) fail(place, "colour channels must be numbers");
-      c[i] = j[i].get<float>();
+      c[i] = finite_float(j[i], place);
       if (c[i] < 0 || c[i] > 1) fail(place, "colour channels run from 0 to 1");
     }
     return {c[0], c[1], c[2], c[3]};
@@ -65,7 +101,7 @@ Vec3 parse_vec3(const json& j, const std::string& place) {
   float v[3];
   for (int i = 0; i < 3; ++i) {
     if (!j[i].is_number()) fail(place, "expected numbers in [x, y, z]");
-    v[i] = j[i].get<float>();
+    v[i] = finite_float(j[i], place);
   }
   return {v[0], v[1], v[2]};
 }
@@ -86,7 +122,8 @@ Color palette_color(const Palette& palette, char key, const std::string& place) 
   return it->second;
 }
 
-VoxelNode parse_node(const json& j, const std::string& place, const Palette& palette, const VoxelModel& model) {
+VoxelNode parse_node(const json& j, const std::string& place, const Palette& palette, const VoxelModel& model,
+                     Budget& budget) {
   if (!j.is_object()) fail(place, "a node must be an object");
   check_keys(j, {"name", "parent", "pivot", "rotation", "scale", "offset", "slices", "voxels", "size", "fill", "boxes"},
              place);
@@ -109,10 +146,15 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
   std::map<Cell, Color> cells;
   if (j.contains("size") != j.contains("fill")) fail(place, "\"size\" and \"fill\" go together");
   if (j.contains("size")) {
-    Vec3 s = parse_vec3(j["size"], place + ".size");
-    int sx = int(s.x), sy = int(s.y), sz = int(s.z);
-    if (sx < 0 || sy < 0 || sz < 0 || float(sx) != s.x || float(sy) != s.y || float(sz) != s.z || sx * sy * sz > 1 << 20)
-      fail(place + ".size", "expected whole, non-negative voxel counts");
+    const json& size = j["size"];
+    if (!size.is_array() || size.size() != 3) fail(place + ".size", "expected [x, y, z]");
+    int sz3[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+      sz3[k] = coordinate(size[k], place + ".size");
+      if (sz3[k] < 0) fail(place + ".size", "expected whole, non-negative voxel counts");
+    }
+    int sx = sz3[0], sy = sz3[1], sz = sz3[2];
+    budget.paint(long(sx) * long(sy) * long(sz), place + ".size");
     const json& f = j["fill"];
     if (!f.is_string() || f.get<std::string>().size() != 1) fail(place + ".fill", "expected one palette key");
     Color c = palette_color(palette, f.get<std::string>()[0], place + ".fill");
@@ -130,13 +172,13 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
       for (size_t k = 0; ok && k < 6; ++k) ok = b[k].is_number_integer();
       if (!ok) fail(bp, "expected [x0, y0, z0, x1, y1, z1, \"key\"] with whole numbers");
       int c[6];
-      for (size_t k = 0; k < 6; ++k) c[k] = b[k].get<int>();
+      for (size_t k = 0; k < 6; ++k) c[k] = coordinate(b[k], bp);
       long count = 1;
       for (int k = 0; k < 3; ++k) {
         if (c[k + 3] < c[k]) std::swap(c[k], c[k + 3]);
         count *= long(c[k + 3] - c[k] + 1);
       }
-      if (count > 1 << 20) fail(bp, "box too large");
+      budget.paint(count, bp);
       Color col = palette_color(palette, b[6].get<std::string>()[0], bp);
       for (int x = c[0]; x <= c[3]; ++x)
         for (int y = c[1]; y <= c[4]; ++y)
@@ -151,6 +193,8 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
       const json& rows = slices[z];
       std::string zp = sp + "[" + std::to_string(z) + "]";
       if (!rows.is_array()) fail(zp, "a slice is a list of row strings");
+      if (z > size_t(kMaxCoordinate) || rows.size() > size_t(kMaxCoordinate) + 1)
+        fail(zp, "voxel coordinates run up to " + std::to_string(kMaxCoordinate));
       for (size_t r = 0; r < rows.size(); ++r) {
         std::string rp = zp + "[" + std::to_string(r) + "]";
         if (!rows[r].is_string()) fail(rp, "a row must be a string");
@@ -158,6 +202,8 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
         for (size_t c = 0; c < row.size(); ++c) {
           char k = row[c];
           if (k == ' ' || k == '.') continue;
+          if (c > size_t(kMaxCoordinate)) fail(rp, "voxel coordinates run up to " + std::to_string(kMaxCoordinate));
+          budget.paint(1, rp);
           Color col = palette_color(palette, k, rp + " column " + std::to_string(c));
           cells[{int(c), int(rows.size() - 1 - r), int(z)}] = col;
         }
@@ -173,32 +219,33 @@ VoxelNode parse_node(const json& j, const std::string& place, const Palette& pal
       if (!v.is_array() || v.size() != 4 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
           !v[2].is_number_integer() || !v[3].is_string() || v[3].get<std::string>().size() != 1)
         fail(vp, "expected [x, y, z, \"key\"] with whole numbers");
-      cells[{v[0].get<int>(), v[1].get<int>(), v[2].get<int>()}] =
+      budget.paint(1, vp);
+      cells[{coordinate(v[0], vp), coordinate(v[1], vp), coordinate(v[2], vp)}] =
           palette_color(palette, v[3].get<std::string>()[0], vp);
     }
   }
+  budget.voxels += long(cells.size());
+  if (budget.voxels > kMaxVoxels)
+    fail(place, "the model has more than " + std::to_string(kMaxVoxels) + " voxels (the limit)");
   for (auto& [cell, color] : cells) n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), color});
   return n;
 }
 
 }  // namespace
 
-bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out, std::string& error) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = file + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
-    return false;
-  }
+LoadResult<VoxelModel> parse_voxel_model(std::string_view text, const std::string& file) {
+  auto parsed = parse_json_text(text, file);
+  if (!parsed) return parsed.error();
+  const json& root = parsed.value();
   try {
     if (!root.is_object()) fail("(top)", "a model is a JSON object");
     check_keys(root, {"voxel_size", "palette", "nodes"}, "");
     VoxelModel model;
     if (root.contains("voxel_size")) {
-      if (!root["voxel_size"].is_number() || root["voxel_size"].get<float>() <= 0)
-        fail("voxel_size", "expected a number above 0");
-      model.voxel_size = root["voxel_size"].get<float>();
+      const json& vs = root["voxel_size"];
+      if (!vs.is_number() || !(vs.get<double>() > 0 && vs.get<double>() <= 100))
+        fail("voxel_size", "expected a number above 0 and at most 100");
+      model.voxel_size = vs.get<float>();
     }
     Palette palette;
     if (root.contains("palette")) {
@@ -214,27 +261,41 @@ bool parse_voxel_model(std::string_view text, const std::string& file, VoxelMode
     if (!root.contains("nodes") || !root["nodes"].is_array() || root["nodes"].empty())
       fail("nodes", "a model needs a list of at least one node");
     const json& nodes = root["nodes"];
+    Budget budget;
     for (size_t i = 0; i < nodes.size(); ++i)
-      model.nodes.push_back(parse_node(nodes[i], "nodes[" + std::to_string(i) + "]", palette, model));
-    out = std::move(model);
-    return true;
+      model.nodes.push_back(parse_node(nodes[i], "nodes[" + std::to_string(i) + "]", palette, model, budget));
+    return model;
   } catch (const ParseError& e) {
-    error = file + ": " + e.place + ": " + e.what;
-  } catch (const json::exception& e) {
-    error = file + ": " + e.what();
+    return LoadError{"bad_value", file, e.place, e.what, ""};
   }
-  return false;
+}
+
+LoadResult<VoxelModel> read_voxel_model(const std::string& path) {
+  FileText f = read_file_text(path);
+  if (!f.ok())
+    return f.failure == FileText::Failure::Missing
+               ? LoadError{"missing_file", path, "", "cannot read the file", ""}
+               : LoadError{"unreadable_file", path, "", "cannot read the file: " + f.message, ""};
+  return parse_voxel_model(f.text, path);
+}
+
+bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out, std::string& error) {
+  auto r = parse_voxel_model(text, file);
+  if (!r) {
+    error = r.error().text();
+    return false;
+  }
+  out = std::move(r.value());
+  return true;
 }
 
 bool load_voxel_model(const std::string& path, const std::string& file_label, VoxelModel& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = file_label + ": cannot open " + path;
+  FileText f = read_file_text(path);
+  if (!f.ok()) {
+    error = escape_controls(file_label + ": cannot read the file: " + f.message);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse_voxel_model(ss.str(), file_label, out, error);
+  return parse_voxel_model(f.text, file_label, out, error);
 }
 
 MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
@@ -294,9 +355,14 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
     Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
     Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
     Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};
-    for (auto& [plane, cells] : planes) {
+    // Plain references, not structured bindings: clang 14 cannot capture those.
+    for (auto& plane_cells : planes) {
+      const int plane = plane_cells.first;
+      auto& cells = plane_cells.second;
       std::map<std::pair<int, int>, bool> used;
-      for (auto& [key, e] : cells) {
+      for (auto& key_face : cells) {
+        const std::pair<int, int>& key = key_face.first;
+        const Exposed& e = key_face.second;
         if (used[key]) continue;
         int b0 = key.first, a0 = key.second;
         // Alike faces merge into rectangles (greedy: along u, then whole rows

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/load_error.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh_data.h"
 #include "platform/math.h"
@@ -33,8 +34,20 @@ struct VoxelModel {
   int find_node(std::string_view name) const;
 };
 
-// Parses a model file's text. `file` names it in errors. On failure returns false
-// and sets `error` to "<file>: <place>: <what>" (place as a JSON-ish path).
+// What one model may hold and cost: the game's models have under a thousand
+// voxels; a file past these is refused when it is read, with the limit named,
+// instead of taking seconds (or the memory) to bake.
+inline constexpr long kMaxModelVoxels = 32768;          // voxels of all nodes together
+inline constexpr long kMaxModelPaintedCells = 262144;   // cells painted, overpainting included
+inline constexpr int kMaxModelCoordinate = 4096;        // |x|, |y|, |z| of any cell
+
+// Parses a model file's text. `file` names it in errors; the place is a JSON-ish
+// path ("nodes[0].boxes[2]").
+LoadResult<VoxelModel> parse_voxel_model(std::string_view text, const std::string& file);
+// Reads and parses a file (file_text.h: a regular file up to the content cap).
+LoadResult<VoxelModel> read_voxel_model(const std::string& path);
+
+// The same, with the error as "<file>: <place>: <what>".
 [[nodiscard]] bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out,
                                      std::string& error);
 // Reads and parses a file from disk.

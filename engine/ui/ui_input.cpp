@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -39,7 +40,12 @@ Slider* hit_slider(const std::vector<UiElement>& layout, Vec2 point, UiRect* rec
 }
 
 void UiInput::begin_frame(World& world) {
-  (void)world;
+  // Behind a full-screen advert no button can be reached; a finger that was on
+  // one is let go.
+  if (world.suspended()) {
+    release_all();
+    return;
+  }
   handle_touches(input::touches(), input::screen_width(), input::screen_height());
 }
 

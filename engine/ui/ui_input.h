@@ -16,6 +16,8 @@
 // interactable Slider drags it: the value follows the finger's x across the
 // slider's rectangle until the finger ends.
 //
+// While the world is suspended (an advert in front) taps reach no button.
+//
 // UiInput is a WorldSystem; register it after the InputSystem so its
 // begin_frame (phase 1) reads this frame's touches. Clicks therefore run in
 // phase 1, before start hooks and updates. Main thread only.

@@ -1,10 +1,14 @@
 #include "game/game_types.h"
+#include "game/level/lane_lines.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
-#include "game/player/player_controller.h"  // complete for the references to it
+// Complete here: clang instantiates SuperBoot's reference to it in this file.
+#include "game/player/player_controller.h"
 
 void register_level_types(TypeRegistry& registry) {
   registry.component<MapCreator>();
   registry.component<Wall>();
+  registry.component<LaneLines>();
   registry.add_static("MapCreator.addWallsPadding", &MapCreator::addWallsPadding);
+  registry.add_static("MapCreator._cubesOnBackgroundCount", &MapCreator::_cubesOnBackgroundCount);
 }

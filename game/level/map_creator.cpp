@@ -55,6 +55,8 @@ void MapCreator::reflect(Reflector& r) {
   r.value("_powerUpCounterMade", _powerUpCounterMade);
   r.value("PowerUpsParent", PowerUpsParent);
   r.value("SuperBoot", SuperBoot);
+  r.value("cubes", cubes);
+  r.value("BackgroundParent", BackgroundParent);
   r.method("createMap", &MapCreator::createMap);
   r.method("ClearScene", &MapCreator::ClearScene);
   r.method("InstantiateWalls", &MapCreator::InstantiateWalls);
@@ -82,6 +84,7 @@ void MapCreator::createMap() {
   _wallsInLevelEnds.clear();
   _wallsInLevelCount = 0;
   _wallsOnFloor.clear();
+  _cubesOnBackground.assign(kBackgroundSlots, ObjectRef{});
   _mapCreated = true;
   InstantiateWalls();
   CreateStars();
@@ -113,6 +116,8 @@ void MapCreator::ClearScene() {
   StarsParent = {};
   if (PowerUpsParent) scene::destroy(PowerUpsParent.get());
   PowerUpsParent = {};
+  if (BackgroundParent) scene::destroy(BackgroundParent.get());
+  BackgroundParent = {};
 }
 
 void MapCreator::InstantiateWalls() {
@@ -147,6 +152,7 @@ void MapCreator::LayoutBuild() {
   if (is_bonus_level(CurrentLevel())) {
     bonusLevelEvents();
     SuperBootReset();
+    CreateBackground();
     return;
   }
 
@@ -167,6 +173,7 @@ void MapCreator::LayoutBuild() {
       music->set_pitch(1);
       music->set_volume(0.06f);
     }
+  CreateBackground();
 }
 
 void MapCreator::CreateWallsInIndexOfLevel() {

@@ -17,6 +17,11 @@
 // "StarsParent" and power-ups under "PowerUpsParent", both at the scene root,
 // until the next ClearScene. Every level with L % 6 == 5 is a bonus level: no
 // walls, power-ups or super boot, 300 stars, double speed, faster music.
+//
+// Scenery (map_creator_background.cpp), scene-set: cubes (element 0 is the
+// background cube template). Every build surrounds the level with 300 copies
+// of it in three depth layers under "BackgroundParent" at the scene root, until
+// the next ClearScene; a lane step shifts them the other way.
 
 #include <vector>
 
@@ -39,6 +44,16 @@ class MapCreator : public Component {
   void InstantiateWalls();
   // Lays out StarsCount stars in runs under a new "StarsParent".
   void CreateStars();
+  // Moves every cube of the current background by 2 x pos (units), at once.
+  // Called by the lane steps: (-1, 0, 0) after a step right, (1, 0, 0) left.
+  static void MoveBackgroundCubes(Vec3 pos);
+
+  // The cubes of the current background, in creation order: a fresh store of
+  // kBackgroundSlots slots per createMap(), the first _cubesOnBackgroundCount
+  // of them filled.
+  static constexpr int kBackgroundSlots = 300;
+  static std::vector<ObjectRef> _cubesOnBackground;
+  static int _cubesOnBackgroundCount;
 
   // The spacing P between walls (units): set by each schedule row that applies,
   // kept for the rest of the run.
@@ -69,6 +84,10 @@ class MapCreator : public Component {
   ObjectRef PowerUpsParent;
   ComponentRef<::SuperBoot> SuperBoot;
 
+  // Scenery.
+  std::vector<TemplateRef> cubes;
+  ObjectRef BackgroundParent;
+
  private:
   bool CurrentMode() const;
   int CurrentLevel() const { return CurrentMode() ? hardLevel : easyLevel; }
@@ -88,6 +107,10 @@ class MapCreator : public Component {
   void SetMusic(float pitch, float volume);
   // The floor's colour cycling on (bonus) or off, when the floor has it.
   void SetFloorCycling(bool on);
+
+  void CreateBackground();
+  // One depth layer (1, 2 or 3) of 100 cubes under `parent`.
+  void CreateCubes(int layer, GameObject* parent);
 
   float _distance = 0;  // D, the level length: the end wall's z
   std::vector<ObjectRef> _wallsOnFloor;

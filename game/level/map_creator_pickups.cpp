@@ -8,6 +8,7 @@
 #include "game/level/map_creator.h"
 #include "game/pickups/power_up.h"
 #include "game/player/player_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -58,7 +59,7 @@ void MapCreator::CreatePowerUps() {
   };
   if (!_powerUpCounterMade) {
     _powerUpCounter.clear();
-    for (size_t i = 0; i < PowerUps.size(); ++i) _powerUpCounter.push_back(rng::range_int(0, max_countdown(i) + 1));
+    for (size_t i = 0; i < PowerUps.size(); ++i) _powerUpCounter.push_back(rng::range_int(0, saturating_add(max_countdown(i), 1)));
     _powerUpCounterMade = true;
   }
   for (size_t i = 0; i < PowerUps.size() && i < _powerUpCounter.size(); ++i) {
@@ -67,7 +68,7 @@ void MapCreator::CreatePowerUps() {
       continue;
     }
     if (!PowerUpsParent) PowerUpsParent = scene::create_object("PowerUpsParent");
-    _powerUpCounter[i] = rng::range_int(0, max_countdown(i) + 1);
+    _powerUpCounter[i] = rng::range_int(0, saturating_add(max_countdown(i), 1));
     const Vec3 at = RandomPlacement();
     // The template's own height lifts the pickup over the placement.
     GameObject* root = PowerUps[i].root();

@@ -1,7 +1,8 @@
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
-#include "game/player/player_controller.h"  // complete for the references to it
+// Complete here: clang instantiates SuperBoot's reference to it in this file.
+#include "game/player/player_controller.h"
 
 // Program-start values.
 bool Magnet::MagnetOff = true;

@@ -4,6 +4,7 @@
 #include "game/presentation/theme_controller.h"
 #include "game/progression/game_controller.h"
 #include "game/progression/score_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -36,7 +37,7 @@ void StarController::fixed_update() {
 void StarController::on_trigger_enter(const Contact& other) {
   if (other.tag != "Player") return;
   Explode();
-  GameController::StarCount += 1;
+  GameController::StarCount = saturating_add(GameController::StarCount, 1);
   ScoreController::GoldTemp = GameController::StarCount;
   game_object().set_active(false);
   invoke("Active", reSpawnTime);

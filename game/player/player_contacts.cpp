@@ -13,6 +13,7 @@
 #include "game/progression/game_controller.h"
 #include "game/progression/score_controller.h"
 #include "game/ui/ui_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -70,9 +71,9 @@ void PlayerController::EndWall() {
   set_text(x2Free, std::to_string(ScoreController::LevelGold) + " x 2");
 
   if (ScoreController::LevelScore > 909) {
-    ScoreController::HighScore = settings::get_int("HighScore") + ScoreController::LevelScore;
+    ScoreController::HighScore = saturating_add(settings::get_int("HighScore"), ScoreController::LevelScore);
     settings::set_int("HighScore", ScoreController::HighScore);
-    settings::set_int("HighGoldScore", settings::get_int("HighGoldScore") + ScoreController::LevelGold);
+    settings::set_int("HighGoldScore", saturating_add(settings::get_int("HighGoldScore"), ScoreController::LevelGold));
   }
 
   SetAnimBool(RunForward, false);

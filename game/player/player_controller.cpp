@@ -89,6 +89,9 @@ void PlayerController::reflect(Reflector& r) {
   r.method("SelectCyclopes", &PlayerController::SelectCyclopes);
   r.method("BuyOrSelectFiery", &PlayerController::BuyOrSelectFiery);
   r.method("BuyOrSelectCono", &PlayerController::BuyOrSelectCono);
+  r.method("AdsTrueFlag", &PlayerController::AdsTrueFlag);
+  r.method("GoldTrueFlag", &PlayerController::GoldTrueFlag);
+  r.method("Give2XGold", &PlayerController::Give2XGold);
 }
 
 void PlayerController::ResolveAnimatorIds() {
@@ -155,6 +158,7 @@ void PlayerController::SwitchMode() {
 
 void PlayerController::update() {
   _playerZ.z = transform().position().z;
+  RewardedAdsButtonController();
   IsPlayerFalling();
   if (GameController::IsGameOver) {
     OnDeath();
@@ -168,6 +172,7 @@ void PlayerController::update() {
       MobileControllerEasyMode();
     RelaxCrouch();
   }
+  if (isDeath) DeathCountdowns();
 }
 
 void PlayerController::Move() {
@@ -194,7 +199,11 @@ void PlayerController::FixedPosX() {
 
 void PlayerController::IsPlayerFalling() {
   Vec3 p = transform().position();
-  const bool off = Mode ? (p.x > 3.5f || p.x < -3.5f) : (p.x > 1.5f || p.x < -2.5f);
+  // A wall that stops the body leaves a drift of a hair before its contact
+  // arrives; only a real push (a beam's) takes the character off the lanes.
+  constexpr float drift = 0.05f;
+  const float right = Mode ? 3.5f : 1.5f, left = Mode ? -3.5f : -2.5f;
+  const bool off = p.x > right + drift || p.x < left - drift;
   if (off) transform().set_position({-0.5f, 1, p.z});
 }
 

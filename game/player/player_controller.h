@@ -75,6 +75,23 @@ class PlayerController : public Component {
   void BuyOrSelectFiery();
   void BuyOrSelectCono();
 
+  // The continue offers (player_continue.cpp). Bound to the death screen's
+  // continue-by-advert button (sets AdsFlag; an advert button on it shows the
+  // video), its continue-by-gold button (pays ScoreController::ByGold from the
+  // stored "HighGoldScore" and sets GoldFlag, or plays the not-enough-gold
+  // notice) and the win screen's double-gold button (sets x2Flag).
+  void AdsTrueFlag();
+  void GoldTrueFlag();
+  void Give2XGold();
+  // Each frame of the run: the advert buttons (adsGameObjects 0, 2, 4) shown
+  // while the device is online, their offline looks (1, 3, 5) while it is not.
+  void RewardedAdsButtonController();
+  // A granted continue: the character 15 units past its death point at
+  // x -0.5, y 0.45, full size, the level's speed, held until the screen flow
+  // restarts the run in the next frame.
+  void ContinueByAds();
+  void ContinueByGold();
+
   // The swipe recognisers of Hard and Easy, one call per frame of the run.
   void MobileController();
   void MobileControllerEasyMode();
@@ -131,6 +148,9 @@ class PlayerController : public Component {
   void StepTo(Vec3 target);
 
   void OnDeath();
+  // The death screen's countdown and, once granted, the continue's countdown.
+  void DeathCountdowns();
+  void Continue();
   void ShieldBreak();
   void EndWall();
 

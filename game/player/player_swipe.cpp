@@ -77,6 +77,7 @@ void PlayerController::Swipe(float jumpImpulse, float step) {
     if (!_swipeRight || _isDraging || _constrainR) return;
     PlaySound("Swipe");
     StepTo(transform().position() + Vec3{step, 0, 0});
+    MapCreator::MoveBackgroundCubes({-1, 0, 0});
     _swipeDirectionY = 0;
     _swipeDirectionX = 0;
     _swipeRight = false;
@@ -84,6 +85,7 @@ void PlayerController::Swipe(float jumpImpulse, float step) {
   } else if (_swipeDirectionX < 0 && _isLeftable && _swipeLeft && !_isDraging && !_constrainL) {
     PlaySound("Swipe");
     StepTo(transform().position() + Vec3{-step, 0, 0});
+    MapCreator::MoveBackgroundCubes({1, 0, 0});
     _swipeDirectionY = 0;
     _swipeDirectionX = 0;
     _swipeLeft = false;

@@ -1,8 +1,11 @@
 #include "game/progression/game_controller.h"
 
+#include <algorithm>
+
 #include "game/ads/tz_google_admob.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -86,7 +89,26 @@ void GameController::update() {
   if (_win && _playerTransform) {
     Transform& t = _playerTransform->transform();
     t.set_rotation(rotate_towards(t.rotation(), Quat::euler(0, 180, 0), 500 * game_time::delta_time()));
+    StopOnTheFloor();
   }
+}
+
+void GameController::StopOnTheFloor() {
+  // After the finish nothing renews the forward speed, but drag and friction
+  // alone let a fast finish (a bonus level, the super boot, the walls closest
+  // together) slide off the floor's end. The character brakes evenly over the
+  // floor that is left, so every finish comes to rest on it.
+  auto* mc = get_component<MapCreator>();
+  auto* rb = _playerTransform->get_component<Rigidbody>();
+  if (!mc || !mc->floor || !rb || rb->is_kinematic()) return;
+  Vec3 v = rb->velocity();
+  if (v.z <= 0) return;
+  const Transform& f = mc->floor->transform();
+  const float end = f.position().z + f.local_scale().z / 2 - StopMargin;
+  const float room = end - _playerTransform->transform().position().z;
+  const float slower = room > 0 ? v.z * v.z / (2 * room) * game_time::delta_time() : v.z;
+  v.z = std::max(0.0f, v.z - slower);
+  rb->set_velocity(v);
 }
 
 void GameController::CancelInvokeWin() {
@@ -110,10 +132,10 @@ void GameController::NextLevel() {
   // Stored before the rebuild, so a finished level counts even if the program
   // ends during it.
   if (PlayerController::Mode) {
-    ++GlobalCurLevel;
+    GlobalCurLevel = saturating_add(GlobalCurLevel, 1);
     settings::set_int("CurrentLevel", GlobalCurLevel);
   } else {
-    ++GlobalCurLevelEasy;
+    GlobalCurLevelEasy = saturating_add(GlobalCurLevelEasy, 1);
     settings::set_int("CurrentLevelEasy", GlobalCurLevelEasy);
   }
 

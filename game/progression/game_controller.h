@@ -39,6 +39,10 @@ class GameController : public Component {
   void CancelInvokeWin();
   void NextLevel();
   void SetEffects(bool play);
+  void StopOnTheFloor();
+
+  // How far before the floor's end a finished character comes to rest.
+  static constexpr float StopMargin = 2;
 
   ObjectRef _fireLight, _fireLight2;  // the finish effects, made at the first finish
   ComponentRef<AudioSource> _audioSource;

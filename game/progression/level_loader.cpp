@@ -60,7 +60,11 @@ Routine LevelLoader::LoadingTextChanger() {
 
 void LevelLoader::ShowProgress() {
   if (!progressBar) return;
-  // The load stops at 0.9 while it waits to be let through: that is a full bar.
+  // The bar shows the whole wait: the load (which stops at 0.9 while it waits
+  // to be let through) and the hold, whichever is further behind, so it keeps
+  // moving until the game scene is shown instead of sitting full.
   const float ready = std::clamp(_operation->progress() / 0.9f, 0.0f, 1.0f);
-  progressBar->set_value(progressBar->min_value + ready * (progressBar->max_value - progressBar->min_value));
+  const float held = _operation->allow_activation() ? 1.0f : std::clamp(_time / HoldSeconds, 0.0f, 1.0f);
+  const float share = std::min(ready, held);
+  progressBar->set_value(progressBar->min_value + share * (progressBar->max_value - progressBar->min_value));
 }

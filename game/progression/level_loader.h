@@ -7,8 +7,8 @@
 // frame in which its load is complete.
 //
 // Scene-set: loadingText (the cycling text); optionally progressBar, a slider
-// that shows how far the load has got (full once the scene is ready and only
-// waiting to be shown).
+// that shows how far the whole wait has got: the load and the hold, whichever
+// is further behind (full only once the game scene can be shown).
 //
 // Both routines start at this component's start and are stepped on the main
 // thread in the routine phase of each frame; the load's file work runs on the

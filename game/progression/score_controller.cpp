@@ -6,6 +6,7 @@
 
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
+#include "game/progression/saturating.h"
 #include "platform/scene.h"
 
 int ScoreController::HighScore = 0;
@@ -23,9 +24,6 @@ int32_t truncate_to_int(float v) {
   return static_cast<int32_t>(v);
 }
 
-// 32-bit signed arithmetic that wraps as the score's integers do.
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 }  // namespace
 
 void ScoreController::reflect(Reflector& r) {
@@ -39,8 +37,8 @@ void ScoreController::reflect(Reflector& r) {
 void ScoreController::update() {
   const int level = PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
   const int32_t z = Player ? truncate_to_int(Player->transform().position().z) : 0;
-  const int32_t sum = wrap(int64_t{_playerZPosition} + z);
-  _scoreTemp = wrap(int64_t{sum} * wrap(int64_t{level} + 1));
+  // 32-bit arithmetic that stops at the ends instead of wrapping to the other sign.
+  _scoreTemp = saturating_mul(saturating_add(_playerZPosition, z), saturating_add(level, 1));
   if (!ScoreText.empty() && ScoreText[0]) ScoreText[0]->set_text(std::to_string(_scoreTemp));
   if (!GoldText.empty() && GoldText[0]) GoldText[0]->set_text(std::to_string(GoldTemp));
   LevelScore = _scoreTemp;

@@ -62,6 +62,7 @@ void UIController::reflect(Reflector& r) {
   r.method("StartButtonOnClick", &UIController::StartButtonOnClick);
   r.method("OnClickPauseButton", &UIController::OnClickPauseButton);
   r.method("OnClickResumeButton", &UIController::OnClickResumeButton);
+  r.method("OnClickFreeGoldButton", &UIController::OnClickFreeGoldButton);
 }
 
 void UIController::awake() {
@@ -123,17 +124,21 @@ void UIController::update() {
     if (name == "Grumlet Cono") _image->set_sprite(ConoSprite);
   }
 
-  // The back key pauses and resumes through time alone; the character's
-  // component is left as it is.
-  if (input::key_down("escape")) {
+  // The back key pauses through time alone, leaving the character's component
+  // as it is. On the pause panel it is the resume button, so a pause made with
+  // the pause button (which disables the character) never leaves a running
+  // game that ignores the player.
+  // A returning player finds the game paused on the pause panel and resumes
+  // by choice (the engine held the frames while the window had no focus).
+  if (input::focus_lost() && is_active(GamePauseButton)) {
+    OnClickPauseButton();
+  } else if (input::key_down("escape")) {
     if (is_active(GamePauseButton)) {
       game_time::set_time_scale(0);
       show(PauseUI, true);
       show(GameUI, false);
     } else if (is_active(PauseResumeButton)) {
-      game_time::set_time_scale(1);
-      show(PauseUI, false);
-      show(GameUI, true);
+      OnClickResumeButton();
     }
   }
 

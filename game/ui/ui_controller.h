@@ -37,6 +37,9 @@ class UIController : public Component {
   void OnClickPauseButton();
   // The reverse of OnClickPauseButton.
   void OnClickResumeButton();
+  // The free-gold button (ui_free_gold.cpp): the next rewarded video's payout
+  // grants the free gold. An advert button on it shows the video.
+  void OnClickFreeGoldButton();
 
   // Requests from other screens, polled each frame (main thread only).
   static bool PauseRespawnControl;  // start running again from where the character stands

@@ -1,8 +1,10 @@
 #include "game/game_types.h"
+#include "game/ui/popup_controller.h"
 #include "game/ui/ui_controller.h"
 
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
+  registry.component<PopUpController>();
   registry.add_static("UIController.PauseRespawnControl", &UIController::PauseRespawnControl);
   registry.add_static("UIController.PauseHomeControl", &UIController::PauseHomeControl);
   registry.add_static("UIController.StartButtonActive", &UIController::StartButtonActive);

@@ -1,6 +1,8 @@
 // The grumlet-run executable, end to end: its command line, play scripts,
 // settings across runs, same seed same dumps, and a real window under Xvfb.
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +57,18 @@ TEST(GameCommandLine, BadOptionsExitWithStatusTwoAndTheUsage) {
   EXPECT_TRUE(starts_with(version.out, "grumlet-run ")) << version.out;
 }
 
+// Pixels of the frame-rate read-out's light green text in the top left corner
+// of a screenshot (where the read-out sits).
+int readout_ink_pixels(const std::vector<uint8_t>& rgba, int w, int h) {
+  int n = 0;
+  for (int y = 0; y < std::min(h, 60); ++y)
+    for (int x = 0; x < std::min(w, 400); ++x) {
+      const uint8_t* p = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+      n += p[0] > 150 && p[0] < 225 && p[1] > 230 && p[2] > 100 && p[2] < 185;
+    }
+  return n;
+}
+
 struct GameRunTest : ::testing::Test {
   TempFolder dir;
   std::vector<std::string> headless(const std::string& scene) {
@@ -91,7 +105,7 @@ TEST_F(GameRunTest, CommandsThatFailDuringTheRunStopItWithTheirLine) {
   const Case cases[] = {
       {"wait 3\ndump Main*\nclick Nowhere\ndump *\n", ":3: click: no object named Nowhere"},
       {"wait 1\nclick /Main Camera\n", ":2: click: "},
-      {"ad fill\nwait 1\n", ":1: ad commands need the game's ad network"},
+      {"ad complete\nwait 1\n", ":1: ad complete: no advert is in front"},
   };
   for (const auto& c : cases) {
     GameRun run = run_script("Sandbox", c.script);
@@ -221,6 +235,62 @@ TEST_F(GameRunTest, TheRealGameRunsInAWindowAndItsScreenshotShowsAScene) {
   for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
     colours.insert(rgba[i] >> 4 << 8 | rgba[i + 1] >> 4 << 4 | rgba[i + 2] >> 4);
   EXPECT_GT(colours.size(), 50u) << "the screenshot is nearly one flat colour";
+  EXPECT_EQ(readout_ink_pixels(rgba, w, h), 0) << "the frame-rate read-out shows without F3";
+}
+
+// F3 shows the frame rate, frame time and draw calls over the game; --no-vsync
+// lets the frames come as fast as they can.
+TEST_F(GameRunTest, F3ShowsTheFrameRateReadOut) {
+  PrivateXvfb x;
+  ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
+  dir.write("f3.play", "wait 2\nkey f3\nwait 60\n");
+  const std::string shot = dir.file("f3.png");
+  GameRun run = run_game({"--offline", "--no-vsync", "--data-dir", dir.file("data"), "--script", dir.file("f3.play"),
+                          "--screenshot", shot},
+                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
+                          "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
+  ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;
+  ASSERT_TRUE(engine::read_png(shot, w, h, rgba, error)) << error;
+  EXPECT_GT(readout_ink_pixels(rgba, w, h), 200) << "no read-out in the top left corner";
 }
 
 }  // namespace
+
+// A copy of the game's assets with one file replaced, for the runs below.
+struct BrokenAssets {
+  TempFolder dir;
+  BrokenAssets(const std::string& relative, const std::string& text) {
+    std::filesystem::copy(GR_ASSETS_DIR, dir.file("assets"), std::filesystem::copy_options::recursive);
+    dir.write("assets/" + relative, text);
+  }
+  std::string env() const { return "GR_ASSETS_DIR=" + dir.file("assets"); }
+};
+
+TEST(GameStart, ABrokenTemplateOnANormalStartEndsTheRunWithItsFileAndPlace) {
+  BrokenAssets assets("prefabs/walls/checker.json", "{\"name\": \"Checker\", \"tag\": 12}");
+  TempFolder data;
+  // No --scene: the loading screen loads the game scene, which names the template.
+  GameRun run = run_game({"--headless", "--data-dir", data.path(), "--frames", "2000"}, {assets.env()}, 120);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(assets.dir.file("assets/prefabs/walls/checker.json") + ": /tag: expected a text, got 12"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("(used at " + assets.dir.file("assets/scenes/Game.json") + ": "), std::string::npos) << run.err;
+}
+
+TEST(GameStart, HeadlessRunsCheckTheModelsTheSceneNames) {
+  BrokenAssets assets("models/star.json", "{\"nodes\": [{\"name\": \"Star\", \"size\": [4096, 4096, 4096], \"fill\": \"a\"}], "
+                                          "\"palette\": {\"a\": \"#ffee00\"}}");
+  TempFolder data;
+  GameRun run = run_game({"--headless", "--data-dir", data.path(), "--scene", "Game", "--frames", "5"}, {assets.env()});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(assets.dir.file("assets/models/star.json") +
+                         ": nodes[0].size: the model paints more than 262144 cells (the limit)"),
+            std::string::npos)
+      << run.err;
+}

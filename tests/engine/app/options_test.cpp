@@ -36,8 +36,10 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_FALSE(d.options.online);
   EXPECT_EQ(d.options.window_width, 540);
   EXPECT_EQ(d.options.window_height, 960);
+  EXPECT_TRUE(d.options.vsync);
 
   EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"}).options.online, true);
+  EXPECT_FALSE(parse_options({"--no-vsync"}).options.vsync);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
 }
@@ -69,6 +71,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--offline", "--online"}, "--offline and --online contradict each other"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window: drop --headless"},
+      {{"--headless", "--no-vsync"}, "--no-vsync is for windowed runs: drop --headless"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -80,7 +83,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 TEST(Options, UsageListsEveryOption) {
   std::string usage = engine::usage_text();
   for (const char* opt : {"--headless", "--dt", "--frames", "--script", "--scene", "--seed", "--data-dir",
-                          "--offline", "--online", "--screenshot", "--fullscreen", "--window", "--help",
+                          "--offline", "--online", "--screenshot", "--fullscreen", "--no-vsync", "--window", "--help",
                           "--version"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }

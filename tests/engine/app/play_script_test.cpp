@@ -71,6 +71,8 @@ TEST(PlayScript, ReadsEveryCommand) {
   EXPECT_EQ(c[16].objects, (std::vector<std::string>{"Player", "tag:BarrierCube", "Wall*", "Main Camera"}));
   EXPECT_EQ(c[17].frames, 0);
   EXPECT_EQ(r.script.where(c[16]), "level.play:19");
+  // Function keys too (F3 shows the frame-rate read-out).
+  EXPECT_EQ(parse_play_script("key f3\nkey f12\n", "f.play").error, "");
 }
 
 TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
@@ -105,6 +107,8 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
       {"key", "key wants a key's name (a, d, s, space, escape, ...)"},
       {"key spcae", "key: unknown key 'spcae'"},
       {"key A", "key: unknown key 'A'"},
+      {"key f0", "key: unknown key 'f0'"},
+      {"key f13", "key: unknown key 'f13'"},
       {"online yes", "online wants true or false"},
       {"ad", "ad wants fill, fail, complete or close"},
       {"ad show", "ad wants fill, fail, complete or close"},
@@ -125,7 +129,7 @@ TEST(PlayScript, FilesThatCannotBeReadNameTheFile) {
   TempFolder dir;
   EXPECT_EQ(engine::load_play_script(dir.file("none.play")).error,
             dir.file("none.play") + ": cannot read: No such file or directory");
-  EXPECT_EQ(engine::load_play_script(dir.path()).error, dir.path() + ": cannot read: not a file");
+  EXPECT_EQ(engine::load_play_script(dir.path()).error, dir.path() + ": cannot read: a folder, not a file");
   dir.write("ok.play", "wait 2\ndump Player\n");
   auto r = engine::load_play_script(dir.file("ok.play"));
   ASSERT_EQ(r.error, "");

@@ -1,8 +1,11 @@
 #include "engine/app/settings_store.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -139,10 +142,100 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"empty", "", ":1:1: bad JSON"},
                       CorruptCase{"binary", "\x01\x02garbage", ":1:1: bad JSON"},
                       CorruptCase{"not_an_object", "[1, 2]", ": expected an object"},
-                      CorruptCase{"a_float", "{\"Rate\": 1, \"HighScore\": 2.5}", ": /HighScore: expected"},
-                      CorruptCase{"a_bool", "{\"a/b\": true}", ": /a~1b: expected"},
-                      CorruptCase{"beyond_32_bits", "{\"HighScore\": 2147483648}", ": /HighScore: integer out of"}),
+                      // Beyond a double: this used to abort every start.
+                      CorruptCase{"beyond_double", "{\"Rate\": 1, \"HighGoldScore\": 2e50000}",
+                                  ":1:30: bad JSON: number overflow parsing '2e50000'"},
+                      CorruptCase{"too_deep", "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                              "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+                                  ":1:134: bad JSON: nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, AValueOfTheWrongKindIsKeptAsideAndEveryOtherKeyKeepsItsValue) {
+  TempFolder dir;
+  const std::string text =
+      "{\"CurrentLevel\": 7, \"HighScore\": 2.5, \"HighGoldScore\": 250000.0, \"a/b\": true,\n"
+      " \"Big\": 2147483648, \"k\\u0000\": null, \"characterName\": \"Grumlet Cono\"}";
+  dir.write("settings.json", text);
+  Reports reports;
+  {
+    SettingsStore store;
+    store.open(dir.path(), reports.sink());
+    EXPECT_EQ(store.get_int("CurrentLevel"), 7);
+    EXPECT_EQ(store.get_int("HighGoldScore"), 250000) << "an integral number written as a double is the integer";
+    EXPECT_EQ(store.get_string("characterName"), "Grumlet Cono");
+    EXPECT_FALSE(store.has_key("HighScore"));
+    EXPECT_EQ(store.values().size(), 3u);
+    EXPECT_EQ(dir.read("settings.json.corrupt"), text) << "the file as it was is kept aside";
+    auto lines = reports.all();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string f = dir.file("settings.json");
+    EXPECT_EQ(lines[0], "settings: " + f + ": /Big: integer out of the 32-bit range; " + f +
+                            ": /HighScore: expected a 32-bit integer or a text, got 2.5; " + f +
+                            ": /a~1b: expected a 32-bit integer or a text, got true; " + f +
+                            ": /k\\u0000: expected a 32-bit integer or a text, got null; the file is kept aside as " +
+                            dir.file("settings.json.corrupt") + " and every other key keeps its value");
+    store.end_frame();
+    store.flush();
+    EXPECT_EQ(dir.read("settings.json"),
+              "{\"CurrentLevel\":7,\"HighGoldScore\":250000,\"characterName\":\"Grumlet Cono\"}\n");
+  }
+  // The next start finds a good file: nothing more to report or keep aside.
+  SettingsStore again;
+  again.open(dir.path(), reports.sink());
+  EXPECT_EQ(again.values().size(), 3u);
+  EXPECT_EQ(reports.all().size(), 1u);
+  EXPECT_FALSE(dir.exists("settings.json.corrupt.1"));
+}
+
+TEST(SettingsStore, ASecondBrokenFileNeverOverwritesTheFirstKeptAside) {
+  TempFolder dir;
+  Reports reports;
+  const char* texts[] = {"{\"CurrentLevel\": 3,", "{\"CurrentLevel\": 4,", "{\"HighScore\": 1.5}"};
+  for (const char* t : texts) {
+    dir.write("settings.json", t);
+    SettingsStore store;
+    store.open(dir.path(), reports.sink());
+  }
+  EXPECT_EQ(dir.read("settings.json.corrupt"), texts[0]);
+  EXPECT_EQ(dir.read("settings.json.corrupt.1"), texts[1]);
+  EXPECT_EQ(dir.read("settings.json.corrupt.2"), texts[2]);
+  auto lines = reports.all();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("kept aside as " + dir.file("settings.json.corrupt.1")), std::string::npos) << lines[1];
+}
+
+TEST(SettingsStore, WhatIsNotASmallRegularFileIsMovedAsideAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* why;
+  } cases[] = {
+      {"an endless device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+       "a character device, not a file"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO, not a file"},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "a folder, not a file"},
+      {"a huge valid file",
+       [](const std::string& p) {
+         std::ofstream(p) << "{\"characterName\": \"" << std::string(2 << 20, 'x') << "\", \"CurrentLevel\": 9}";
+       },
+       "larger than the limit of 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    c.make(dir.file("settings.json"));
+    Reports reports;
+    SettingsStore store;
+    store.open(dir.path(), reports.sink());
+    EXPECT_TRUE(store.values().empty()) << c.name;
+    auto lines = reports.all();
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0], "settings: cannot read " + dir.file("settings.json") + ": " + c.why + "; kept aside as " +
+                            dir.file("settings.json.corrupt") + ", starting with empty settings");
+    store.set_int("CurrentLevel", 2);
+    store.flush();
+    EXPECT_EQ(dir.read("settings.json"), "{\"CurrentLevel\":2}\n") << c.name;
+  }
+}
 
 TEST(SettingsStore, AFolderThatCannotBeCreatedIsReportedOnceAndTheGameGoesOnInMemory) {
   TempFolder dir;

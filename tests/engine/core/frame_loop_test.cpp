@@ -110,3 +110,50 @@ TEST(FrameLoop, SteppingFromInsideAFrameIsACheckedError) {
   add_probe(w, w.object("O"), "o", [&](Probe& p) { p.on_update = [&](Probe&) { w->step_frame(0.1f); }; });
   EXPECT_THROW(w.step(), engine::CheckFailure);
 }
+
+namespace {
+
+// Counts how often each hook that it overrides runs; the others keep the base's.
+struct UpdateOnly : Component {
+  GR_COMPONENT(UpdateOnly)
+ public:
+  int* updates = nullptr;
+  void update() override { ++*updates; }
+};
+struct NoHooks : Component {
+  GR_COMPONENT(NoHooks)
+};
+
+}  // namespace
+
+// Components whose frame hooks are the empty defaults drop out of the loop; that
+// must never cost a real hook its call: not one on a slot such a component freed,
+// nor one on an object deactivated and back, nor one added in the middle.
+TEST(FrameLoop, RealHooksRunWhateverEmptyOnesAreSkipped) {
+  TestWorld w;
+  int first = 0, later = 0, reused = 0;
+  GameObject* a = w.object("A");
+  w.add<NoHooks>(a);
+  w.add<UpdateOnly>(a)->updates = &first;
+  GameObject* gone = w.object("Gone");
+  w.add<NoHooks>(gone);
+  w.step(3);
+  EXPECT_EQ(first, 3);
+
+  w->destroy(gone);
+  w.step();  // reclaimed: its component's slot is free for the next one
+  GameObject* b = w.object("B");
+  w.add<UpdateOnly>(b)->updates = &reused;
+  w.add<NoHooks>(b);
+  a->set_active(false);
+  w.step(2);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(reused, 2);
+
+  a->set_active(true);
+  w.add<UpdateOnly>(b)->updates = &later;
+  w.step(2);
+  EXPECT_EQ(first, 6);
+  EXPECT_EQ(reused, 4);
+  EXPECT_EQ(later, 2);
+}

@@ -103,11 +103,14 @@ TEST(TouchInput, FocusLossCancelsFingersAndDropsQueuedInput) {
   in.pointer_move(kFingerA, {40, 10});
   in.pointer_down(kFingerB, {20, 20});  // never shown
   in.inject_key("space");
-  in.cancel_all();
+  EXPECT_FALSE(in.focus_lost());
+  in.lose_focus();
   expect_seen(only_touch(in), TouchPhase::Canceled, {10, 10}, {});
   EXPECT_FALSE(in.key_down("space"));
+  EXPECT_TRUE(in.focus_lost()) << "the game hears of it in the next frame";
   in.next_frame();
   EXPECT_TRUE(in.touches().empty());
+  EXPECT_FALSE(in.focus_lost()) << "and in that frame only";
 }
 
 TEST(TouchInput, InjectedTouchesShowExactlyAsGiven) {

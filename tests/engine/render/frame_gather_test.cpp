@@ -175,6 +175,20 @@ TEST_F(FrameGather, LinesAndTrailsBecomeRibbons) {
   // Each ribbon vertex lies half the width from its point.
   EXPECT_NEAR(distance(d.ribbons[0].position, {0, 0, 1}), 0.1, 1e-4);
 
+  // Tapered: half of 0.5 at the first point, half of 0.1 at the last.
+  line->points = {{0, 0, 1}, {0, 0, 9}};
+  line->width = 0.5f;
+  line->end_width = 0.1f;
+  d = gather();
+  ASSERT_EQ(d.ribbons.size(), 6u);
+  float head = 1e9f, tail = 1e9f;
+  for (const RibbonVertex& v : d.ribbons) {
+    head = std::min(head, std::fabs(distance(v.position, {0, 0, 1}) - 0.25f));
+    tail = std::min(tail, std::fabs(distance(v.position, {0, 0, 9}) - 0.05f));
+  }
+  EXPECT_LT(head, 1e-4f);
+  EXPECT_LT(tail, 1e-4f);
+
   line->visible = false;
   EXPECT_TRUE(gather().ribbons.empty());
 
@@ -243,6 +257,50 @@ TEST_F(FrameGather, ShadowCastersGetASoftBlobOnTheColliderBelow) {
   caster->transform().set_position({0, 20, 2});
   EXPECT_TRUE(gather().ribbons.empty());
   world.remove_system(&physics);
+}
+
+TEST_F(FrameGather, DistantRenderersFormTheirOwnLayerBeyondTheWorldsFog) {
+  Camera* cam = camera({0, 0, 0});
+  cam->far_clip = 400;
+  cam->distant_clip = 20000;
+  cam->distant_fog_start = 100;
+  cam->distant_fog_end = 5000;
+  auto* light = add<Light>(object("Sun"));
+  light->fog_start = 60;
+  light->fog_end = 190;
+  cube({0, 0, 20});  // the world's own
+  auto distant = [&](Vec3 at, float size) {
+    MeshRenderer* r = cube(at);
+    r->distant = true;
+    r->transform().set_local_scale({size, size, size});
+  };
+  for (int i = 0; i < 300; ++i) distant({float(i % 20) * 4 - 40, -20, 300 + float(i / 20) * 200}, 3);
+  distant({0, 0, 5600}, 100);   // past the layer's fog: all sky
+  distant({0, 0, 5040}, 100);   // its near side still shows
+  distant({0, 0, -500}, 100);   // behind the camera
+  distant({200, 40, 8}, 4);      // near, but outside the view
+  FrameDraws d = gather();
+  EXPECT_EQ(opaque_count(d, "cube"), 1u) << "distant renderers are not in the world's batches";
+  int batches = 0;
+  size_t instances = 0;
+  for (const auto& b : d.distant) {
+    batches += !b.empty();
+    instances += b.size();
+  }
+  EXPECT_EQ(batches, 1) << "one batch for the whole layer";
+  EXPECT_EQ(instances, 301u);
+  EXPECT_EQ(d.culled, 3);
+  EXPECT_EQ(d.camera.distant_fog_start, 100);
+  EXPECT_EQ(d.camera.distant_fog_end, 5000);
+  // The layer's projection reaches past the world's far plane: a point 10000
+  // ahead lies inside its depth range and outside the world's.
+  auto depth = [](const Mat4& m, Vec3 p) {
+    float z = m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14];
+    float w = m.m[3] * p.x + m.m[7] * p.y + m.m[11] * p.z + m.m[15];
+    return z / w;
+  };
+  EXPECT_LT(depth(d.camera.distant_view_proj, {0, 0, 10000}), 1);
+  EXPECT_GT(depth(d.camera.view_proj, {0, 0, 10000}), 1);
 }
 
 TEST_F(FrameGather, UnknownMeshesDrawNothingAndSayWhy) {

@@ -116,13 +116,27 @@ TEST(VoxelModel, RefusesBrokenFilesNamingThePlace) {
       {R"({"nodes": [{"name": "A", "pivot": [0, 1]}]})", "nodes[0].pivot: expected [x, y, z]"},
       {R"({"nodes": [{"name": "A", "spin": 1}]})", "nodes[0].spin: unknown key"},
       {R"({"nodes": [{"name": "A"}] )", "bad JSON"},
+      {R"({"voxel_size": 1e39, "nodes": [{"name": "A"}]})", "voxel_size: expected a number above 0 and at most 100"},
+      {R"({"nodes": [{"name": "A", "scale": [1, 1e39, 1]}]})", "nodes[0].scale: a number beyond the range of a float"},
+      {R"({"nodes": [{"name": "A", "voxels": [[2147483647, 0, 0, "a"]]}], "palette": {"a": "#ffffff"}})",
+       "nodes[0].voxels[0]: voxel coordinates run from -4096 to 4096"},
+      {R"({"nodes": [{"name": "A", "size": [100000, 100000, 1], "fill": "a"}], "palette": {"a": "#ffffff"}})",
+       "nodes[0].size: voxel coordinates run from -4096 to 4096"},
+      {R"({"nodes": [{"name": "A", "size": [4096, 4096, 4096], "fill": "a"}], "palette": {"a": "#ffffff"}})",
+       "nodes[0].size: the model paints more than 262144 cells (the limit)"},
+      {R"({"nodes": [{"name": "A", "boxes": [[-2147483648, 0, 0, 2147483647, 0, 0, "a"]]}], "palette": {"a": "#ffffff"}})",
+       "nodes[0].boxes[0]: voxel coordinates run"},
+      {R"({"nodes": [{"name": "A", "boxes": [[0, 0, 0, 64, 64, 64, "a"]]}], "palette": {"a": "#ffffff"}})",
+       "nodes[0].boxes[0]: the model paints more than 262144 cells (the limit)"},
+      {R"({"nodes": [{"name": "A", "boxes": [[0, 0, 0, 39, 39, 39, "a"]]}], "palette": {"a": "#ffffff"}})",
+       "nodes[0]: the model has more than 32768 voxels (the limit)"},
   };
   for (const Case& c : cases) {
     VoxelModel m;
     m.voxel_size = 7;
     std::string error;
     EXPECT_FALSE(parse_voxel_model(c.text, "models/t.json", m, error)) << c.text;
-    EXPECT_NE(error.find("models/t.json: "), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("models/t.json:", 0), 0u) << error;
     EXPECT_NE(error.find(c.place), std::string::npos) << "got: " << error;
     EXPECT_EQ(m.voxel_size, 7) << "a refused file leaves the model untouched";
   }

@@ -1,9 +1,11 @@
-// After the finish the run loop no longer renews the forward speed: the scene's
-// drag and the floor's friction must stop the character before the floor ends,
-// half a wall spacing past the end wall.
+// After the finish the run loop no longer renews the forward speed: the finish
+// brakes the character over the floor that is left, so even the fastest finish
+// at the closest spacing comes to rest on the floor, short of its end half a
+// wall spacing past the end wall.
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "content_world.h"
@@ -19,6 +21,10 @@ struct Finish {
   float speed;      // the run's speed arriving at the end wall
   float spacing;    // the level's wall spacing
 };
+
+void PrintTo(const Finish& c, std::ostream* os) {
+  *os << "level " << c.level << " at " << c.speed << " u/s, spacing " << c.spacing;
+}
 
 class FinishStop : public ::testing::TestWithParam<Finish> {};
 
@@ -48,6 +54,9 @@ TEST_P(FinishStop, WithinTheFloorsLastHalfSpacing) {
 INSTANTIATE_TEST_SUITE_P(Levels, FinishStop,
                          ::testing::Values(Finish{1, 30 + 10.0f / 150, 90},   // the first level
                                            Finish{5, 60, 90},                 // the first bonus level, double speed
-                                           Finish{60, 34, 50}));              // a late level, walls closest together
+                                           Finish{60, 34, 50},                // a late level, walls closest together
+                                           Finish{29, 64, 60},                // a bonus level at spacing 60
+                                           Finish{299, 100, 50},              // a bonus level three hundred levels on
+                                           Finish{300, 150, 50}));            // the super boot there: the longest slide
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST_P(LevelOneRun, ReachesTheEndWallAndAdvancesToLevelTwo) {
   data.write("level1.txt", script);
   std::filesystem::remove(data.file("settings.json"));
 
+  // Without adverts: the win screen's interstitial would hold the game until closed.
   GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
-                          "--script", data.file("level1.txt")});
+                          "--ad-fill", "never", "--script", data.file("level1.txt")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto dumps = dumps_of(run.out);
   ASSERT_EQ(dumps.size(), 2u) << run.out;

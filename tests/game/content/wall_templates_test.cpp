@@ -10,9 +10,11 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content_world.h"
+#include "engine/core/random_source.h"
 #include "game/level/wall.h"
 #include "platform/physics.h"
 
@@ -55,10 +57,17 @@ TEST(WallTemplates, EveryLevelOfEachModeDrawsFromAtLeastThree) {
 
 // Every solid part is deadly: a collider that is neither tagged "BarrierCube"
 // nor "deathWall" would stop the character without ending the run.
+// A light loose body (a dynamic one of a quarter of the character's mass or
+// less, such as a small figure) is knocked aside and stops nobody.
+bool loose(const GameObject& o) {
+  const Rigidbody* rb = o.get_component<Rigidbody>();
+  return rb && !rb->is_kinematic() && rb->mass() <= 0.25f;
+}
+
 void expect_solid_parts_kill(const GameObject& o, const std::string& where) {
   for (const auto& c : o.components()) {
     auto* col = dynamic_cast<const Collider*>(c.get());
-    if (col && !col->is_trigger()) {
+    if (col && !col->is_trigger() && !loose(o)) {
       EXPECT_TRUE(o.tag() == "BarrierCube" || o.tag() == "deathWall") << where << "/" << o.name();
     }
   }
@@ -99,21 +108,70 @@ struct Move {
 constexpr float kHalf = 0.45f;       // half the character's depth at full size
 constexpr float kWallAt = 30;        // where the template is placed, in front of the start at z = 0
 
-std::vector<Row> rows_of(const TemplateRef& t, float z) {
-  std::map<int, Row> rows;  // by forward offset in hundredths
-  const Transform& root = t.root()->transform();
-  for (int i = 0; i < root.child_count(); ++i) {
-    const GameObject& part = root.child(i)->game_object();
+// Whether a part turns about its own x axis (or hangs under one that does):
+// its depth along the run is then the circle it sweeps.
+bool rolls(const GameObject& o, const Transform& root) {
+  for (const Transform* t = &o.transform(); t && t != &root; t = t->parent())
+    for (const auto& c : t->game_object().components())
+      if (std::string_view(c->type_name()) == "WallMoveRotationX") return true;
+  return false;
+}
+
+// Moving parts: anything but the wall's range, meshes and colliders.
+bool has_moving_parts(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const std::string_view type = c->type_name();
+    if (type != "Wall" && type != "MeshRenderer" && type != "BoxCollider" && type != "SphereCollider") return true;
+  }
+  const Transform& t = o.transform();
+  for (int i = 0; i < t.child_count(); ++i)
+    if (has_moving_parts(t.child(i)->game_object())) return true;
+  return false;
+}
+
+// The forward offset of a part from the template's root (rest poses are not
+// turned, so offsets add up).
+float offset_z(const Transform& part, const Transform& root) {
+  float z = 0;
+  for (const Transform* t = &part; t && t != &root; t = t->parent()) z += t->local_position().z;
+  return z;
+}
+
+void collect_rows(const Transform& node, const Transform& root, float z, std::map<int, Row>& rows) {
+  for (int i = 0; i < node.child_count(); ++i) {
+    const Transform& child = *node.child(i);
+    const GameObject& part = child.game_object();
+    collect_rows(child, root, z, rows);
     if (!part.compare_tag("BarrierCube") && !part.compare_tag("deathWall")) continue;
-    const float cz = part.transform().local_position().z, half = part.transform().local_scale().z / 2;
+    const Vec3 s = child.local_scale();
+    const float cz = offset_z(child, root);
+    const float half = rolls(part, root) ? std::max(s.y, s.z) / 2 : s.z / 2;
     Row& r = rows[static_cast<int>(std::lround(cz * 100))];
     const bool fresh = r.front == 0 && r.back == 0;
     r.front = fresh ? z + cz - half : std::min(r.front, z + cz - half);
     r.back = fresh ? z + cz + half : std::max(r.back, z + cz + half);
   }
+}
+
+std::vector<Row> rows_of(const TemplateRef& t, float z) {
+  std::map<int, Row> rows;  // by forward offset in hundredths
+  collect_rows(t.root()->transform(), t.root()->transform(), z, rows);
   std::vector<Row> out;
   for (auto& [key, r] : rows) out.push_back(r);
   return out;
+}
+
+// The far end of everything in a template that can act on the character
+// (deadly parts, trigger zones), as a forward offset from its root.
+float reach_of(const Transform& node, const Transform& root) {
+  float far = 0;
+  for (int i = 0; i < node.child_count(); ++i) {
+    const Transform& child = *node.child(i);
+    far = std::max(far, reach_of(child, root));
+    if (child.game_object().get_component<Collider>())
+      far = std::max(far, offset_z(child, root) + child.local_scale().z / 2);
+  }
+  return far;
 }
 
 enum class Outcome { Passed, Died, Stuck };
@@ -121,15 +179,24 @@ enum class Outcome { Passed, Died, Stuck };
 // Runs the character at the speed of `level` into one copy of `tmpl` (the
 // scene's own walls cleared away) and plays `plan`, one move per row, for rows
 // 0..last. Passed: alive and past row `last`.
-Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan, size_t last) {
+// A moving template is placed `phase` frames before the run starts, so its
+// parts meet the character at another point of their motion.
+Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan, size_t last,
+                int phase = 0) {
   ContentWorld w;
   PlayerController::Mode = hard;
   w.store(hard ? "CurrentLevel" : "CurrentLevelEasy", level);
   if (!w.load()) return Outcome::Stuck;
   w.step();
   w.clear_level();
+  // The phase also varies the draws of the template's own start (where a
+  // creature stands, how a rock is thrown).
+  engine::seed_random(1000 + static_cast<uint64_t>(phase));
   scene::instantiate(tmpl, {0, 0, kWallAt}, Quat{});
   const std::vector<Row> rows = rows_of(tmpl, kWallAt);
+  // Past the last row is not yet past a moving template: its zones reach on.
+  const float beyond = kWallAt + reach_of(tmpl.root()->transform(), tmpl.root()->transform()) + kHalf;
+  w.step(phase);
   w.click("/Canvas/StartUI/StartButton");
   w.step();
   // The run at the level's speed, as after a respawn.
@@ -142,7 +209,11 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
     if (p.y < -1) return Outcome::Died;
     size_t row = 0;
     while (row < rows.size() && p.z - kHalf > rows[row].back) ++row;
-    if (row > last) return Outcome::Passed;
+    if (row > last && (last + 1 < rows.size() || p.z > beyond)) return Outcome::Passed;
+    if (row >= rows.size()) {
+      w.swiping() ? w.swipe_frame() : w.step();
+      continue;
+    }
     const Move& m = plan[row];
     if (!w.swiping()) {
       if (std::fabs(p.x - m.lane) > 0.01f) {
@@ -165,7 +236,7 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
 // kept when the character gets past that row alive with the earlier rows'
 // moves replayed; a dead end backs up to the row before.
 bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& plan, size_t row, size_t rows,
-           std::string& trace) {
+           std::string& trace, int phase) {
   if (row == rows) return true;
   std::vector<float> lanes;
   if (hard)
@@ -180,16 +251,16 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
   for (float lane : lanes) options.push_back({Move::Run, lane, 0});
   for (float d : {1.f, 3.f, 6.f, 9.f})
     for (float lane : lanes) options.push_back({Move::Crouch, lane, d});
-  for (float d : {1.f, 3.f, 5.f, 8.f, 11.f})
+  for (float d : {1.f, 3.f, 5.f, 8.f, 11.f, 14.f})
     for (float lane : lanes) options.push_back({Move::Jump, lane, d});
   plan.resize(rows);
   for (const Move& m : options) {
     plan[row] = m;
-    if (attempt(hard, level, tmpl, plan, row) != Outcome::Passed) continue;
+    if (attempt(hard, level, tmpl, plan, row, phase) != Outcome::Passed) continue;
     const char* kind = m.kind == Move::Run ? "run" : m.kind == Move::Jump ? "jump" : "crouch";
     const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " + std::to_string(m.lane) +
                              " at " + std::to_string(m.distance);
-    if (solve(hard, level, tmpl, plan, row + 1, rows, trace)) {
+    if (solve(hard, level, tmpl, plan, row + 1, rows, trace, phase)) {
       trace = here + trace;
       return true;
     }
@@ -212,15 +283,47 @@ TEST(WallTemplates, WrongMovesDie) {
       {"prefabs/walls/high_bar.json", true, {Move::Jump, -0.5f, 3}},
       {"prefabs/walls/gap_left.json", true, {Move::Run, 0.5f, 0}},
       {"prefabs/walls3/easy_gap_right.json", false, {Move::Jump, -0.5f, 3}},
+      // No pad under the character: the tall wall stops it.
+      {"prefabs/hazards/riser_launch.json", true, {Move::Run, -0.5f, 0}},
+      {"prefabs/hazards/easy_riser_launch.json", false, {Move::Run, -0.5f, 0}},
+      // Past the gate's lane without its button: the gate stays shut.
+      {"prefabs/hazards/button_gate.json", true, {Move::Run, 1.5f, 0}},
+      {"prefabs/hazards/easy_button_gate.json", false, {Move::Run, -0.5f, 0}},
+      // Under the blade.
+      {"prefabs/hazards/windmill.json", true, {Move::Run, -0.5f, 0}},
+      {"prefabs/hazards/easy_windmill.json", false, {Move::Run, -0.5f, 0}},
+      {"prefabs/hazards/log_roller.json", true, {Move::Run, -0.5f, 0}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(attempt(c.hard, 1, TemplateRef{c.path}, {c.move}, 0), Outcome::Died) << c.path;
+}
+
+// A spinner leaves a lane that its blade never reaches, whenever the
+// character comes: the way round it does not depend on the blade's timing.
+TEST(WallTemplates, SpinnersLeaveALaneFreeAtEveryPointOfTheirTurn) {
+  ContentWorld keep_alive;
+  ASSERT_TRUE(keep_alive.load());
+  struct Case {
+    const char* path;
+    bool hard;
+    float lane;
+    int level;
+  };
+  const Case cases[] = {
+      {"prefabs/hazards/windmill.json", true, 2.5f, 10},   {"prefabs/hazards/windmill.json", true, -2.5f, 300},
+      {"prefabs/hazards/easy_windmill.json", false, 1.5f, 11}, {"prefabs/hazards/easy_windmill.json", false, 1.5f, 300},
+  };
+  for (const Case& c : cases)
+    for (int phase = 0; phase < 72; phase += 8)  // 1.2 s: the blade's half turn
+      EXPECT_EQ(attempt(c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase), Outcome::Passed)
+          << c.path << " lane " << c.lane << " level " << c.level << " after " << phase << " frames";
 }
 
 struct Passage {
   std::string path;
   bool hard;
   int level;
+  int phase = 0;  // frames the template moves before the run starts
 };
 
 std::vector<Passage> passages() {
@@ -232,15 +335,21 @@ std::vector<Passage> passages() {
       const Wall& wall = wall_of(t);
       // The slowest and the fastest run the template meets (levels past 300
       // run at 50 units per second and more: the walls are tested up to there).
-      out.push_back({t.path, hard, wall.minLevel + 1});
-      out.push_back({t.path, hard, std::min(wall.maxLevel - 1, 300)});
+      // A moving template is met at several points of its motion (spinners
+      // turn half a circle in 1.2 seconds).
+      const std::vector<int> phases =
+          has_moving_parts(*t.root()) ? std::vector<int>{0, 11, 23, 37} : std::vector<int>{0};
+      for (int phase : phases) {
+        out.push_back({t.path, hard, wall.minLevel + 1, phase});
+        out.push_back({t.path, hard, std::min(wall.maxLevel - 1, 300), phase});
+      }
     }
   }
   return out;
 }
 
 void PrintTo(const Passage& p, std::ostream* os) {
-  *os << p.path << (p.hard ? " (Hard" : " (Easy") << " level " << p.level << ")";
+  *os << p.path << (p.hard ? " (Hard" : " (Easy") << " level " << p.level << ", phase " << p.phase << ")";
 }
 
 class Passable : public ::testing::TestWithParam<Passage> {};
@@ -254,8 +363,8 @@ TEST_P(Passable, ByTheCharactersOwnMoves) {
   ASSERT_GT(rows, 0u);
   std::vector<Move> plan;
   std::string trace;
-  EXPECT_TRUE(solve(p.hard, p.level, tmpl, plan, 0, rows, trace))
-      << p.path << " cannot be passed at level " << p.level;
+  EXPECT_TRUE(solve(p.hard, p.level, tmpl, plan, 0, rows, trace, p.phase))
+      << p.path << " cannot be passed at level " << p.level << " after " << p.phase << " frames";
   RecordProperty("solution", trace);
 }
 
@@ -263,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, Passable, ::testing::ValuesIn(passages()),
                          [](const ::testing::TestParamInfo<Passage>& info) {
                            std::string name = info.param.path.substr(info.param.path.rfind('/') + 1);
                            name = name.substr(0, name.find('.'));
-                           return name + "_level" + std::to_string(info.param.level);
+                           return name + "_level" + std::to_string(info.param.level) +
+                                  (info.param.phase ? "_phase" + std::to_string(info.param.phase) : "");
                          });
 
 }  // namespace

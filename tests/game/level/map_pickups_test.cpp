@@ -343,3 +343,18 @@ TEST_F(Pickups, ABonusLevelHasThreeHundredStarsDoubleSpeedFasterMusicAndNothingE
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pickups, ATemplateCountdownAtTheTopOfA32BitIntegerNeverWraps) {
+  // The countdown is drawn from 0 to maksLevel: with maksLevel at the top, a wrap
+  // made the range empty and the power-up came every level.
+  power_up("Greedy", INT32_MAX);
+  mc->createMap();
+  ASSERT_EQ(countdowns().size(), 1u);
+  EXPECT_GT(countdowns()[0], 1000);
+  for (int build = 0; build < 5; ++build) mc->createMap();
+  EXPECT_LE(copies_of("Greedy"), 1);
+}
+
+}  // namespace

@@ -30,22 +30,29 @@ TEST(LoadingScreen, TextCyclesThroughThreeDotsEveryHalfSecond) {
   }
 }
 
-TEST(LoadingScreen, OnlineTheGameIsHeldFiveSecondsWithTheBarFull) {
+// The bar shows the whole wait: it rises in every frame of the hold and is
+// never full before the game scene is shown.
+TEST(LoadingScreen, OnlineTheGameIsHeldFiveSecondsWhileTheBarFills) {
   LoadingWorld w;
   w.online(true);
   ASSERT_TRUE(w.open());
   w.step();
-  EXPECT_LT(w.get<Slider>("/Canvas/Progress").value(), 1.0f) << "nothing is read yet";
+  const Slider& bar = w.get<Slider>("/Canvas/Progress");
+  EXPECT_LT(bar.value(), bar.max_value * 0.1f) << "the wait has just begun";
   w.wait_until_read();
 
+  float last = bar.value();
   for (int frame = 2; frame < 20; ++frame) {
     w.step();
     ASSERT_EQ(w.scene(), "Loading") << "frame " << frame << " is before the fifth second";
+    EXPECT_GT(bar.value(), last) << "frame " << frame;
+    EXPECT_LT(bar.value(), bar.max_value) << "frame " << frame;
+    last = bar.value();
   }
   EXPECT_FALSE(w.operation()->allow_activation());
   EXPECT_FLOAT_EQ(w.operation()->progress(), 0.9f);
   EXPECT_FLOAT_EQ(game_test::get<float>(w.level_loader(), "_time"), 19 * LoadingWorld::kDt);
-  EXPECT_FLOAT_EQ(w.get<Slider>("/Canvas/Progress").value(), 1.0f) << "ready and waiting shows as full";
+  EXPECT_NEAR(bar.value(), bar.min_value + 0.95f * (bar.max_value - bar.min_value), 1e-4f) << "4.75 s of 5";
 
   w.step();  // frame 20 ends the fifth second
   EXPECT_TRUE(w.operation()->is_done());

@@ -11,22 +11,34 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/app/reachability.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/world_system.h"
 #include "game/content/content_world.h"
 #include "game/progression/level_loader.h"
 #include "platform/scene_loading.h"
 
 namespace loading_test {
 
+// Keeps the loading screen's background load from the frame that started it.
+// Registered before the scene loader, so it runs ahead of the loader's end of
+// frame, in which the game scene may already replace the loading screen.
+class LoadCatcher : public engine::WorldSystem {
+ public:
+  void late_frame(engine::World&) override {
+    if (load) return;
+    if (auto* loader = scene::find_first<LevelLoader>()) load = loader->operation();
+  }
+  std::shared_ptr<AsyncSceneLoad> load;
+};
+
 class LoadingWorld : public content_test::ContentWorld {
  public:
   static constexpr float kDt = 0.25f;
 
-  LoadingWorld() { set_frame_dt(kDt); }
+  LoadingWorld() : catcher_(add_system<LoadCatcher>()) { set_frame_dt(kDt); }
   ~LoadingWorld() { engine::force_reachability(std::nullopt); }
 
   void online(bool on) { engine::force_reachability(on); }
@@ -35,27 +47,23 @@ class LoadingWorld : public content_test::ContentWorld {
   const std::string& text(std::string_view path) { return get<Text>(path).text(); }
 
   LevelLoader& level_loader() { return get<LevelLoader>("/LevelLoader"); }
-  // The background load, kept past the loading screen's end.
-  std::shared_ptr<AsyncSceneLoad> operation() {
-    if (!op_) op_ = level_loader().operation();
-    return op_;
-  }
+  // The background load, from the first frame on (also once the game scene has
+  // replaced the loading screen).
+  std::shared_ptr<AsyncSceneLoad> operation() { return catcher_.load; }
 
   // Real time passes, frames do not, until the worker has read every file of
-  // "Game" (the load then waits for the main thread at 0.85).
+  // "Game" (the load then waits only for the main thread).
   void wait_until_read() {
     auto op = operation();
     ASSERT_TRUE(op) << "the load has not started";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (op->progress() < 0.85f && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(op->progress(), 0.85f) << "the game scene was not read within 30 s";
-    // The worker marks its files read just after the last progress step.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto* load = dynamic_cast<engine::AsyncLoad*>(op.get());
+    ASSERT_NE(load, nullptr);
+    load->wait_for_reads();
+    ASSERT_FALSE(load->failed());
   }
 
  private:
-  std::shared_ptr<AsyncSceneLoad> op_;
+  LoadCatcher& catcher_;
 };
 
 }  // namespace loading_test

@@ -43,7 +43,8 @@ TEST_F(Contacts, AWallKillsAndTheDeathRoutineHoldsTheCharacterOnTheDeathScreen) 
   EXPECT_TRUE(w.animator().get_bool(PlayerController::Die));
   EXPECT_FALSE(w.animator().get_bool(PlayerController::RunForward));
   EXPECT_TRUE(CameraController::Shaketrue);
-  EXPECT_FLOAT_EQ(game_test::get<float>(w.pc(), "_countDownto"), 5);
+  // Set to 5 by the contact; the death screen's countdown has run one frame.
+  EXPECT_FLOAT_EQ(game_test::get<float>(w.pc(), "_countDownto"), 5 - game_time::delta_time());
 
   settings::set_int("HighGoldScore", 321);
   w.step();
@@ -94,8 +95,10 @@ TEST_F(Contacts, NoRespawnWhileAContinueIsUnderWay) {
     PlayerController::AdsFlag = c.ads;
     Tz_GoogleAdmob::AdsTrue = c.paid;
     GameController::IsGameOver = true;
-    w.step(400);
-    EXPECT_EQ(!GameController::IsGameOver, c.respawns) << c.gold << c.ads << c.paid;
+    for (int i = 0; i < 400 && GameController::IsGameOver; ++i) w.step();
+    // A continue puts the character past the death point and the run goes on;
+    // a respawn holds it at the level start.
+    EXPECT_EQ(w.player_pos().z < 1, c.respawns) << c.gold << c.ads << c.paid;
     EXPECT_EQ(w.pc().is_invoking("ReSpawn"), false) << "pending at the end of a frame";
     PlayerController::GoldFlag = PlayerController::AdsFlag = Tz_GoogleAdmob::AdsTrue = false;
     w.pc().ReSpawn();
@@ -181,6 +184,18 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
 
 INSTANTIATE_TEST_SUITE_P(Scores, EndWallCredit,
                          ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true}, Credit{2500, 0, true}));
+
+TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {
+  settings::set_int("HighScore", INT32_MAX - 100);
+  settings::set_int("HighGoldScore", INT32_MAX - 3);
+  ScoreController::LevelScore = 2500;
+  ScoreController::LevelGold = 12;
+  GameObject& end = w.find("/EndWall");
+  w.pc().on_trigger_enter(Contact{nullptr, &end, "EndWall"});
+  EXPECT_EQ(settings::get_int("HighScore"), INT32_MAX);
+  EXPECT_EQ(settings::get_int("HighGoldScore"), INT32_MAX) << "a balance near the top never turns into a debt";
+  EXPECT_EQ(ScoreController::HighScore, INT32_MAX);
+}
 
 TEST_F(Contacts, WinAnimationAddsTheConoJumpOnlyForCono) {
   GameObject& end = w.find("/EndWall");

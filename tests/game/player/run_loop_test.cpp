@@ -65,7 +65,9 @@ TEST_F(RunLoop, RecoversACharacterPushedOffTheLanesToTheHomeLane) {
     bool recovered;
   };
   for (Case c : {Case{false, 1.6f, true}, Case{false, 1.5f, false}, Case{false, -2.6f, true}, Case{false, -2.5f, false},
-                 Case{true, 3.6f, true}, Case{true, 3.5f, false}, Case{true, -3.6f, true}}) {
+                 Case{true, 3.6f, true}, Case{true, 3.5f, false}, Case{true, -3.6f, true},
+                 // The drift a wall's stop leaves is no push off the lanes.
+                 Case{false, 1.5002f, false}, Case{false, -2.5002f, false}, Case{true, 3.5002f, false}}) {
     PlayerController::Mode = c.hard;
     const float z = w.player_pos().z;
     const float x = after_frame_at(c.x);
@@ -74,7 +76,7 @@ TEST_F(RunLoop, RecoversACharacterPushedOffTheLanesToTheHomeLane) {
       EXPECT_NEAR(w.player_pos().y, 1, 0.1) << c.x;
       EXPECT_GT(w.player_pos().z, z) << "the run goes on";
     } else {
-      EXPECT_FLOAT_EQ(x, c.x);
+      EXPECT_NEAR(x, c.x, 1e-3f);
     }
     w.player().transform().set_position({-0.5f, 0.5f, w.player_pos().z});
     w.step(20);

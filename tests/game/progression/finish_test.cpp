@@ -38,6 +38,16 @@ class Finish : public ::testing::Test {
   GameWorld w;
 };
 
+TEST_F(Finish, TheLevelCounterStopsAtTheTopOfA32BitInteger) {
+  for (bool hard : {false, true}) {
+    start(hard, INT32_MAX);
+    reach_the_end();
+    w.step_seconds(5.1f);
+    EXPECT_EQ(hard ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy, INT32_MAX);
+    EXPECT_EQ(settings::get_int(hard ? "CurrentLevel" : "CurrentLevelEasy"), INT32_MAX) << "never wraps negative";
+  }
+}
+
 TEST_F(Finish, RunningEasyLevelOneToTheEndWallAdvancesToLevelTwoFiveSecondsLater) {
   start();
   for (int i = 0; i < 2000 && !get<bool>(w.finish(), "_win"); ++i) w.step();

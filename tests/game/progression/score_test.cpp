@@ -93,12 +93,15 @@ TEST_F(Score, ShowsScoreAndGoldOnTheFirstWidgetsOnly) {
   EXPECT_EQ(ScoreController::LevelGold, 12);
 }
 
-TEST_F(Score, KeepsCountingWhilePausedAndWrapsLikeA32BitInteger) {
+TEST_F(Score, KeepsCountingWhilePausedAndStopsAtTheEndsOfA32BitInteger) {
   w->clock().time_scale = 0;
   EXPECT_EQ(score_at(10, 1), 38);
-  // Far beyond the float range of an int the distance saturates instead of
-  // being undefined, and the product wraps.
-  EXPECT_EQ(score_at(1e12f, 1), static_cast<int32_t>(static_cast<uint32_t>((int64_t{INT32_MAX} + 9) * 2)));
+  // Far beyond the range of an int the distance, the sum and the product stop at
+  // the ends instead of wrapping to the other sign.
+  EXPECT_EQ(score_at(1e12f, 1), INT32_MAX);
+  EXPECT_EQ(score_at(-1e12f, 1), INT32_MIN);
+  EXPECT_EQ(score_at(10, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(score_at(1e9f, 3), INT32_MAX);
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(ScreenFlow, BackKeyPausesAndResumesThroughTimeAloneAndOnlyWhileAPanelButt
   EXPECT_TRUE(w.shown("/Canvas/GameUI"));
 }
 
-TEST_F(ScreenFlow, PausedByButtonAndResumedByBackKeyLeavesTheCharacterIdle) {
+// The back key on the pause panel is its resume button: a player is never left
+// in a running game that ignores the swipes.
+TEST_F(ScreenFlow, PausedByButtonAndResumedByBackKeyRunsAgain) {
   w.click("/Canvas/StartUI/StartButton");
   w.step(5);
   w.click("/Canvas/GameUI/PauseButton");
@@ -100,7 +102,36 @@ TEST_F(ScreenFlow, PausedByButtonAndResumedByBackKeyLeavesTheCharacterIdle) {
   w.step();
   EXPECT_EQ(game_time::time_scale(), 1);
   EXPECT_TRUE(w.shown("/Canvas/GameUI"));
+  EXPECT_FALSE(w.shown("/Canvas/PauseUI"));
+  EXPECT_TRUE(w.pc().enabled());
+  const float z = w.player_pos().z;
+  w.step(10);
+  EXPECT_GT(w.player_pos().z, z + 2) << "runs on";
+}
+
+// The engine holds the frames while the window has no focus; the player comes
+// back to the pause panel and resumes by choice.
+TEST_F(ScreenFlow, LosingTheFocusShowsThePausePanelDuringARunOnly) {
+  w.input.lose_focus();
+  w.step();
+  EXPECT_EQ(game_time::time_scale(), 1) << "start screen: nothing to pause";
+  EXPECT_FALSE(w.shown("/Canvas/PauseUI"));
+
+  w.click("/Canvas/StartUI/StartButton");
+  w.step(5);
+  w.input.lose_focus();
+  w.step();
+  EXPECT_EQ(game_time::time_scale(), 0);
+  EXPECT_TRUE(w.shown("/Canvas/PauseUI"));
+  EXPECT_FALSE(w.shown("/Canvas/GameUI"));
   EXPECT_FALSE(w.pc().enabled());
+  w.step(10);
+  EXPECT_TRUE(w.shown("/Canvas/PauseUI")) << "stays paused";
+
+  w.click("/Canvas/PauseUI/ResumeButton");
+  const float z = w.player_pos().z;
+  w.step(10);
+  EXPECT_GT(w.player_pos().z, z + 2) << "runs on";
 }
 
 TEST_F(ScreenFlow, RestartFromPauseRunsAgainFromTheLevelStartInTheNextFrame) {

@@ -1,0 +1,14 @@
+// Play scripts: any text is a script or a refusal with its line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/app/play_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  engine::ParsedScript s = engine::parse_play_script(text, "fuzz.play");
+  if (!s.error.empty() && !s.script.commands.empty()) std::abort();
+  return 0;
+}

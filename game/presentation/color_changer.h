@@ -1,0 +1,43 @@
+#pragma once
+// The bonus floor's colour cycling, on the floor object. While ColorBonusFlag
+// is set, the floor's colour fades toward a randomly chosen palette entry at
+// LerpTime per second and a new target is drawn several times a second; stopping
+// gives the floor its normal colour again.
+//
+// Scene-set: Colors, at least 21 entries: 0 to 19 are the bonus palette, 20 is
+// the floor's normal colour. With fewer, the missing entries are skipped (no
+// fade toward them, no colour restored) rather than read past the list.
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/render.h"
+
+class ColorChanger : public Component {
+  GR_COMPONENT(ColorChanger)
+ public:
+  void reflect(Reflector& r) override;
+  void awake() override;
+  void update() override;
+
+  // Starts the flicker from the floor's present colour. Called when a bonus
+  // level is built; any phase.
+  void setColorFlag();
+  // Stops the flicker and sets the normal colour (entry 20) at once. Called
+  // when a bonus level is cleared away; any phase.
+  void setNonColorFlag();
+  // One frame of the flicker (frame phase: uses the frame time).
+  void ColorLerp();
+
+  static constexpr float LerpTime = 10;  // rate of the fades, per second
+  static constexpr int kPaletteSize = 20;   // the flicker targets 0 to 19
+  static constexpr int kNormalColor = 20;   // the floor's own colour
+
+  std::vector<Color> Colors;
+  bool ColorBonusFlag = false;
+
+ private:
+  ComponentRef<MeshRenderer> _mr;
+  int _colorIndex = 0;  // the entry faded toward
+  float t = 0;          // progress toward the next change of target, 0 to 1
+};
