@@ -213,6 +213,22 @@ try {
   check('the screenshot shows the game (many colours)', colours.size > 200, `${colours.size} colours`);
   check('the sky is at the top (blue above all)', b / n > r / n + 20 && b / n > 120, `top rgb ${(r / n).toFixed(0)},${(g / n).toFixed(0)},${(b / n).toFixed(0)}`);
 
+  // A hidden page (a phone switching apps) stands still, and goes on when shown.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hidden = await dump(page, 'Player');
+  for (let i = 0; i < 30; i++) await nextFrame(page);
+  const still = await dump(page, 'Player');
+  check('a hidden page stands still', still.frame === hidden.frame && still.time === hidden.time,
+    `frame ${hidden.frame} -> ${still.frame}`);
+  await setHidden(false);
+  await until(page, 'Player', (d) => d.frame > still.frame + 5, 'the game to go on when shown', 20000);
+  check('a page shown again goes on', true);
+
   // Left alone, the run meets a wall.
   const dead = await until(page, 'Player DeathUI', (d) => d.statics['PlayerController.isDeath'] === true, 'a death', 90000);
   check('running into a wall kills Grumlet', true);
