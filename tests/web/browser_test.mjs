@@ -197,6 +197,10 @@ try {
   await tap(page, cdp, bx, by);
   const running = await until(page, 'Player StartUI', (d) => !object(d, 'StartUI')?.active, 'the run to start after the tap', 20000);
   check('a tap on PLAY starts the run', true);
+  // The tap let the page's sound start: the mix is queued ahead of the card.
+  await page.waitForFunction(() => Module.grAudio && Module.grAudio.ctx.state === 'running' &&
+    Module.grAudio.end > Module.grAudio.ctx.currentTime, null, { timeout: 20000 });
+  check('the sound plays through Web Audio after the first tap', true);
 
   const x0 = object(running, 'Player').position[0];
   await swipeLeft(page, cdp);
@@ -241,6 +245,19 @@ try {
     `${JSON.stringify(again.settings)} vs ${JSON.stringify(stored)}`);
   const kept = await page.evaluate(() => window.localStorage.getItem('grumlet-run/settings.json'));
   check("the store is in the browser's storage", kept && JSON.parse(kept).HighScore === stored.HighScore, kept);
+
+  // ---- a phone: the canvas fills its portrait screen in device pixels ----------
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const phonePage = await phone.newPage();
+  await phonePage.goto(base);
+  await until(phonePage, 'StartButton', (d) => d.scene === 'Game' && object(d, 'StartButton')?.active, 'the start screen on a phone');
+  const size = await phonePage.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollH: document.documentElement.scrollHeight };
+  });
+  check("on a phone the canvas fills the screen in device pixels", size.w === 780 && size.h === 1688 && size.scrollH <= 844,
+    JSON.stringify(size));
+  await phone.close();
   code = failed === 0 ? 0 : 1;
 } catch (e) {
   failed++;
