@@ -157,8 +157,12 @@ void Renderer::draw_scene() {
   int w = 0, h = 0;
   window_.drawable_size(w, h);
   ui_->font().trim();
-  gather_frame(library_, w, h, frame_);
+  // The first frame shows the sky and the UI's texts and colours at once; the
+  // models (reading them, their uploads, the mesh shader's first build, model
+  // pictures) follow a frame later, so the window has a picture sooner.
+  gather_frame(library_, w, h, frame_, frames_drawn_ > 0);
   draw(frame_, w, h);
+  ++frames_drawn_;
 }
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
@@ -227,6 +231,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   // The UI first gathers (which may draw new model pictures off screen), so the
   // main pass below runs without state changes in between.
   PictureLookup lookup = [this](const std::string& sprite, int w, int h, float uv[4]) {
+    if (frames_drawn_ == 0) return false;  // see draw_scene
     return pictures_->lookup(sprite, w, h, uv,
                              [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
   };

@@ -72,7 +72,9 @@ constexpr float kJump = 100;
 const std::map<std::string, float>& level_one_moves() {
   static const std::map<std::string, float> moves = {
       {"GapMiddle", -0.5f}, {"GapLeft", -1.5f}, {"GapRight", 1.5f}, {"LowBar", kJump},
-      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump}};
+      {"GapPair", -2.5f}, {"BarHalf", kJump},
+      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump},
+      {"EasyMiddleBlock", -2.5f}, {"EasyBarAndBlock", kJump}};
   return moves;
 }
 
