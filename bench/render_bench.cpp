@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "bench/bare_gl.h"
+#include "engine/ads/ad_network.h"
+#include "engine/ads/ad_system.h"
 #include "engine/animation/animation_types.h"
 #include "engine/app/settings_store.h"
 #include "engine/core/random_source.h"
@@ -27,6 +29,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
+#include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/assets/assets_dir.h"
@@ -203,7 +206,8 @@ BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime
 // background cubes hidden (what the scenery costs, in the same run).
 void BM_GameScene(benchmark::State& state) {
   register_types();
-  engine::types().reset_statics();  // each run starts the game afresh
+  engine::types().reset_statics();  // each run starts the game afresh, on the same level
+  engine::seed_random(1);
   engine::World world;
   engine::PhysicsSystem physics;
   world.add_system(&physics);
@@ -240,6 +244,54 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["ui_quads"] = st.ui_quads;
 }
 BENCHMARK(BM_GameScene)->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// The advert screen: the Game scene a second into a run with a rewarded
+// video's house advert in front (the world paused behind it), drawn through
+// the renderer's frame phase as the game draws it.
+void BM_AdvertScreen(benchmark::State& state) {
+  register_types();
+  engine::types().reset_statics();
+  engine::AdNetwork network(engine::AdClocking::Frames);
+  engine::World world;
+  engine::PhysicsSystem physics;
+  engine::AdSystem ads(network);
+  world.add_system(&ads);
+  world.add_system(&physics);
+  engine::SceneLoader loader(world);
+  Session s;
+  if (!s.open()) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  if (auto status = loader.load_now("Game"); !status) {
+    state.SkipWithError(status.error().text().c_str());
+    return;
+  }
+  for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
+  if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
+    if (auto* b = start->get_component<Button>()) b->click();
+  for (int i = 0; i < 80 && !network.video_loaded(); ++i) world.step_frame(1.0f / 60);
+  network.show_video();
+  world.step_frame(1.0f / 60);
+  if (!network.in_front()) {
+    state.SkipWithError("no advert in front");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) {
+    s.renderer->render(world);
+    s.window->swap();
+  }
+  for (auto _ : state) {
+    s.renderer->render(world);
+    s.window->swap();
+  }
+  glFinish();
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = st.draw_calls;
+  state.counters["ui_quads"] = st.ui_quads;
+}
+BENCHMARK(BM_AdvertScreen)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The floor under every number above: clearing the window and showing it, with
 // nothing drawn (what the driver and the X server cost per frame).

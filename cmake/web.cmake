@@ -67,12 +67,28 @@ function(gr_web_page target)
     # Only the frame loop's callers wait; everything else stays as it is (exception
     # handling calls through JavaScript, which the automatic analysis cannot follow).
     "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::run_game*','engine::run_windowed*']"
-    "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump']"
-    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','ENV']"
+    "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${GR_WEB_FONT}@${GR_WEB_FONT}")
   # A changed asset packs the data file again.
   file(GLOB_RECURSE _assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+endfunction()
+
+# Clang, unlike GCC, instantiates every virtual member of a reference to a
+# component (ComponentRef<T>) where the reference is declared, so it needs T's
+# whole class even in files that only name it. The web build gives every game
+# file the whole set of game classes.
+function(gr_web_complete_types target)
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.h)
+  list(SORT _headers)
+  set(_text "// Every game class, for the web build (cmake/web.cmake).\n#pragma once\n")
+  foreach(h ${_headers})
+    string(APPEND _text "#include \"${h}\"\n")
+  endforeach()
+  set(_umbrella ${CMAKE_BINARY_DIR}/web-include/all_game_classes.h)
+  file(CONFIGURE OUTPUT ${_umbrella} CONTENT "${_text}")
+  target_compile_options(${target} PRIVATE "SHELL:-include ${_umbrella}")
 endfunction()

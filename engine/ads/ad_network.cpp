@@ -83,7 +83,9 @@ void AdNetwork::start_load(ads::AdSender target, Slot& slot, const ads::AdReques
     std::lock_guard lock(mutex_);
     jobs_.push_back(job);
     in_flight_.push_back({job.id, job.due_frame});
+#ifndef __EMSCRIPTEN__
     if (!worker_.joinable()) worker_ = std::thread([this] { worker_main(); });
+#endif
   }
   wake_worker_.notify_all();
 }
@@ -190,6 +192,9 @@ void AdNetwork::frame_boundary(float real_dt) {
 }
 
 void AdNetwork::take_answers() {
+#ifdef __EMSCRIPTEN__
+  serve_due_jobs();
+#endif
   std::vector<Answer> ready;
   {
     std::unique_lock lock(mutex_);
@@ -276,20 +281,39 @@ void AdNetwork::worker_main() {
     Job job = *first;
     jobs_.erase(first);
     lock.unlock();
-    // Serving the advert: the house creatives in turn, from a seeded start.
-    if (served == 0) served = random.below(std::size(kCreatives));
-    Answer a;
-    a.job = job.id;
-    a.target = job.target;
-    a.filled = job.fills;
-    a.message = job.message;
-    a.due_frame = job.due_frame;
-    if (job.fills) a.creative = kCreatives[served++ % std::size(kCreatives)];
+    Answer a = serve(job, random, served);
     lock.lock();
     answers_.push_back(std::move(a));
     answered_.notify_all();
   }
 }
+
+AdNetwork::Answer AdNetwork::serve(const Job& job, RandomSource& random, size_t& served) const {
+  // Serving the advert: the house creatives in turn, from a seeded start.
+  if (served == 0) served = random.below(std::size(kCreatives));
+  Answer a;
+  a.job = job.id;
+  a.target = job.target;
+  a.filled = job.fills;
+  a.message = job.message;
+  a.due_frame = job.due_frame;
+  if (job.fills) a.creative = kCreatives[served++ % std::size(kCreatives)];
+  return a;
+}
+
+#ifdef __EMSCRIPTEN__
+void AdNetwork::serve_due_jobs() {
+  // One network serves the page for its whole life, like the worker would.
+  static RandomSource random(seed_);
+  static size_t served = 0;
+  auto now = std::chrono::steady_clock::now();
+  std::erase_if(jobs_, [&](const Job& job) {
+    if (clocking_ == AdClocking::RealTime && now < job.due_time) return false;
+    answers_.push_back(serve(job, random, served));
+    return true;
+  });
+}
+#endif
 
 int AdNetwork::loads_in_flight() const {
   std::lock_guard lock(mutex_);

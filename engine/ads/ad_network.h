@@ -167,6 +167,11 @@ class AdNetwork {
   void deliver(const Event& e);
   void end_in_front(bool completed);
   void worker_main();
+  // The worker's serving of one load: the advert's creative, from `random`.
+  Answer serve(const Job& job, RandomSource& random, size_t& served) const;
+  // Pages have no threads: the loads whose delay is over are served on the
+  // main thread, at the frame boundary (web build only).
+  void serve_due_jobs();
   Slot* slot_of(const ads::AdSender& s);
 
   AdClocking clocking_;

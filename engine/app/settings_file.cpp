@@ -103,6 +103,13 @@ constexpr int kMaxKeptAside = 10000;
 std::string keep_aside_by_rename(const std::string& path, std::string& error) {
   for (int n = 0; n < kMaxKeptAside; ++n) {
     std::string aside = kept_aside_name(path, n);
+#ifdef __EMSCRIPTEN__
+    // The page's in-memory files have no no-replace rename, and no other
+    // process shares them: a name not taken now is still free when renaming.
+    if (::access(aside.c_str(), F_OK) == 0) continue;
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    break;
+#else
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) break;
@@ -113,6 +120,7 @@ std::string keep_aside_by_rename(const std::string& path, std::string& error) {
     }
     if (errno == EEXIST) continue;
     break;
+#endif
   }
   error = std::strerror(errno);
   return {};

@@ -10,6 +10,18 @@
 #include "engine/assets/dump.h"
 #include "engine/core/world.h"
 
+// Module.grDump('Player tag:Wall'): a dump as a text, for the page and tests.
+// (A call through ccall would come back as a promise while the loop waits.)
+EM_JS(void, gr_web_install_dump, (), {
+  Module.grDump = function(names) {
+    var size = lengthBytesUTF8(names) + 1, text = _malloc(size);
+    stringToUTF8(names, text, size);
+    var line = UTF8ToString(_gr_web_dump(text));
+    _free(text);
+    return line;
+  };
+});
+
 namespace engine {
 namespace {
 
@@ -17,7 +29,10 @@ World* g_world = nullptr;
 
 }  // namespace
 
-void page_started(World& world) { g_world = &world; }
+void page_started(World& world) {
+  g_world = &world;
+  gr_web_install_dump();
+}
 void page_stopped() { g_world = nullptr; }
 
 void page_first_frame() {

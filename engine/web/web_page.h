@@ -1,7 +1,7 @@
 #pragma once
 // What the page around the game sees of it (engine/web/page/index.html):
 // a console line for the first frame, dumps the page asks for between frames
-// (Module.ccall('gr_web_dump', 'string', ['string'], ['Player'])), a frame
+// (Module.grDump('Player tag:Wall')), a frame
 // count for measuring, and the page's own settings from its address.
 
 namespace engine {

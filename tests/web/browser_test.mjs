@@ -92,10 +92,10 @@ class Console {
 }
 
 // A dump of the running game, asked for between frames.
+// null while the page is still loading (no scene open yet).
 async function dump(page, objects) {
-  const text = await page.evaluate((names) => Module.ccall('gr_web_dump', 'string', ['string'], [names]), objects);
-  if (!text) throw new Error('the game has no scene open to dump');
-  return JSON.parse(text);
+  const text = await page.evaluate((names) => (window.Module && Module.grDump ? Module.grDump(names) : ''), objects);
+  return text ? JSON.parse(text) : null;
 }
 
 // Polls dumps until `test` accepts one; each poll waits for a frame of the game.
@@ -103,7 +103,7 @@ async function until(page, objects, test, what, ms = 60000) {
   const end = Date.now() + ms;
   for (;;) {
     const d = await dump(page, objects);
-    if (test(d)) return d;
+    if (d && test(d)) return d;
     if (Date.now() > end) throw new Error(`${what}: not within ${ms / 1000} s; last dump ${JSON.stringify(d).slice(0, 400)}`);
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   }
@@ -189,12 +189,18 @@ try {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height };
   });
-  const button = object(start, 'StartButton');
-  const bx = box.x + box.w / 2, by = box.y + box.h * (1 - 780 / 1920 * (box.h / box.h));
-  console.log(`tapping PLAY at ${bx.toFixed(0)},${by.toFixed(0)}; button dump ${JSON.stringify(button).slice(0, 200)}`);
+  // The button sits at the bottom centre of the 1080 x 1920 reference canvas.
+  const rect = object(start, 'StartButton').components.RectTransform;
+  const scale = Math.min(box.w / 1080, box.h / 1920);
+  const bx = box.x + box.w / 2 + rect.anchored_position[0] * scale;
+  const by = box.y + box.h - rect.anchored_position[1] * scale;
   await tap(page, cdp, bx, by);
   const running = await until(page, 'Player StartUI', (d) => !object(d, 'StartUI')?.active, 'the run to start after the tap', 20000);
   check('a tap on PLAY starts the run', true);
+  // The tap let the page's sound start: the mix is queued ahead of the card.
+  await page.waitForFunction(() => Module.grAudio && Module.grAudio.ctx.state === 'running' &&
+    Module.grAudio.end > Module.grAudio.ctx.currentTime, null, { timeout: 20000 });
+  check('the sound plays through Web Audio after the first tap', true);
 
   const x0 = object(running, 'Player').position[0];
   await swipeLeft(page, cdp);
@@ -211,6 +217,22 @@ try {
   check('the screenshot shows the game (many colours)', colours.size > 200, `${colours.size} colours`);
   check('the sky is at the top (blue above all)', b / n > r / n + 20 && b / n > 120, `top rgb ${(r / n).toFixed(0)},${(g / n).toFixed(0)},${(b / n).toFixed(0)}`);
 
+  // A hidden page (a phone switching apps) stands still, and goes on when shown.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hidden = await dump(page, 'Player');
+  for (let i = 0; i < 30; i++) await nextFrame(page);
+  const still = await dump(page, 'Player');
+  check('a hidden page stands still', still.frame === hidden.frame && still.time === hidden.time,
+    `frame ${hidden.frame} -> ${still.frame}`);
+  await setHidden(false);
+  await until(page, 'Player', (d) => d.frame > still.frame + 5, 'the game to go on when shown', 20000);
+  check('a page shown again goes on', true);
+
   // Left alone, the run meets a wall.
   const dead = await until(page, 'Player DeathUI', (d) => d.statics['PlayerController.isDeath'] === true, 'a death', 90000);
   check('running into a wall kills Grumlet', true);
@@ -223,6 +245,19 @@ try {
     `${JSON.stringify(again.settings)} vs ${JSON.stringify(stored)}`);
   const kept = await page.evaluate(() => window.localStorage.getItem('grumlet-run/settings.json'));
   check("the store is in the browser's storage", kept && JSON.parse(kept).HighScore === stored.HighScore, kept);
+
+  // ---- a phone: the canvas fills its portrait screen in device pixels ----------
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const phonePage = await phone.newPage();
+  await phonePage.goto(base);
+  await until(phonePage, 'StartButton', (d) => d.scene === 'Game' && object(d, 'StartButton')?.active, 'the start screen on a phone');
+  const size = await phonePage.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, scrollH: document.documentElement.scrollHeight };
+  });
+  check("on a phone the canvas fills the screen in device pixels", size.w === 780 && size.h === 1688 && size.scrollH <= 844,
+    JSON.stringify(size));
+  await phone.close();
   code = failed === 0 ? 0 : 1;
 } catch (e) {
   failed++;

@@ -1,0 +1,106 @@
+// The web page's figures beside the desktop build's, in one run:
+//   the download (the page's files, gzip-compressed as a static host sends them),
+//   the time from opening the page to its first frame (headless Chromium, WebGL 2
+//   on SwiftShader, 540 x 960), and frames per second of a running level there
+//   and in the desktop build (Mesa llvmpipe under Xvfb, vsync off).
+//
+//   node bench/web/page_figures.mjs [RUNS]     (after scripts/web --build-only and
+//                                               scripts/play's release build)
+
+import { createRequire } from 'node:module';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const site = path.join(root, 'build/web/site');
+const runs = Number(process.argv[2] || 3);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// ---- download ---------------------------------------------------------------
+let raw = 0, packed = 0;
+for (const f of fs.readdirSync(site)) {
+  const data = fs.readFileSync(path.join(site, f));
+  raw += data.length;
+  packed += zlib.gzipSync(data, { level: 9 }).length;
+}
+console.log(`download: ${(packed / 1e6).toFixed(2)} MB gzip-compressed (${(raw / 1e6).toFixed(2)} MB as files)`);
+
+// ---- the page in Chromium ---------------------------------------------------
+const { chromium } = createRequire(path.join(root, 'build/web/tools/package.json'))('playwright-core');
+const chromiumPath = process.env.GR_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const server = http.createServer((req, res) => {
+  const name = new URL(req.url, 'http://localhost').pathname;
+  fs.readFile(path.join(site, name === '/' ? 'index.html' : path.normalize(name)), (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': name.endsWith('.wasm') ? 'application/wasm' : name.endsWith('.js') ? 'text/javascript' : 'text/html' });
+    res.end(data);
+  });
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+});
+
+// The running level (the game scene opened directly, PLAY pressed by the script),
+// then frames counted while it runs; the first frame is timed with the loading screen.
+const levelScript = 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
+const firstFrames = [], pageFps = [];
+for (let i = 0; i < runs; i++) {
+  // A fresh visit, as a player opens it: the loading screen's first frame.
+  const opening = await browser.newPage({ viewport: { width: 540, height: 960 } });
+  const first = new Promise((resolve) => opening.on('console', (m) => {
+    const hit = /first frame (\d+) ms/.exec(m.text());
+    if (hit) resolve(Number(hit[1]));
+  }));
+  await opening.goto(base);
+  firstFrames.push(await first);
+  await opening.close();
+
+  const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+  await page.goto(`${base}?scene=Game&seed=7&unpaced=1&script=${encodeURIComponent(levelScript)}`);
+  await page.waitForFunction(() => {
+    const d = window.Module && Module.grDump ? JSON.parse(Module.grDump('StartUI') || 'null') : null;
+    return d && d.frame > 30;
+  }, null, { timeout: 120000, polling: 200 });
+  const f0 = await page.evaluate(() => Module.grFrames), t0 = Date.now();
+  await page.waitForTimeout(4000);
+  const f1 = await page.evaluate(() => Module.grFrames), t1 = Date.now();
+  pageFps.push((f1 - f0) / ((t1 - t0) / 1000));
+  await page.close();
+}
+await browser.close();
+server.close();
+console.log(`page first frame: median ${median(firstFrames)} ms after opening (runs: ${firstFrames.join(', ')})`);
+console.log(`page running level: median ${median(pageFps).toFixed(1)} fps (runs: ${pageFps.map((x) => x.toFixed(1)).join(', ')})`);
+
+// ---- the desktop build, same level, same size -------------------------------
+const game = path.join(root, 'build/release/app/grumlet-run');
+if (fs.existsSync(game)) {
+  const desktopFps = [];
+  const dir = fs.mkdtempSync('/tmp/grumlet-figures-');
+  const frames = 900;
+  fs.writeFileSync(path.join(dir, 'level.play'), `wait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
+  fs.writeFileSync(path.join(dir, 'start.play'), 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1\n');
+  const run = (script) => {
+    const t = process.hrtime.bigint();
+    const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', game, '--scene', 'Game', '--window', '540x960', '--no-vsync',
+      '--seed', '7', '--offline', '--data-dir', path.join(dir, 'data'), '--script', path.join(dir, script)],
+      { env: { ...process.env, LP_NUM_THREADS: '2' }, encoding: 'utf8' });
+    if (r.status !== 0) throw new Error(`desktop run failed: ${r.stderr}`);
+    return Number(process.hrtime.bigint() - t) / 1e9;
+  };
+  for (let i = 0; i < runs; i++) {
+    // The level's frames alone: the whole run less a run that stops at the start.
+    desktopFps.push(frames / (run('level.play') - run('start.play')));
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  console.log(`desktop running level: median ${median(desktopFps).toFixed(1)} fps (runs: ${desktopFps.map((x) => x.toFixed(1)).join(', ')})`);
+} else {
+  console.log('desktop: no build/release/app/grumlet-run (scripts/play builds it)');
+}
