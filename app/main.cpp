@@ -5,12 +5,14 @@
 
 #include "engine/app/game_app.h"
 #include "engine/app/options.h"
+#include "engine/assets/json_file.h"
 #include "game/game_types.h"
 
 int main(int argc, char** argv) {
   engine::ParsedOptions parsed = engine::parse_options(argc, argv);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "grumlet-run: %s\n\n%s", parsed.error.c_str(), engine::usage_text().c_str());
+    std::fprintf(stderr, "grumlet-run: %s\n\n%s", engine::escape_controls(parsed.error).c_str(),
+                 engine::usage_text().c_str());
     return engine::kExitUsage;
   }
   if (parsed.options.help) {

@@ -1,6 +1,6 @@
 // The cost of the local ad network in a headless frame of the shipped Game
 // scene: without it, with it idle, and with a load always under way. The
-// median frame time is the counter "median_us".
+// counters "median_us" and "mean_us" time the frame alone (step_frame).
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +138,9 @@ void BM_RunningFrameWithAds(benchmark::State& state) {
     engine::clear_log();
   }
   if (GameController::IsGameOver) state.SkipWithError("the character died");
+  double sum = 0;
+  for (double u : us) sum += u;
+  state.counters["mean_us"] = us.empty() ? 0 : sum / double(us.size());
   std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
   state.counters["median_us"] = us.empty() ? 0 : us[us.size() / 2];
   state.counters["loads"] = double(answered);

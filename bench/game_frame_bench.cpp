@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bare_bullet_mirror.h"
@@ -34,6 +35,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_types.h"
+#include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/scene.h"
@@ -127,6 +129,52 @@ void BM_RunningFrame(benchmark::State& state) {
   state.counters["bare_objects"] = double(bare.objects());
 }
 BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
+
+// The busiest hazard level: Hard level 40 (18 walls at spacing 50) built from
+// the hazard templates only, with a fire gantry just ahead of the start, so the
+// character runs inside its emitters' triggers while they fire (put back to the
+// start at z = 20, short of the first wall's creature) and every spinner,
+// glider, rock and beam head of the level stays live.
+void BM_HazardLevelFrame(benchmark::State& state) {
+  GameScene g(40);
+  auto* start = g.get<Button>("/Canvas/StartUI/StartButton");
+  auto* pc = g.get<PlayerController>("/Player");
+  auto* map = g.get<MapCreator>("/EndWall");
+  if (!g.ok || !start || !pc || !map) {
+    state.SkipWithError("the Game scene did not load");
+    return;
+  }
+  std::vector<TemplateRef> hazards;
+  for (const TemplateRef& t : map->walls)
+    if (t.path.find("prefabs/hazards/") == 0) hazards.push_back(t);
+  map->walls = hazards;
+  map->createMap();
+  scene::instantiate(TemplateRef{"prefabs/hazards/fire_gantry.json"}, {0, 0, 30}, Quat::identity());
+  g.world->step_frame(kFrame);
+  start->click();
+  for (int i = 0; i < 10; ++i) g.world->step_frame(kFrame);
+  Transform& player = pc->game_object().transform();
+  FrameTimes times;
+  float died_at = -1;
+  for (auto _ : state) {
+    if (player.position().z > 20) {
+      state.PauseTiming();
+      player.set_position({-0.5f, 0.5f, 1});
+      state.ResumeTiming();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    g.world->step_frame(kFrame);
+    times.add(std::chrono::steady_clock::now() - t0, {});
+    if (GameController::IsGameOver && died_at < 0) died_at = player.position().z;
+  }
+  if (died_at >= 0) {
+    const std::string why = "the character died at z " + std::to_string(died_at);
+    state.SkipWithError(why.c_str());
+  }
+  times.report(state);
+  state.counters["objects"] = double(g.world->live_object_count());
+}
+BENCHMARK(BM_HazardLevelFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelAdvance(benchmark::State& state) {
   GameScene g(12);

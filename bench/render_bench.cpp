@@ -9,17 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/bare_gl.h"
+#include "engine/ads/ad_network.h"
+#include "engine/ads/ad_system.h"
 #include "engine/animation/animation_types.h"
+#include "engine/app/settings_store.h"
+#include "engine/core/random_source.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_types.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
+#include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/assets/assets_dir.h"
@@ -30,7 +40,9 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_types.h"
+#include "game/progression/game_controller.h"
 #include "platform/render.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 
 namespace {
@@ -38,6 +50,26 @@ namespace {
 long long monotonic_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec;
+}
+
+// One frame of each side, kept out of line so a profiler can count just them
+// (valgrind --tool=callgrind --toggle-collect='*frame_of_the_game*' with
+// LP_NUM_THREADS=0).
+[[gnu::noinline]] void frame_of_the_game(engine::Renderer& renderer, engine::Window& window) {
+  renderer.draw_scene();
+  window.swap();
+  glFinish();
+}
+[[gnu::noinline]] void frame_of_the_bare_program(BareGl& bare) {
+  bare.draw();
+  bare.swap();
+  glFinish();
+}
+
+long long thread_cpu_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec;
 }
 
@@ -174,7 +206,8 @@ BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime
 // background cubes hidden (what the scenery costs, in the same run).
 void BM_GameScene(benchmark::State& state) {
   register_types();
-  engine::types().reset_statics();  // each run starts the game afresh
+  engine::types().reset_statics();  // each run starts the game afresh, on the same level
+  engine::seed_random(1);
   engine::World world;
   engine::PhysicsSystem physics;
   world.add_system(&physics);
@@ -211,6 +244,54 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["ui_quads"] = st.ui_quads;
 }
 BENCHMARK(BM_GameScene)->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// The advert screen: the Game scene a second into a run with a rewarded
+// video's house advert in front (the world paused behind it), drawn through
+// the renderer's frame phase as the game draws it.
+void BM_AdvertScreen(benchmark::State& state) {
+  register_types();
+  engine::types().reset_statics();
+  engine::AdNetwork network(engine::AdClocking::Frames);
+  engine::World world;
+  engine::PhysicsSystem physics;
+  engine::AdSystem ads(network);
+  world.add_system(&ads);
+  world.add_system(&physics);
+  engine::SceneLoader loader(world);
+  Session s;
+  if (!s.open()) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  if (auto status = loader.load_now("Game"); !status) {
+    state.SkipWithError(status.error().text().c_str());
+    return;
+  }
+  for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
+  if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
+    if (auto* b = start->get_component<Button>()) b->click();
+  for (int i = 0; i < 80 && !network.video_loaded(); ++i) world.step_frame(1.0f / 60);
+  network.show_video();
+  world.step_frame(1.0f / 60);
+  if (!network.in_front()) {
+    state.SkipWithError("no advert in front");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) {
+    s.renderer->render(world);
+    s.window->swap();
+  }
+  for (auto _ : state) {
+    s.renderer->render(world);
+    s.window->swap();
+  }
+  glFinish();
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = st.draw_calls;
+  state.counters["ui_quads"] = st.ui_quads;
+}
+BENCHMARK(BM_AdvertScreen)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The floor under every number above: clearing the window and showing it, with
 // nothing drawn (what the driver and the X server cost per frame).
@@ -257,6 +338,103 @@ void BM_GatherLevel(benchmark::State& state) {
   state.counters["instances"] = frame.mesh_instances;
 }
 BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
+
+// The game's own screens as the player sees them, each frame timed beside a
+// frame of the bare SDL2 + GL program (bench/bare_gl.h) in the same loop: the
+// start screen (0), a run a second in (1), the death screen (2). Counters: fps,
+// bare_fps and their ratio (at least 180 fps on every screen is the budget).
+void BM_ScreenVsBare(benchmark::State& state) {
+  register_types();
+  engine::types().reset_statics();
+  engine::current_settings().clear();
+  engine::seed_random(3);
+  engine::World world;
+  engine::PhysicsSystem physics;
+  world.add_system(&physics);
+  engine::SceneLoader loader(world);
+  Session s;
+  if (!s.open()) {
+    state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
+    return;
+  }
+  SDL_GLContext engine_context = SDL_GL_GetCurrentContext();
+  settings::set_int("CurrentLevel", 1);
+  if (auto status = loader.load_now("Game"); !status) {
+    state.SkipWithError(status.error().text().c_str());
+    return;
+  }
+  const int screen = int(state.range(0));
+  for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
+  if (screen > 0)
+    if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
+      if (auto* b = start->get_component<Button>()) b->click();
+  for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
+  if (screen == 2) {
+    // Straight on into the first wall, then the death screen's first second.
+    for (int i = 0; i < 3000 && !GameController::IsGameOver; ++i) world.step_frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
+    if (!GameController::IsGameOver) {
+      state.SkipWithError("the character did not die");
+      return;
+    }
+  }
+  BareGl bare;
+  std::string error;
+  if (!bare.open(540, 960, &error)) {
+    state.SkipWithError(("the bare program did not start: " + error).c_str());
+    return;
+  }
+  auto engine_frame = [&] {
+    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    s.renderer->draw_scene();
+    s.window->swap();
+    glFinish();
+  };
+  for (int i = 0; i < 10; ++i) {  // warm: meshes uploaded, glyphs and pictures made
+    engine_frame();
+    bare.make_current();
+    bare.draw();
+    bare.swap();
+    glFinish();
+  }
+  using clock = std::chrono::steady_clock;
+  clock::duration t_engine{}, t_bare{};
+  long long cpu_engine = 0, cpu_bare = 0;
+  for (auto _ : state) {
+    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    auto a = clock::now();
+    long long ca = thread_cpu_ns();
+    frame_of_the_game(*s.renderer, *s.window);
+    long long cb = thread_cpu_ns();
+    auto b = clock::now();
+    bare.make_current();
+    auto c = clock::now();
+    long long cc = thread_cpu_ns();
+    frame_of_the_bare_program(bare);
+    long long cd = thread_cpu_ns();
+    auto d = clock::now();
+    t_engine += b - a;
+    t_bare += d - c;
+    cpu_engine += cb - ca;
+    cpu_bare += cd - cc;
+  }
+  SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+  const double n = double(state.iterations());
+  const double engine_s = std::chrono::duration<double>(t_engine).count() / n;
+  const double bare_s = std::chrono::duration<double>(t_bare).count() / n;
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["fps"] = 1 / engine_s;
+  state.counters["bare_fps"] = 1 / bare_s;
+  state.counters["ratio"] = bare_s / engine_s;
+  // With LP_NUM_THREADS=0 Mesa draws on this thread: its CPU time is the whole
+  // cost of a frame, and holds still on a loaded machine where wall time does not.
+  state.counters["cpu_ms"] = double(cpu_engine) / n / 1e6;
+  state.counters["bare_cpu_ms"] = double(cpu_bare) / n / 1e6;
+  state.counters["draw_calls"] = st.draw_calls;
+  state.counters["ui_quads"] = st.ui_quads;
+  state.counters["instances"] = st.mesh_instances;
+}
+BENCHMARK(BM_ScreenVsBare)->ArgName("screen")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.
@@ -320,10 +498,95 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The bare program's first frame (the child side of BM_StartToFirstFrameVsBare):
+// video, window, context, its two shaders and one frame; prints the clock then.
+int bare_first_frame_child() {
+  BareGl bare;
+  if (!bare.open()) return 2;
+  bare.draw();
+  bare.swap();
+  glFinish();
+  std::printf("%lld\n", monotonic_ns());
+  std::fflush(stdout);
+  return 0;
+}
+
+// Starts `argv` with its stdout and `fd_for_child` on a pipe and returns the
+// milliseconds from the fork to the first line on the pipe (-1: none). The child
+// is stopped once it has answered.
+double ms_to_first_line(const std::vector<std::string>& args, const std::vector<std::string>& env, bool via_fd) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  long long t0 = monotonic_ns();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (!via_fd) dup2(fds[1], 1);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    if (via_fd) setenv("GR_FIRST_FRAME_FD", std::to_string(fds[1]).c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[64] = {};
+  size_t got = 0;
+  while (got < sizeof buf - 1 && !std::memchr(buf, '\n', got)) {
+    ssize_t r = read(fds[0], buf + got, sizeof buf - 1 - got);
+    if (r <= 0) break;
+    got += size_t(r);
+  }
+  close(fds[0]);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (got == 0) return -1;
+  return double(std::atoll(buf) - t0) / 1e6;
+}
+
+// Exec to the first frame of the real game (the loading screen, with sound when
+// the machine has a device) beside the bare SDL2 + GL program, started one after
+// the other in each iteration; medians of both and their ratio (budget: 1.1).
+void BM_StartToFirstFrameVsBare(benchmark::State& state) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    state.SkipWithError("cannot find the benchmark program");
+    return;
+  }
+  self[n] = 0;
+  const std::string data = "/tmp/grumlet-bench-start-" + std::to_string(getpid());
+  std::vector<double> game, bare;
+  for (auto _ : state) {
+    double g = ms_to_first_line({GR_GAME_PROGRAM, "--offline", "--data-dir", data}, {}, true);
+    double b = ms_to_first_line({self, "--bare-first-frame"}, {}, false);
+    if (g < 0 || b < 0) {
+      state.SkipWithError("a first-frame run failed (no display?)");
+      return;
+    }
+    game.push_back(g);
+    bare.push_back(b);
+    state.SetIterationTime(g / 1000);
+  }
+  std::string rm = "rm -rf '" + data + "'";
+  if (std::system(rm.c_str()) != 0) {}
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  state.counters["game_ms"] = median(game);
+  state.counters["bare_ms"] = median(bare);
+  state.counters["ratio"] = median(game) / median(bare);
+}
+BENCHMARK(BM_StartToFirstFrameVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return first_frame_child();
+  if (argc > 1 && std::strcmp(argv[1], "--bare-first-frame") == 0) return bare_first_frame_child();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -30,6 +30,10 @@ struct AdOverlayItem {
 
 struct AdOverlayLayout {
   std::vector<AdOverlayItem> items;
+  // The advert hides the whole window behind its backdrop colour, which the
+  // renderer clears the window to: nothing under it is drawn.
+  bool covers = false;
+  Color backdrop{0, 0, 0, 1};
   float close_x = 0, close_y = 0, close_w = 0, close_h = 0;  // the close control's rectangle
   bool close_contains(Vec2 p) const {
     return p.x >= close_x && p.x <= close_x + close_w && p.y >= close_y && p.y <= close_y + close_h;

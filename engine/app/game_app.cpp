@@ -123,6 +123,7 @@ int run_game(const Options& options, const GameSetup& setup) {
   if (folder.empty()) report("no home folder to keep settings in; settings are kept in memory only");
   else store.open(folder);
   set_dump_settings_source([&store] { return settings_to_json(store.values()); });
+  clear_opened_urls();
 
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
@@ -156,6 +157,9 @@ int run_game(const Options& options, const GameSetup& setup) {
     GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
       nlohmann::ordered_json d = dump(*rt.world, objects);
       d["ads"] = rt.ad_network->state();
+      // The addresses the game opened since the last dump (headless runs only
+      // record them).
+      d["urls"] = take_new_urls();
       return d.dump();
     });
     host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {

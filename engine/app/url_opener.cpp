@@ -22,6 +22,7 @@ UrlMode g_mode = UrlMode::Record;
 std::vector<std::string> g_opened;
 std::string g_program = "xdg-open";
 bool g_reported = false;
+std::size_t g_taken = 0;  // how many of g_opened take_new_urls has handed out
 
 void spawn_opener(const std::string& address) {
   // The opener would read a leading '-' as one of its options.
@@ -54,7 +55,15 @@ void spawn_opener(const std::string& address) {
 void set_url_mode(UrlMode mode) { g_mode = mode; }
 UrlMode url_mode() { return g_mode; }
 const std::vector<std::string>& opened_urls() { return g_opened; }
-void clear_opened_urls() { g_opened.clear(); }
+void clear_opened_urls() {
+  g_opened.clear();
+  g_taken = 0;
+}
+std::vector<std::string> take_new_urls() {
+  std::vector<std::string> out(g_opened.begin() + static_cast<std::ptrdiff_t>(g_taken), g_opened.end());
+  g_taken = g_opened.size();
+  return out;
+}
 void set_url_opener_program(std::string program) { g_program = std::move(program); }
 
 }  // namespace engine

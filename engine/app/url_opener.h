@@ -21,6 +21,9 @@ UrlMode url_mode();
 // Every address opened since the start (or the last clear), oldest first.
 const std::vector<std::string>& opened_urls();
 void clear_opened_urls();
+// The addresses opened since the last call (or the last clear), oldest first:
+// what a dump shows.
+std::vector<std::string> take_new_urls();
 
 // The program the Spawn mode starts ("xdg-open"); tests point it elsewhere.
 void set_url_opener_program(std::string program);

@@ -1,5 +1,9 @@
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -24,6 +28,22 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
+
+// For measuring start-up: with GR_FIRST_FRAME_FD=N in the environment, the
+// monotonic clock in nanoseconds (a decimal line) goes to file descriptor N once
+// the first frame is shown.
+void tell_first_frame() {
+  const char* fd_text = std::getenv("GR_FIRST_FRAME_FD");
+  if (!fd_text || !*fd_text) return;
+  char* end = nullptr;
+  long fd = std::strtol(fd_text, &end, 10);
+  if (*end || fd < 0 || fd > 1 << 20) return;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  char line[32];
+  int n = std::snprintf(line, sizeof line, "%lld\n", (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec);
+  if (n > 0 && ::write(int(fd), line, size_t(n)) < 0) {}  // nobody listening: nothing to do
+}
 
 // Waits out a lost focus: no frames run (game time stands still, as on a phone
 // sent to the background) and the sound pauses, but the window is still watched
@@ -77,6 +97,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   SteadyClock::time_point last = SteadyClock::now(), deadline = last;
   RunControl::Next next = RunControl::Next::Done;
   FrameReadout readout;
+  bool shown_one = false;
   bool ad_paused = false;
   for (;;) {
     if (!rt.pump->focused()) {
@@ -93,6 +114,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     last = now;
     rt.world->step_frame(real_dt);  // polls the window's events in its input phase
     rt.window->swap();
+    if (!shown_one) tell_first_frame();
+    shown_one = true;
     // The game's sound pauses behind a full-screen advert, as the game does.
     if (rt.world->suspended() != ad_paused) rt.audio->set_paused(ad_paused = rt.world->suspended());
 

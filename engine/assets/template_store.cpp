@@ -46,6 +46,14 @@ LoadStatus TemplateStore::load(const std::string& path) {
       return LoadError{"bad_value", "", "", "the template \"" + path + "\" contains itself", ""};
     return {};  // ready, or being built and named by one of its own fields
   }
+  if (depth_ >= kMaxDepth)
+    return LoadError{"bad_value", "", "", "\"" + path + "\": templates nest deeper than " + std::to_string(kMaxDepth) +
+                                              " levels (each names the next)", ""};
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(d) { ++depth; }
+    ~Nested() { --depth; }
+  } nested(depth_);
   if (std::string why = asset_path_problem(path); !why.empty())
     return LoadError{"bad_value", "", "", "\"" + path + "\" is not a template path: " + why, ""};
 
@@ -97,7 +105,7 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
   std::string p(path);
   if (auto status = load(p); !status) {
-    error = status.error().file.empty() ? status.error().message : status.error().text();
+    error = status.error().file.empty() ? escape_controls(status.error().message) : status.error().text();
     return nullptr;
   }
   Entry* e = find(p);

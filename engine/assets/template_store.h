@@ -23,6 +23,10 @@ class TemplateStore : public TemplateSource {
  public:
   explicit TemplateStore(World& world) : world_(world) {}
 
+  // Templates that name templates nest at most this deep (the game's go three
+  // deep), so no chain of files can run the loader out of stack.
+  static constexpr int kMaxDepth = 32;
+
   // Loads the template at `path` (under assets/) unless it is loaded already.
   // A missing file is "missing_template" without a file (the referring field is
   // the place); a broken one gives that file's own error. Failures are not kept:
@@ -60,6 +64,7 @@ class TemplateStore : public TemplateSource {
   Entry* find(const std::string& path);
 
   World& world_;
+  int depth_ = 0;  // loads under way, one inside the other
   std::map<std::string, Entry, std::less<>> entries_;
   mutable std::mutex parsed_mutex_;
   std::map<std::string, std::shared_ptr<FileDoc>, std::less<>> parsed_;

@@ -47,6 +47,7 @@ struct Walk {
   std::vector<const LineRenderer*> lines;
   std::vector<const TrailRenderer*> trails;
   std::vector<const ParticleSystem*> particles;
+  bool world_drawn = true;  // false: the camera, the light and the canvases only
 
   void visit(GameObject& o, const Mat4& parent) {
     if (!o.active_self() || o.destroyed()) return;
@@ -63,6 +64,7 @@ struct Walk {
     for (const auto& c : o.components()) {
       Component* comp = c.get();
       if (!comp->enabled()) continue;
+      if (!world_drawn && !dynamic_cast<Camera*>(comp) && !dynamic_cast<Light*>(comp)) continue;
       if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
         if (!r->visible()) continue;
         if (const ModelAsset* a = library.get(r->mesh())) {
@@ -216,9 +218,10 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, cons
 
 }  // namespace
 
-void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out) {
+void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out, bool world_drawn) {
   out.clear();
   Walk walk{library, out};
+  walk.world_drawn = world_drawn;
   for (GameObject* root : scene::root_objects()) walk.visit(*root, Mat4::identity());
   std::stable_sort(out.canvases.begin(), out.canvases.end(),
                    [](const CanvasDraw& a, const CanvasDraw& b) { return a.sort_order < b.sort_order; });

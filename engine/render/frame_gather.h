@@ -68,7 +68,8 @@ struct FrameDraws {
 
 // Walks the scene (scene::root_objects()) and fills `out` for a viewport of
 // `width` x `height` pixels. Objects inactive in the tree, disabled components
-// and renderers with visible == false add nothing.
-void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out);
+// and renderers with visible == false add nothing. Without `world_drawn`, only
+// the camera, the light and the canvases (no models are loaded for it).
+void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out, bool world_drawn = true);
 
 }  // namespace engine

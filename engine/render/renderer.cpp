@@ -157,8 +157,12 @@ void Renderer::draw_scene() {
   int w = 0, h = 0;
   window_.drawable_size(w, h);
   ui_->font().trim();
-  gather_frame(library_, w, h, frame_);
+  // The first frame shows the sky and the UI's texts and colours at once; the
+  // models (reading them, their uploads, the mesh shader's first build, model
+  // pictures) follow a frame later, so the window has a picture sooner.
+  gather_frame(library_, w, h, frame_, frames_drawn_ > 0);
   draw(frame_, w, h);
+  ++frames_drawn_;
 }
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
@@ -227,24 +231,31 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   // The UI first gathers (which may draw new model pictures off screen), so the
   // main pass below runs without state changes in between.
   PictureLookup lookup = [this](const std::string& sprite, int w, int h, float uv[4]) {
+    if (frames_drawn_ == 0) return false;  // see draw_scene
     return pictures_->lookup(sprite, w, h, uv,
                              [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
   };
-  layout_ui(width, height, ui_elements_);
-  gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  // A full-screen advert hides the world and the game's UI: neither is drawn.
+  const bool covered = overlay_.covers;
+  if (covered) {
+    ui_quads_.clear();
+  } else {
+    layout_ui(width, height, ui_elements_);
+    gather_ui(ui_elements_, ui_->font(), lookup, ui_quads_);
+  }
+  gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
   pictures_->release_depth();  // this frame's new pictures are drawn
   add_overlay(width, height);
-  gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
   glViewport(0, 0, width, height);
-  Color sky = frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
+  Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
   glClearColor(sky.r, sky.g, sky.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (frame.camera.found) {
+  if (frame.camera.found && !covered) {
     const CameraView& cv = frame.camera;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -314,12 +325,12 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
 
-  stats_.ui_quads = int(ui_quads_.size());
-  stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
-  if (!overlay_quads_.empty()) {
-    stats_.ui_quads += int(overlay_quads_.size());
+  // The advert over the game's UI; the frame read-out (F3) over both.
+  stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size());
+  if (covered) stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+  if (!ui_quads_.empty() || !covered) stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  if (!covered && !overlay_quads_.empty())
     stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
-  }
   glDisable(GL_BLEND);
   resolve_frame(width, height);
 

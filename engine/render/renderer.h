@@ -106,6 +106,7 @@ class Renderer : public WorldSystem {
   int msaa_w_ = 0, msaa_h_ = 0;
   bool keep_last_frame_ = false;
   std::string overlay_text_;
+  long frames_drawn_ = 0;  // by draw_scene
   std::vector<uint8_t> last_pixels_;
   int last_w_ = 0, last_h_ = 0;
 };

@@ -218,6 +218,9 @@ void main() {
 }
 )";
 
+// Compiled once per kind of quad (UI_SOLID, UI_SHAPE, UI_GLYPH or UI_PICTURE
+// defined before it): a software rasteriser runs every branch of a shader for
+// every pixel, so each kind gets only its own work.
 const char* const kUiFragment = R"(
 in vec2 v_local;
 in vec2 v_uv;
@@ -236,20 +239,20 @@ float rounded_box(vec2 p, vec2 half_size, float r) {
 }
 
 void main() {
-  int shape = int(v_params.x + 0.5);
-  float soft = max(v_params.z, 1.0);
   vec4 c = v_color;
-  if (shape == 1 || shape == 2) {
-    float r = shape == 2 ? min(v_half.x, v_half.y) : min(v_params.y, min(v_half.x, v_half.y));
-    float d = rounded_box(v_local, v_half, r);
-    c.a *= clamp(0.5 - d / soft, 0.0, 1.0);
-  } else if (shape == 3) {
-    c.a *= texture(u_glyphs, v_uv).r;
-  } else if (shape == 4) {
-    vec4 t = texture(u_pictures, v_uv);
-    out_color = vec4(t.rgb * c.rgb * c.a, t.a * c.a);
-    return;
-  }
+#if defined(UI_SHAPE)
+  // Rounded (1) or circle (2).
+  float soft = max(v_params.z, 1.0);
+  float r = v_params.x > 1.5 ? min(v_half.x, v_half.y) : min(v_params.y, min(v_half.x, v_half.y));
+  float d = rounded_box(v_local, v_half, r);
+  c.a *= clamp(0.5 - d / soft, 0.0, 1.0);
+#elif defined(UI_GLYPH)
+  c.a *= texture(u_glyphs, v_uv).r;
+#elif defined(UI_PICTURE)
+  vec4 t = texture(u_pictures, v_uv);
+  out_color = vec4(t.rgb * c.rgb * c.a, t.a * c.a);
+  return;
+#endif
   out_color = vec4(c.rgb * c.a, c.a);
 }
 )";

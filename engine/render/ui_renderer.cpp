@@ -16,17 +16,21 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::init(const std::string& font_path, std::string& error) {
   if (!font_.load(font_path, error)) return false;
   std::string vs = std::string(shaders::kPrelude) + shaders::kUiVertex;
-  std::string fs = std::string(shaders::kPrelude) + shaders::kUiFragment;
-  if (!program_.build("ui", vs.c_str(), fs.c_str(), error)) return false;
+  const char* kinds[kKinds][2] = {{"ui solid", "#define UI_SOLID\n"},
+                                  {"ui shape", "#define UI_SHAPE\n"},
+                                  {"ui glyph", "#define UI_GLYPH\n"},
+                                  {"ui picture", "#define UI_PICTURE\n"}};
+  for (int k = 0; k < kKinds; ++k) {
+    std::string fs = std::string(shaders::kPrelude) + kinds[k][1] + shaders::kUiFragment;
+    if (!programs_[k].build(kinds[k][0], vs.c_str(), fs.c_str(), error)) return false;
+  }
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = 16 * sizeof(float);
   for (int i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(GLuint(i));
-    glVertexAttribPointer(GLuint(i), 4, GL_FLOAT, GL_FALSE, stride, (void*)(sizeof(float) * 4 * size_t(i)));
     glVertexAttribDivisor(GLuint(i), 1);
   }
   glBindVertexArray(0);
@@ -72,10 +76,6 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * 16 * sizeof(float)), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data());
 
-  program_.use();
-  glUniform2f(program_.uniform("u_screen"), float(width), float(height));
-  glUniform1i(program_.uniform("u_glyphs"), 0);
-  glUniform1i(program_.uniform("u_pictures"), 1);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyph_texture_);
   glActiveTexture(GL_TEXTURE1);
@@ -86,9 +86,36 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader writes premultiplied colour
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(quads.size()));
+  auto kind_of = [](const UiQuad& q) {
+    switch (int(q.params[0] + 0.5f)) {
+      case int(UiShape::Rounded):
+      case int(UiShape::Circle): return 1;
+      case int(UiShape::Glyph): return 2;
+      case int(UiShape::Picture): return 3;
+      default: return 0;
+    }
+  };
+  // Runs of one kind keep the draw order; each starts its attributes at its first quad.
+  const GLsizei stride = 16 * sizeof(float);
+  int calls = 0;
+  for (size_t first = 0; first < quads.size();) {
+    const int kind = kind_of(quads[first]);
+    size_t end = first + 1;
+    while (end < quads.size() && kind_of(quads[end]) == kind) ++end;
+    GlProgram& p = programs_[kind];
+    p.use();
+    glUniform2f(p.uniform("u_screen"), float(width), float(height));
+    if (kind == 2) glUniform1i(p.uniform("u_glyphs"), 0);
+    if (kind == 3) glUniform1i(p.uniform("u_pictures"), 1);
+    for (int i = 0; i < 4; ++i)
+      glVertexAttribPointer(GLuint(i), 4, GL_FLOAT, GL_FALSE, stride,
+                            (void*)(sizeof(float) * (16 * first + 4 * size_t(i))));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
+    ++calls;
+    first = end;
+  }
   glBindVertexArray(0);
-  return 1;
+  return calls;
 }
 
 }  // namespace engine

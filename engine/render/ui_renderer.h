@@ -1,6 +1,8 @@
 #pragma once
-// Draws gathered UI quads in one instanced call, with the font's glyph atlas and
-// the picture atlas bound. Needs the GL context; main thread, render phase.
+// Draws gathered UI quads in draw order, one instanced call per run of quads of
+// one kind (solid, rounded or circle, glyph, picture), each kind with a shader of
+// its own, with the font's glyph atlas and the picture atlas bound. Needs the GL
+// context; main thread, render phase.
 
 #include <memory>
 #include <string>
@@ -22,12 +24,13 @@ class UiRenderer {
   [[nodiscard]] bool init(const std::string& font_path, std::string& error);
   Font& font() { return font_; }
 
-  // Returns the draw calls made (0 or 1). `picture_texture` may be 0.
+  // Returns the draw calls made (one per run). `picture_texture` may be 0.
   int draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture);
 
  private:
   Font font_;
-  GlProgram program_;
+  static constexpr int kKinds = 4;  // solid, shape, glyph, picture
+  GlProgram programs_[kKinds];
   unsigned vao_ = 0, vbo_ = 0, glyph_texture_ = 0, blank_texture_ = 0;
   size_t capacity_ = 0;
   std::vector<float> staging_;

@@ -2,8 +2,6 @@
 #include "game/level/lane_lines.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
-// Complete here: clang instantiates SuperBoot's reference to it in this file.
-#include "game/player/player_controller.h"
 
 void register_level_types(TypeRegistry& registry) {
   registry.component<MapCreator>();

@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 
 float MapCreator::addWallsPadding = 50;
 
@@ -31,6 +32,8 @@ void MapCreator::reflect(Reflector& r) {
   r.value("wallsCaunt", wallsCaunt);
   r.value("walls", walls);
   r.value("walls3", walls3);
+  r.value("tutorialWalls", tutorialWalls);
+  r.value("tutorialWalls3", tutorialWalls3);
   r.value("player", player);
   r.value("_distance", _distance);
   r.value("_wallsOnFloor", _wallsOnFloor);
@@ -157,8 +160,17 @@ void MapCreator::LayoutBuild() {
   }
 
   CreateWallsInIndexOfLevel();
+  const std::vector<TemplateRef>* tutorial = nullptr;
+  if (CurrentLevel() == 1 && settings::get_int("currentlevel") == 0) tutorial = CurrentMode() ? &tutorialWalls : &tutorialWalls3;
   if (!WALLS.empty()) {
     for (int i = 0; i < n; ++i) {
+      if (tutorial && i < static_cast<int>(tutorial->size())) {
+        const TemplateRef& slot = (*tutorial)[static_cast<size_t>(i)];
+        if (slot)
+          _wallsOnFloor.push_back(
+              scene::instantiate(slot, Vec3{0, 0, p * static_cast<float>(i + 1)}, Quat::identity(), nullptr));
+        continue;
+      }
       const int t = CreateRandomWall();
       GameObject* wall =
           scene::instantiate(WALLS[t], Vec3{0, 0, p * static_cast<float>(i + 1)}, Quat::identity(), nullptr);

@@ -66,6 +66,12 @@ class MapCreator : public Component {
   int wallsCaunt = 18;  // N, the number of walls of the level being built
   std::vector<TemplateRef> walls;   // Hard mode's templates
   std::vector<TemplateRef> walls3;  // Easy mode's templates
+  // The first level while the tutorial is still to be finished (stored
+  // "currentlevel" 0, level 1): wall slot i takes entry i of the mode's list
+  // (Hard, Easy) in place of a random draw, and no wall where the entry is
+  // null, so the tutorial's stops have room around them. Slots past the list's
+  // end are drawn as usual. Every other build ignores the lists.
+  std::vector<TemplateRef> tutorialWalls, tutorialWalls3;
   ObjectRef player;
 
   // The mode profile in force (set by createMap).

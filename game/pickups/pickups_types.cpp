@@ -7,8 +7,6 @@
 #include "game/pickups/shield_mover.h"
 #include "game/pickups/star_controller.h"
 #include "game/pickups/super_boot.h"
-// Complete here: clang instantiates SuperBoot's reference to it in this file.
-#include "game/player/player_controller.h"
 
 void register_pickups_types(TypeRegistry& registry) {
   registry.component<StarController>();

@@ -7,6 +7,8 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 
+template struct ComponentRef<PlayerController>;
+
 SuperBoot::SuperBoot() = default;
 SuperBoot::~SuperBoot() = default;
 

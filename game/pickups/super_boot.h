@@ -21,6 +21,9 @@
 // Known here by name only: the level generator includes this header, and the
 // character's header includes the level generator's.
 class PlayerController;
+// Its members are made once, in super_boot.cpp where PlayerController is complete:
+// a compiler that makes them wherever this header goes would need the full type.
+extern template struct ComponentRef<PlayerController>;
 
 class SuperBoot : public Component {
   GR_COMPONENT(SuperBoot)

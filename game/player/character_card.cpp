@@ -9,6 +9,9 @@ void CharacterCard::reflect(Reflector& r) {
   r.value("Frame", Frame);
   r.value("PriceText", PriceText);
   r.value("SelectedMark", SelectedMark);
+  r.value("Carousel", Carousel);
+  r.value("Display", Display);
+  r.value("Content", Content);
   r.value("chosenColor", chosenColor);
   r.value("ownedColor", ownedColor);
   r.value("buyableColor", buyableColor);
@@ -39,4 +42,5 @@ void CharacterCard::update() {
   if (Frame) Frame->color = _chosen ? chosenColor : _owned ? ownedColor : _affordable ? buyableColor : lockedColor;
   if (PriceText) PriceText->color = _owned ? _ownedTextColor : _affordable ? canPayTextColor : cannotPayTextColor;
   if (SelectedMark) SelectedMark->set_active(_chosen);
+  if (Carousel && Content) Content->set_active(Carousel->Shown() == Display.get());
 }

@@ -1,19 +1,23 @@
 #pragma once
-// One character's card on the start screen's character selector: shows whether
-// the character is owned, chosen, or can be bought with the gold held now. The
-// card's Button calls the character's operation on PlayerController
-// (SelectCyclopes, BuyOrSelectFiery, BuyOrSelectCono); this component only
-// shows the outcome, refreshed every frame from the settings store and the
-// character's models, as the other start-screen read-outs are.
+// One character's buy-or-select button on the start screen: shows whether the
+// character is owned, chosen, or can be bought with the gold held now. The
+// button calls the character's operation on PlayerController (SelectCyclopes,
+// BuyOrSelectFiery, BuyOrSelectCono); this component only shows the outcome,
+// refreshed every frame from the settings store and the character's models, as
+// the other start-screen read-outs are.
 //
 // Scene-set: characterName (the model's name under Player), price (0 for the
-// free character), Player (the character's object), Frame (the card's image,
+// free character), Player (the character's object), Frame (the button's image,
 // tinted by state), PriceText (tinted by whether the gold covers the price),
 // SelectedMark (shown while this character runs), and the colours. An owned
-// character's PriceText keeps the colour the scene gave it.
+// character's PriceText keeps the colour the scene gave it. Under a carousel:
+// Carousel, Display (this character's display) and Content (the button, shown
+// while Display is the carousel's shown one); put the component on an object
+// that stays active, above Content.
 
 #include <string>
 
+#include "game/ui/character_selection.h"
 #include "platform/component.h"
 #include "platform/ui.h"
 
@@ -30,6 +34,8 @@ class CharacterCard : public Component {
   ComponentRef<Image> Frame;
   ComponentRef<Text> PriceText;
   ObjectRef SelectedMark;
+  ComponentRef<CharacterSelection> Carousel;
+  ObjectRef Display, Content;
 
   Color chosenColor{1.0f, 0.88f, 0.29f, 1};      // the character that runs
   Color ownedColor{1, 1, 1, 0.92f};              // owned, not chosen

@@ -89,6 +89,8 @@ void PlayerController::reflect(Reflector& r) {
   r.method("SelectCyclopes", &PlayerController::SelectCyclopes);
   r.method("BuyOrSelectFiery", &PlayerController::BuyOrSelectFiery);
   r.method("BuyOrSelectCono", &PlayerController::BuyOrSelectCono);
+  r.method("InitTutorialControl", &PlayerController::InitTutorialControl);
+  r.method("TutorialControl", &PlayerController::TutorialControl);
   r.method("AdsTrueFlag", &PlayerController::AdsTrueFlag);
   r.method("GoldTrueFlag", &PlayerController::GoldTrueFlag);
   r.method("Give2XGold", &PlayerController::Give2XGold);

@@ -102,6 +102,19 @@ class PlayerController : public Component {
   // Shows the birds over the character.
   void BirdEffect();
 
+  // The tutorial (player_tutorial.cpp). InitTutorialControl finds the hint
+  // holder, the object named "Tutorial(Clone)" whose children 0 to 3 are the
+  // hints for left, right, up and down. TutorialControl is one step of it: at
+  // z 80, 185, 492 and 592 it stops the character, shows the hint, lets only
+  // that swipe (or the key a, d, space, s) through and releases the character
+  // when it is made; nothing happens while the stored "currentlevel" is not 0,
+  // and "currentlevel" = 1 is stored once the four steps are done. The
+  // recogniser calls it in every frame of the run, after reading the touch and
+  // before acting on it, so the swipe that a hint asks for is seen by the hint
+  // and carried out too.
+  void InitTutorialControl();
+  void TutorialControl();
+
   // Process-wide state (main thread only).
   static bool Mode;      // true Hard, false Easy; false at program start, never stored
   static bool isDeath;   // the character is dead (death screen up)

@@ -50,6 +50,8 @@ void PlayerController::Swipe(float jumpImpulse, float step) {
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) _isDraging = false;
   }
 
+  TutorialControl();
+
   if (_swipeDirectionY == 0 && _swipeDirectionX == 0) return;
 
   if (_swipeDirectionY > 0 && _isOnFloor) {

@@ -1,10 +1,12 @@
 #include "game/game_types.h"
 #include "game/player/character_card.h"
 #include "game/player/player_controller.h"
+#include "game/player/tutorial_spawner.h"
 
 void register_player_types(TypeRegistry& registry) {
   registry.component<PlayerController>();
   registry.component<CharacterCard>();
+  registry.component<TutorialSpawner>();
   registry.add_static("PlayerController.Mode", &PlayerController::Mode);
   registry.add_static("PlayerController.isDeath", &PlayerController::isDeath);
   registry.add_static("PlayerController.AdsFlag", &PlayerController::AdsFlag);

@@ -9,7 +9,9 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/build_settings.h"
 #include "platform/time.h"
+#include "platform/url.h"
 
 bool UIController::PauseRespawnControl = false;
 bool UIController::PauseHomeControl = false;
@@ -29,6 +31,9 @@ void set_text(const ComponentRef<Text>& t, std::string s) {
   if (t) t->set_text(std::move(s));
 }
 bool is_active(const ComponentRef<Button>& b) { return b && b->is_active(); }
+
+const int kOpen = animator_param_id("Open");
+const int kClose = animator_param_id("Close");
 
 }  // namespace
 
@@ -62,6 +67,10 @@ void UIController::reflect(Reflector& r) {
   r.method("StartButtonOnClick", &UIController::StartButtonOnClick);
   r.method("OnClickPauseButton", &UIController::OnClickPauseButton);
   r.method("OnClickResumeButton", &UIController::OnClickResumeButton);
+  r.method("ShowRateBox", &UIController::ShowRateBox);
+  r.method("ClickRateNow", &UIController::ClickRateNow);
+  r.method("ClickLater", &UIController::ClickLater);
+  r.method("ClickNoThanks", &UIController::ClickNoThanks);
   r.method("OnClickFreeGoldButton", &UIController::OnClickFreeGoldButton);
 }
 
@@ -176,4 +185,26 @@ void UIController::OnClickResumeButton() {
   if (auto* pc = scene::find_first<PlayerController>()) pc->set_enabled(true);
   show(PauseUI, false);
   show(GameUI, true);
+}
+
+void UIController::ShowRateBox() {
+  if (settings::get_int("Rate") != 1 || playCounter % 4 != 0) return;
+  show(RateBox, true);
+  playCounter = 1;
+  if (_rateBoxAnim) _rateBoxAnim->set_trigger(kOpen);
+}
+
+void UIController::ClickRateNow() {
+  settings::set_int("Rate", 1);
+  open_url(build_settings::kStorePageAddress);
+  if (_rateBoxAnim) _rateBoxAnim->set_trigger(kClose);
+}
+
+void UIController::ClickLater() {
+  if (_rateBoxAnim) _rateBoxAnim->set_trigger(kClose);
+}
+
+void UIController::ClickNoThanks() {
+  settings::set_int("Rate", 0);
+  if (_rateBoxAnim) _rateBoxAnim->set_trigger(kClose);
 }

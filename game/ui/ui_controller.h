@@ -41,6 +41,18 @@ class UIController : public Component {
   // grants the free gold. An advert button on it shows the video.
   void OnClickFreeGoldButton();
 
+  // The rate prompt (RateBox, opened and closed by the triggers "Open" and
+  // "Close" of its Animator). ShowRateBox shows it when the stored "Rate" is 1
+  // and playCounter is a multiple of 4, and sets playCounter back to 1; it is
+  // bound in the scene to the start screen coming back. ClickRateNow opens the
+  // store page (market://details?id= and the package id) and closes the prompt;
+  // ClickLater closes it; ClickNoThanks stores "Rate" = 0 (until the next
+  // program start) and closes it. The prompt is hidden by its animation only.
+  void ShowRateBox();
+  void ClickRateNow();
+  void ClickLater();
+  void ClickNoThanks();
+
   // Requests from other screens, polled each frame (main thread only).
   static bool PauseRespawnControl;  // start running again from where the character stands
   static bool PauseHomeControl;     // back to the start screen

@@ -1,9 +1,17 @@
 #include "game/game_types.h"
+#include "game/ui/active_with.h"
+#include "game/ui/character_selection.h"
+#include "game/ui/hero_holder.h"
+#include "game/ui/shown_again_events.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/ui_controller.h"
 
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
+  registry.component<ActiveWith>();
+  registry.component<CharacterSelection>();
+  registry.component<HeroHolder>();
+  registry.component<ShownAgainEvents>();
   registry.component<PopUpController>();
   registry.add_static("UIController.PauseRespawnControl", &UIController::PauseRespawnControl);
   registry.add_static("UIController.PauseHomeControl", &UIController::PauseHomeControl);

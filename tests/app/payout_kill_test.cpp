@@ -70,9 +70,27 @@ int stored_gold(const TempFolder& data) {
   return it == values.end() ? -1 : std::get<int>(it->second);
 }
 
+// The frame (counted from the script's start) by which a run started at frame
+// 60 with `seed` has hit a wall, or 0 when it does not within 20 seconds.
+long long death_frame(const TempFolder& data, int seed) {
+  std::string script = "wait 60\nclick /Canvas/StartUI/StartButton\n";
+  for (int i = 0; i < 120; ++i) script += "wait 10\ndump\n";
+  data.write("find.play", script);
+  data.write("settings.json", engine::settings_to_text({{"currentlevel", 1}}));  // the tutorial was done
+  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
+                          "--ad-fill", "never", "--script", data.file("find.play")});
+  size_t start = 0, nl;
+  for (long long frame = 70; (nl = run.out.find('\n', start)) != std::string::npos; frame += 10) {
+    if (nlohmann::json::parse(run.out.substr(start, nl - start))["statics"]["GameController.IsGameOver"].get<bool>())
+      return frame;
+    start = nl + 1;
+  }
+  return 0;
+}
+
 struct Payout {
   const char* name;
-  const char* script;  // pays, then dumps once a frame for five frames
+  const char* script;  // pays, then dumps once a frame for five frames; DEATH: frames to a death
   int before, after;
   const char* paid_flag;  // a static that the dump shows set once the payout ran
 };
@@ -81,14 +99,28 @@ class PayoutKill : public ::testing::TestWithParam<Payout> {};
 
 TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
   const Payout& c = GetParam();
+  // A seed whose level 1 runs the character into a wall, and when.
+  int seed = 1;
+  long long death = 0;
+  {
+    TempFolder probe;
+    while (seed < 20 && (death = death_frame(probe, seed)) == 0) ++seed;
+  }
+  ASSERT_GT(death, 0) << "no seed runs into a wall";
+  std::string pay = c.script;
+  if (auto at = pay.find("DEATH"); at != std::string::npos)
+    pay.replace(at, 5, std::to_string(death + 20 - 60));
   for (int nth : {1, 2, 3, 5}) {
     SCOPED_TRACE(std::string(c.name) + ", killed after dump " + std::to_string(nth));
+    // The gold of earlier runs, on disk before the game starts (and the
+    // tutorial done, so the run goes on to the first wall).
     TempFolder data;
-    std::string script = c.script;
+    data.write("settings.json", engine::settings_to_text({{"HighGoldScore", c.before}, {"currentlevel", 1}}));
+    std::string script = pay;
     for (int i = 0; i < 5; ++i) script += "dump\nwait 1\n";
     script += "wait 100000\n";
     data.write("pay.play", script);
-    std::string line = kill_after_dump({"--headless", "--scene", "Game", "--seed", "2", "--data-dir", data.path(),
+    std::string line = kill_after_dump({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
                                         "--script", data.file("pay.play")},
                                        nth);
     ASSERT_FALSE(line.empty()) << "the game ended before its dumps";
@@ -102,13 +134,12 @@ TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
 INSTANTIATE_TEST_SUITE_P(
     Payouts, PayoutKill,
     ::testing::Values(
-        // Seed 2 runs into the first wall of level 1 within 200 frames of the start.
         Payout{"gold continue",
-               "store int HighGoldScore 200\nwait 60\nclick /Canvas/StartUI/StartButton\nwait 260\n"
+               "wait 60\nclick /Canvas/StartUI/StartButton\nwait DEATH\n"
                "click /Canvas/DeathUI/ContinueGold\n",
                200, 50, "PlayerController.GoldFlag"},
         Payout{"free gold",
-               "store int HighGoldScore 200\nwait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
+               "wait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
                200, 250, "Tz_GoogleAdmob.popUpFreeGold"}),
     [](const auto& info) { return std::string(info.param.name[0] == 'g' ? "GoldContinue" : "FreeGold"); });
 

@@ -40,6 +40,9 @@ TEST(Options, EveryOptionIsRead) {
 
   EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"}).options.online, true);
   EXPECT_FALSE(parse_options({"--no-vsync"}).options.vsync);
+  EXPECT_TRUE(d.options.ad_fill_always);
+  EXPECT_FALSE(parse_options({"--ad-fill", "never"}).options.ad_fill_always);
+  EXPECT_TRUE(parse_options({"--ad-fill=always"}).options.ad_fill_always);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
 }
@@ -70,6 +73,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--script="}, "--script wants a file"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--offline", "--online"}, "--offline and --online contradict each other"},
+      {{"--ad-fill", "sometimes"}, "--ad-fill wants always or never, not 'sometimes'"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window: drop --headless"},
       {{"--headless", "--no-vsync"}, "--no-vsync is for windowed runs: drop --headless"},
   };
@@ -84,7 +88,7 @@ TEST(Options, UsageListsEveryOption) {
   std::string usage = engine::usage_text();
   for (const char* opt : {"--headless", "--dt", "--frames", "--script", "--scene", "--seed", "--data-dir",
                           "--offline", "--online", "--screenshot", "--fullscreen", "--no-vsync", "--window", "--help",
-                          "--version"})
+                          "--version", "--ad-fill"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -163,3 +163,27 @@ TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplateNesting, AChainOfTemplatesDeeperThanTheLimitIsRefusedNotOverflowed) {
+  TempAssets files;
+  // t0 is an instance of t1, which is an instance of t2, ...: 5000 files deep.
+  const int n = 5000;
+  for (int i = 0; i < n; ++i)
+    files.write("prefabs/t" + std::to_string(i) + ".json",
+                i + 1 < n ? R"({"template": "prefabs/t)" + std::to_string(i + 1) + R"(.json"})" : R"({"name": "Last"})");
+  files.write("scenes/S.json", R"({"objects": [{"template": "prefabs/t0.json"}]})");
+  SceneTestWorld w;
+  auto s = w.loader().load_now("S");
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().message, "\"prefabs/t32.json\": templates nest deeper than 32 levels (each names the next)");
+  EXPECT_EQ(s.error().place, "/template");
+  EXPECT_EQ(s.error().file, files.dir() + "/prefabs/t31.json");
+
+  // Within the limit the same chain loads.
+  files.write("prefabs/t20.json", R"({"name": "Last"})");
+  EXPECT_TRUE(w.loader().load_now("S"));
+}
+
+}  // namespace

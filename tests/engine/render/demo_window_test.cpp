@@ -71,6 +71,14 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   for (int i = 0; i < 30; ++i) {
     world.step_frame(1.0f / 60);
     window->swap();
+    // The first frame is the sky and the UI alone, for an earlier first picture;
+    // the models come with the second.
+    if (i == 0) {
+      EXPECT_EQ(renderer->stats().triangles, 0);
+    }
+    if (i == 1) {
+      EXPECT_GT(renderer->stats().triangles, 0);
+    }
   }
 
   auto dir = std::filesystem::temp_directory_path() / ("gr_demo_" + std::to_string(getpid()));

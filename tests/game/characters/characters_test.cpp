@@ -105,46 +105,56 @@ TEST(Characters, BuyingPaysOnceWhenTheGoldCoversItAndChoosingAnOwnedOneIsFree) {
   }
 }
 
-// The selector's cards through their buttons: state read-outs follow the store.
-TEST(Characters, SelectorCardsBuyChooseAndShowWhatTheGoldAllows) {
+// The carousel's buy-or-select buttons: each shows while its character's
+// display is the shown one, and its read-outs follow the store.
+TEST(Characters, CarouselButtonsBuyChooseAndShowWhatTheGoldAllows) {
   ContentWorld w;
   settings::set_int("HighGoldScore", 2000);
   ASSERT_TRUE(w.load());
   w.step();
-  auto card = [&](const char* name) -> CharacterCard& {
-    return w.get<CharacterCard>(std::string("/Canvas/StartUI/Characters/") + name);
+  const std::string carousel = "/Canvas/StartUI/Carousel/";
+  auto card = [&](const char* name) -> CharacterCard& { return w.get<CharacterCard>(carousel + name); };
+  auto shown = [&](const std::string& path) { return w.find(carousel + path).active_in_hierarchy(); };
+  auto next = [&] {
+    w.click(carousel + "RightArrow");
+    w.step();
   };
-  auto shown = [&](const std::string& path) { return w.find(path).active_in_hierarchy(); };
-  const std::string cards = "/Canvas/StartUI/Characters/";
 
   EXPECT_TRUE(card("Cyclopes").owned() && card("Cyclopes").chosen());
   EXPECT_TRUE(card("Fiery").affordable());
   EXPECT_FALSE(card("Cono").affordable());
-  EXPECT_TRUE(shown(cards + "Cyclopes/Chosen"));
-  EXPECT_FALSE(shown(cards + "Fiery/Chosen"));
-  EXPECT_TRUE(shown(cards + "Fiery/Price"));
-  EXPECT_FALSE(shown(cards + "Fiery/Owned"));
+  EXPECT_TRUE(shown("Cyclopes/Button/Chosen"));
+  EXPECT_FALSE(shown("Fiery/Button")) << "one button at a time: the shown character's";
   const Color can_pay = card("Fiery").PriceText->color, cannot_pay = card("Cono").PriceText->color;
   EXPECT_NE(can_pay, cannot_pay);
 
-  w.click(cards + "Fiery");
+  next();
+  EXPECT_FALSE(shown("Cyclopes/Button"));
+  EXPECT_TRUE(shown("Fiery/Button/Price"));
+  EXPECT_FALSE(shown("Fiery/Button/Owned"));
+  EXPECT_FALSE(shown("Fiery/Button/Chosen"));
+  w.click(carousel + "Fiery/Button");
   w.step();
   EXPECT_EQ(settings::get_int("HighGoldScore"), 500);
   EXPECT_TRUE(card("Fiery").owned() && card("Fiery").chosen());
   EXPECT_FALSE(card("Cyclopes").chosen());
-  EXPECT_TRUE(shown(cards + "Fiery/Chosen"));
-  EXPECT_FALSE(shown(cards + "Cyclopes/Chosen"));
-  EXPECT_TRUE(shown(cards + "Fiery/Owned"));
-  EXPECT_FALSE(shown(cards + "Fiery/Price"));
+  EXPECT_TRUE(shown("Fiery/Button/Chosen"));
+  EXPECT_TRUE(shown("Fiery/Button/Owned"));
+  EXPECT_FALSE(shown("Fiery/Button/Price"));
   EXPECT_EQ(w.get<Text>("/Canvas/StartUI/Totals/HighScoreGold").text(), "500");
 
-  w.click(cards + "Cono");  // 500 of 4000: nothing happens
+  next();
+  EXPECT_TRUE(shown("Cono/Button/Price"));
+  EXPECT_EQ(card("Cono").PriceText->color, cannot_pay) << "the price in red";
+  w.click(carousel + "Cono/Button");  // 500 of 4000: nothing happens
   w.step();
   EXPECT_EQ(settings::get_int("HighGoldScore"), 500);
   EXPECT_TRUE(card("Fiery").chosen());
   EXPECT_FALSE(card("Cono").owned() || card("Cono").affordable());
 
-  w.click(cards + "Cyclopes");
+  next();
+  EXPECT_TRUE(shown("Cyclopes/Button"));
+  w.click(carousel + "Cyclopes/Button");
   w.step();
   EXPECT_TRUE(card("Cyclopes").chosen());
   EXPECT_EQ(shown_models(w), std::vector<std::string>{kCyclopes});
@@ -176,7 +186,7 @@ TEST(Characters, APurchaseLandsInOneFileAndTheNextStartRemembersIt) {
     disk.store.flush();
     const int files_before = disk.store.files_written();
 
-    w.click("/Canvas/StartUI/Characters/Cono");
+    w.click("/Canvas/StartUI/Carousel/Cono/Button");
     w.step();
     disk.store.flush();
     EXPECT_EQ(disk.store.files_written(), files_before + 1);
@@ -194,7 +204,7 @@ TEST(Characters, APurchaseLandsInOneFileAndTheNextStartRemembersIt) {
   w.step();
   EXPECT_EQ(shown_models(w), std::vector<std::string>{kCono});
   EXPECT_EQ(settings::get_int("HighGoldScore"), 100);
-  EXPECT_TRUE(w.get<CharacterCard>("/Canvas/StartUI/Characters/Cono").chosen());
+  EXPECT_TRUE(w.get<CharacterCard>("/Canvas/StartUI/Carousel/Cono").chosen());
 }
 
 }  // namespace

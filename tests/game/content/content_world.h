@@ -41,6 +41,9 @@ class ContentWorld : public PhysicsTestWorld {
   ContentWorld() : input(add_system<engine::InputSystem>()) {
     set_frame_dt(1.0f / 60.0f);
     engine::current_settings().clear();
+    // A player who has finished the tutorial, so the first level is drawn as
+    // usual and nothing stops the run; the tutorial's tests clear it.
+    settings::set_int("currentlevel", 1);
     input.set_screen_size(kWidth, kHeight);
   }
 

@@ -142,10 +142,12 @@ TEST(GameScene, StartScreenButtonsReachTheirOperations) {
   w.step();
   EXPECT_FALSE(w.get<AudioSource>("/Music").mute());
 
-  // The character cards: buying Fiery with enough gold shows it, stores it as
-  // bought and swaps its price for the bought text.
+  // The carousel: buying Fiery with enough gold shows it, stores it as bought
+  // and swaps its price for the bought text.
   settings::set_int("HighGoldScore", 2000);
-  const std::string fiery = start + "Characters/Fiery";
+  w.click(start + "Carousel/RightArrow");
+  w.step();
+  const std::string fiery = start + "Carousel/Fiery/Button";
   EXPECT_TRUE(w.find(fiery + "/Price").active_in_hierarchy());
   w.click(fiery);
   w.step();
@@ -155,7 +157,9 @@ TEST(GameScene, StartScreenButtonsReachTheirOperations) {
   EXPECT_FALSE(w.find("/Player/Grumlet Cyclopes").active_in_hierarchy());
   EXPECT_TRUE(w.find(fiery + "/Owned").active_in_hierarchy());
   EXPECT_FALSE(w.find(fiery + "/Price").active_in_hierarchy());
-  w.click(start + "Characters/Cyclopes");
+  w.click(start + "Carousel/LeftArrow");
+  w.step();
+  w.click(start + "Carousel/Cyclopes/Button");
   w.step();
   EXPECT_EQ(settings::get_string("characterName"), "Grumlet Cyclopes");
   EXPECT_TRUE(w.find("/Player/Grumlet Cyclopes").active_in_hierarchy());

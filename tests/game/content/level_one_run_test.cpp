@@ -26,7 +26,10 @@ namespace {
 
 constexpr float kSpacing = 90;          // level 1: walls every 90 units, the end wall at 990
 constexpr float kUnitsPerFrame = 29.6f / 60;  // the first run's 30 units per second, less drag, per frame
-constexpr int kStartFrame = 2;          // the start button is pressed after this many frames
+constexpr int kStartFrame = 2;
+// A player who has been through the tutorial: the level as the generator draws
+// it, and no stops (the tutorial's own run is tested on its own).
+constexpr const char* kTaught = "store int currentlevel 1\n";          // the start button is pressed after this many frames
 
 std::vector<nlohmann::json> dumps_of(const std::string& out) {
   std::vector<nlohmann::json> dumps;
@@ -50,7 +53,7 @@ struct Layout {
 // The walls of level 1 as `seed` lays them out; in Hard after the mode button.
 Layout layout(bool hard, int seed, const TempFolder& data) {
   const std::string script = data.file("layout.txt");
-  data.write("layout.txt", std::string("wait 1\n") + (hard ? "click ModeButton\nwait 1\n" : "") + "dump EndWall SuperBoot\n");
+  data.write("layout.txt", std::string(kTaught) + "wait 1\n" + (hard ? "click ModeButton\nwait 1\n" : "") + "dump EndWall SuperBoot\n");
   GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
                           "--script", script});
   Layout out;
@@ -69,7 +72,9 @@ constexpr float kJump = 100;
 const std::map<std::string, float>& level_one_moves() {
   static const std::map<std::string, float> moves = {
       {"GapMiddle", -0.5f}, {"GapLeft", -1.5f}, {"GapRight", 1.5f}, {"LowBar", kJump},
-      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump}};
+      {"GapPair", -2.5f}, {"BarHalf", kJump},
+      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump},
+      {"EasyMiddleBlock", -2.5f}, {"EasyBarAndBlock", kJump}};
   return moves;
 }
 
@@ -79,7 +84,7 @@ int frame_at(float z) { return kStartFrame + static_cast<int>(std::ceil(z / kUni
 // script ends with a dump on the win screen and one after the next level is built.
 std::string plan(bool hard, const std::vector<std::string>& walls, std::string& why_not) {
   std::ostringstream s;
-  s << "wait 1\n" << (hard ? "click ModeButton\n" : "") << "wait 1\nclick StartButton\n";
+  s << kTaught << "wait 1\n" << (hard ? "click ModeButton\n" : "") << "wait 1\nclick StartButton\n";
   int frame = kStartFrame;
   float lane = -0.5f;
   const float step = hard ? 1 : 2;

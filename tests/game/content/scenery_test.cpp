@@ -109,7 +109,10 @@ TEST(SceneryWindow, TheBackgroundIsDrawnInOneCallBehindTheLane) {
     ASSERT_TRUE(engine::read_png(path, pw, ph, pixels, error)) << error;
   };
   std::vector<uint8_t> with, without;
-  frame(with);  // the first frame also draws the HUD's model pictures
+  // The first frame is the sky and the UI alone; the second brings the models
+  // and draws the HUD's model pictures; from the third on the frame is steady.
+  frame(with);
+  frame(with);
   frame(with);
   const engine::RenderStats shown = renderer->stats();
   w.find("/BackgroundParent").set_active(false);

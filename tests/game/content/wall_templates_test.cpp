@@ -1,5 +1,5 @@
 // The wall templates of both modes: their level ranges give every level from 1
-// to 60 a choice of at least three walls, every part that stops the character
+// to 60 a choice of at least three walls (six on the first ten), every part that stops the character
 // kills it, and every template can be passed by the character's own moves at
 // the speeds of the levels it is drawn on.
 
@@ -45,6 +45,14 @@ TEST(WallTemplates, EveryLevelOfEachModeDrawsFromAtLeastThree) {
       int count = 0;
       for (const TemplateRef& t : *list) count += wall_of(t).minLevel < level && level < wall_of(t).maxLevel;
       EXPECT_GE(count, 3) << (list == &hard ? "Hard" : "Easy") << " level " << level;
+    }
+  }
+  // A new player meets variety: the first ten levels draw from six or more.
+  for (const auto* list : {&hard, &easy}) {
+    for (int level = 1; level <= 10; ++level) {
+      int count = 0;
+      for (const TemplateRef& t : *list) count += wall_of(t).minLevel < level && level < wall_of(t).maxLevel;
+      EXPECT_GE(count, 6) << (list == &hard ? "Hard" : "Easy") << " level " << level;
     }
   }
   // Harder walls come later: the first level's pool is a strict subset.
@@ -181,8 +189,11 @@ enum class Outcome { Passed, Died, Stuck };
 // 0..last. Passed: alive and past row `last`.
 // A moving template is placed `phase` frames before the run starts, so its
 // parts meet the character at another point of their motion.
+// With `then`, a second template stands one shortest spacing (50) behind the
+// first, and the plan covers the rows of both.
+constexpr float kThenGap = 50;
 Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan, size_t last,
-                int phase = 0) {
+                int phase = 0, const TemplateRef* then = nullptr) {
   ContentWorld w;
   PlayerController::Mode = hard;
   w.store(hard ? "CurrentLevel" : "CurrentLevelEasy", level);
@@ -193,9 +204,14 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
   // creature stands, how a rock is thrown).
   engine::seed_random(1000 + static_cast<uint64_t>(phase));
   scene::instantiate(tmpl, {0, 0, kWallAt}, Quat{});
-  const std::vector<Row> rows = rows_of(tmpl, kWallAt);
+  std::vector<Row> rows = rows_of(tmpl, kWallAt);
   // Past the last row is not yet past a moving template: its zones reach on.
-  const float beyond = kWallAt + reach_of(tmpl.root()->transform(), tmpl.root()->transform()) + kHalf;
+  float beyond = kWallAt + reach_of(tmpl.root()->transform(), tmpl.root()->transform()) + kHalf;
+  if (then) {
+    scene::instantiate(*then, {0, 0, kWallAt + kThenGap}, Quat{});
+    for (const Row& r : rows_of(*then, kWallAt + kThenGap)) rows.push_back(r);
+    beyond = std::max(beyond, kWallAt + kThenGap + reach_of(then->root()->transform(), then->root()->transform()) + kHalf);
+  }
   w.step(phase);
   w.click("/Canvas/StartUI/StartButton");
   w.step();
@@ -236,7 +252,7 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
 // kept when the character gets past that row alive with the earlier rows'
 // moves replayed; a dead end backs up to the row before.
 bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& plan, size_t row, size_t rows,
-           std::string& trace, int phase) {
+           std::string& trace, int phase, const TemplateRef* then = nullptr) {
   if (row == rows) return true;
   std::vector<float> lanes;
   if (hard)
@@ -256,11 +272,11 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
   plan.resize(rows);
   for (const Move& m : options) {
     plan[row] = m;
-    if (attempt(hard, level, tmpl, plan, row, phase) != Outcome::Passed) continue;
+    if (attempt(hard, level, tmpl, plan, row, phase, then) != Outcome::Passed) continue;
     const char* kind = m.kind == Move::Run ? "run" : m.kind == Move::Jump ? "jump" : "crouch";
     const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " + std::to_string(m.lane) +
                              " at " + std::to_string(m.distance);
-    if (solve(hard, level, tmpl, plan, row + 1, rows, trace, phase)) {
+    if (solve(hard, level, tmpl, plan, row + 1, rows, trace, phase, then)) {
       trace = here + trace;
       return true;
     }
@@ -318,6 +334,63 @@ TEST(WallTemplates, SpinnersLeaveALaneFreeAtEveryPointOfTheirTurn) {
       EXPECT_EQ(attempt(c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase), Outcome::Passed)
           << c.path << " lane " << c.lane << " level " << c.level << " after " << phase << " frames";
 }
+
+// A hazard that launches, slows, pulls or throws the character leaves it able
+// to pass the next wall at the shortest spacing, at the slowest and fastest
+// level the hazard meets.
+struct FollowedHazard {
+  const char* hazard;
+  const char* then;
+  bool hard;
+  bool fastest;
+};
+
+void PrintTo(const FollowedHazard& c, std::ostream* os) {
+  *os << c.hazard << " then " << c.then << (c.fastest ? " (fastest)" : " (slowest)");
+}
+
+class PushingHazard : public ::testing::TestWithParam<FollowedHazard> {};
+
+TEST_P(PushingHazard, LeavesTheNextWallPassable) {
+  const FollowedHazard& c = GetParam();
+  ContentWorld keep_alive;  // serves the templates while attempts come and go
+  ASSERT_TRUE(keep_alive.load());
+  const TemplateRef hazard{c.hazard}, then{c.then};
+  const Wall& wall = wall_of(hazard);
+  const size_t rows = rows_of(hazard, 0).size() + rows_of(then, 0).size();
+  const int level = c.fastest ? std::min(wall.maxLevel - 1, 300) : wall.minLevel + 1;
+  std::vector<Move> plan;
+  std::string trace;
+  EXPECT_TRUE(solve(c.hard, level, hazard, plan, 0, rows, trace, 0, &then))
+      << c.hazard << " then " << c.then << " at level " << level;
+  RecordProperty("solution", trace);
+}
+
+std::vector<FollowedHazard> followed_hazards() {
+  const FollowedHazard pairs[] = {
+      {"prefabs/hazards/riser_launch.json", "prefabs/walls/gap_right.json", true, false},
+      {"prefabs/hazards/easy_riser_launch.json", "prefabs/walls3/easy_gap_left.json", false, false},
+      {"prefabs/hazards/beam_alley.json", "prefabs/walls/low_bar.json", true, false},
+      {"prefabs/hazards/easy_beam_alley.json", "prefabs/walls3/easy_low_bar.json", false, false},
+      {"prefabs/hazards/dino_pen.json", "prefabs/walls/gap_middle.json", true, false},
+      {"prefabs/hazards/easy_dino_pen.json", "prefabs/walls3/easy_gap_right.json", false, false},
+  };
+  std::vector<FollowedHazard> out;
+  for (FollowedHazard p : pairs)
+    for (bool fastest : {false, true}) {
+      p.fastest = fastest;
+      out.push_back(p);
+    }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, PushingHazard, ::testing::ValuesIn(followed_hazards()),
+                         [](const ::testing::TestParamInfo<FollowedHazard>& info) {
+                           std::string name = info.param.hazard;
+                           name = name.substr(name.rfind('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           return name + (info.param.fastest ? "_fastest" : "_slowest");
+                         });
 
 struct Passage {
   std::string path;

@@ -203,7 +203,7 @@ class Rock : public ::testing::Test {
     GameObject* burst = w.add_template("prefabs/TestBurst.json", "Burst");
     w.add<ParticleSystem>(burst);
     sound = w.add<AudioSource>(w.object("Astroid"));
-    sound->set_clip(AudioClipRef{"sounds/break.json"});
+    sound->set_clip(AudioClipRef{"sounds/astroid.json"});
     who = w.character({0, 0.5f, -40});
   }
   // A rock at `at` (kinematic, no gravity, a trigger of radius 3 placed below it).

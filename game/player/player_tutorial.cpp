@@ -1,0 +1,72 @@
+// The tutorial: four stops along the first level, each showing the hint for one
+// swipe and letting only that swipe through until it is made.
+
+#include "game/player/player_controller.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+namespace {
+
+struct Step {
+  float z;                                   // opens when the character's z reaches it
+  bool PlayerController::*done;
+  int hint;                                  // child of the hint holder
+  bool PlayerController::*blocks[3];         // the other three actions
+  bool PlayerController::*swipe;
+  const char* key;
+};
+
+}  // namespace
+
+void PlayerController::InitTutorialControl() { _ıntroObject = scene::find_including_inactive("Tutorial(Clone)"); }
+
+void PlayerController::TutorialControl() {
+  if (settings::get_int("currentlevel") != 0) return;
+  // Without its hints (a scene that brings no tutorial) a stop would hold the
+  // character with nothing on screen to say why.
+  if (!_ıntroObject) return;
+
+  using P = PlayerController;
+  static constexpr Step kSteps[] = {
+      {80, &P::_isLeftInt, 0, {&P::_constrainR, &P::_constrainU, &P::_constrainD}, &P::_swipeLeft, "a"},
+      {185, &P::_isRightInt, 1, {&P::_constrainL, &P::_constrainU, &P::_constrainD}, &P::_swipeRight, "d"},
+      {492, &P::_isUpInt, 2, {&P::_constrainL, &P::_constrainR, &P::_constrainD}, &P::_swipeUp, "space"},
+      {592, &P::_isDownInt, 3, {&P::_constrainL, &P::_constrainR, &P::_constrainU}, &P::_swipeDown, "s"},
+  };
+
+  const auto hint = [this](int i) -> GameObject* {
+    if (!_ıntroObject || i >= _ıntroObject->transform().child_count()) return nullptr;
+    return &_ıntroObject->transform().child(i)->game_object();
+  };
+
+  for (const Step& s : kSteps) {
+    if (this->*s.done) continue;
+    if (_playerZ.z < s.z) {
+      // An open step that the character is now behind (a respawn at the level
+      // start while it was open) lets go of its blocks until it is reached again.
+      if (GameObject* h = hint(s.hint); h && h->active_self()) {
+        h->set_active(false);
+        for (bool P::*b : s.blocks) this->*b = false;
+        if (slider) slider->set_active(true);
+      }
+      continue;
+    }
+    for (bool P::*b : s.blocks) this->*b = true;
+    PlayerSpeed = 0;
+    if (GameObject* h = hint(s.hint)) h->set_active(true);
+    if (slider) slider->set_active(false);
+
+    if (this->*s.swipe || input::key_down(s.key)) {
+      if (GameObject* h = hint(s.hint)) h->set_active(false);
+      if (slider) slider->set_active(true);
+      for (bool P::*b : s.blocks) this->*b = false;
+      this->*s.done = true;
+      PlayerSpeed = _playerSpeed;
+    }
+  }
+
+  // Taught once: a returning player runs straight away; one who quit half-way
+  // is taught again.
+  if (_isLeftInt && _isRightInt && _isUpInt && _isDownInt) settings::set_int("currentlevel", 1);
+}
