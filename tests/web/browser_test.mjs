@@ -170,9 +170,10 @@ try {
   const cdp = await context.newCDPSession(page);
   const log = new Console(page);
 
-  // A play script through the address: a stored value before the first scene,
-  // then a dump of the loading screen.
-  const script = 'store int HighScore 3\nwait 2\ndump Loading* Canvas\nwait 1000000\n';
+  // A play script through the address: stored values before the first scene (a
+  // returning player, whom the tutorial does not stop), then a dump of the
+  // loading screen.
+  const script = 'store int HighScore 3\nstore int currentlevel 1\nwait 2\ndump Loading* Canvas\nwait 1000000\n';
   await page.goto(`${base}?seed=7&script=${encodeURIComponent(script)}`);
   const first = await log.next((l) => l.startsWith('grumlet-run: first frame'), 'the first frame');
   console.log(first);
