@@ -47,9 +47,10 @@ const browser = await chromium.launch({
     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
 });
 
-// The running level (the game scene opened directly, PLAY pressed by the script),
+// The running level (the game scene opened directly as a returning player, whom
+// the tutorial does not stop, PLAY pressed by the script),
 // then frames counted while it runs; the first frame is timed with the loading screen.
-const levelScript = 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
+const levelScript = 'store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
 const firstFrames = [], pageFps = [];
 for (let i = 0; i < runs; i++) {
   // A fresh visit, as a player opens it: the loading screen's first frame.
@@ -85,8 +86,8 @@ if (fs.existsSync(game)) {
   const desktopFps = [];
   const dir = fs.mkdtempSync('/tmp/grumlet-figures-');
   const frames = 900;
-  fs.writeFileSync(path.join(dir, 'level.play'), `wait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
-  fs.writeFileSync(path.join(dir, 'start.play'), 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1\n');
+  fs.writeFileSync(path.join(dir, 'level.play'), `store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
+  fs.writeFileSync(path.join(dir, 'start.play'), 'store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait 1\n');
   const run = (script, threads) => {
     const t = process.hrtime.bigint();
     const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', game, '--scene', 'Game', '--window', '540x960', '--no-vsync',
