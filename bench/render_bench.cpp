@@ -358,7 +358,9 @@ void BM_ScreenVsBare(benchmark::State& state) {
     return;
   }
   SDL_GLContext engine_context = SDL_GL_GetCurrentContext();
+  // A returning player's level 1: the tutorial done, so nothing stops the run.
   settings::set_int("CurrentLevel", 1);
+  settings::set_int("currentlevel", 1);
   if (auto status = loader.load_now("Game"); !status) {
     state.SkipWithError(status.error().text().c_str());
     return;

@@ -17,7 +17,7 @@ set(GR_DESKTOP_ONLY_SOURCES
   engine/audio/audio_device_opener.cpp
   engine/app/windowed_loop.cpp
   engine/app/settings_writer.cpp
-  engine/app/url_opener.cpp
+  engine/app/url_spawn.cpp
   engine/app/system_network.cpp)
 
 # Assets are packed into the page's data file under this folder.

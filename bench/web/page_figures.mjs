@@ -47,9 +47,10 @@ const browser = await chromium.launch({
     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
 });
 
-// The running level (the game scene opened directly, PLAY pressed by the script),
+// The running level (the game scene opened directly as a returning player, whom
+// the tutorial does not stop, PLAY pressed by the script),
 // then frames counted while it runs; the first frame is timed with the loading screen.
-const levelScript = 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
+const levelScript = 'store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
 const firstFrames = [], pageFps = [];
 for (let i = 0; i < runs; i++) {
   // A fresh visit, as a player opens it: the loading screen's first frame.
@@ -85,22 +86,27 @@ if (fs.existsSync(game)) {
   const desktopFps = [];
   const dir = fs.mkdtempSync('/tmp/grumlet-figures-');
   const frames = 900;
-  fs.writeFileSync(path.join(dir, 'level.play'), `wait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
-  fs.writeFileSync(path.join(dir, 'start.play'), 'wait 10\nclick /Canvas/StartUI/StartButton\nwait 1\n');
-  const run = (script) => {
+  fs.writeFileSync(path.join(dir, 'level.play'), `store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
+  fs.writeFileSync(path.join(dir, 'start.play'), 'store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait 1\n');
+  const run = (script, threads) => {
     const t = process.hrtime.bigint();
     const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', game, '--scene', 'Game', '--window', '540x960', '--no-vsync',
       '--seed', '7', '--offline', '--data-dir', path.join(dir, 'data'), '--script', path.join(dir, script)],
-      { env: { ...process.env, LP_NUM_THREADS: '2' }, encoding: 'utf8' });
+      { env: threads ? { ...process.env, LP_NUM_THREADS: String(threads) } : process.env, encoding: 'utf8' });
     if (r.status !== 0) throw new Error(`desktop run failed: ${r.stderr}`);
     return Number(process.hrtime.bigint() - t) / 1e9;
   };
+  // Mesa limited to two threads (the budgets' setting), and with every core as
+  // SwiftShader has in the browser.
+  const unlimited = [];
   for (let i = 0; i < runs; i++) {
     // The level's frames alone: the whole run less a run that stops at the start.
-    desktopFps.push(frames / (run('level.play') - run('start.play')));
+    desktopFps.push(frames / (run('level.play', 2) - run('start.play', 2)));
+    unlimited.push(frames / (run('level.play', 0) - run('start.play', 0)));
   }
   fs.rmSync(dir, { recursive: true, force: true });
-  console.log(`desktop running level: median ${median(desktopFps).toFixed(1)} fps (runs: ${desktopFps.map((x) => x.toFixed(1)).join(', ')})`);
+  console.log(`desktop running level, LP_NUM_THREADS=2: median ${median(desktopFps).toFixed(1)} fps (runs: ${desktopFps.map((x) => x.toFixed(1)).join(', ')})`);
+  console.log(`desktop running level, every core: median ${median(unlimited).toFixed(1)} fps (runs: ${unlimited.map((x) => x.toFixed(1)).join(', ')})`);
 } else {
   console.log('desktop: no build/release/app/grumlet-run (scripts/play builds it)');
 }

@@ -66,11 +66,11 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   const float hue = ad.creative.hue;
   using Shape = AdOverlayItem::Shape;
 
-  // The backdrop (the window cleared to the creative's colour), a lighter band
-  // and a glow behind the character.
+  // The backdrop (the window cleared to the creative's colour) and a glow
+  // behind the character. Large blended shapes cost a software rasteriser
+  // dearly: the advert keeps to one.
   out.covers = true;
   out.backdrop = hsv(hue, 0.65f, 0.32f);
-  p.box(0, H * 0.32f, W, H * 0.4f, hsv(hue, 0.55f, 0.42f));
   float glow = 760 * s * (1 + 0.03f * std::sin(t * 2.2f));
   p.box(p.cx - glow / 2, H * 0.52f - glow / 2, glow, glow, hsv(hue + 0.05f, 0.45f, 0.62f, 0.55f), Shape::Circle);
 

@@ -160,7 +160,9 @@ int run_game(const Options& options, const GameSetup& setup) {
       // The addresses the game opened since the last dump (headless runs only
       // record them).
       d["urls"] = take_new_urls();
-      return d.dump();
+      // Stored texts are whatever a script or an old file put there: bytes
+      // that are not UTF-8 show as U+FFFD instead of ending the run.
+      return d.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     });
     host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {
       AdNetwork& n = *rt.ad_network;

@@ -27,5 +27,8 @@ std::vector<std::string> take_new_urls();
 
 // The program the Spawn mode starts ("xdg-open"); tests point it elsewhere.
 void set_url_opener_program(std::string program);
+// Opens `address` the platform's way (the Spawn mode's work): the desktop's
+// opener program, or a new tab in the browser.
+void spawn_url_opener(const std::string& address);
 
 }  // namespace engine

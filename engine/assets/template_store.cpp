@@ -103,6 +103,8 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 }
 
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
+  // A template in use is ready: one lookup, no copy of its path.
+  if (auto it = entries_.find(path); it != entries_.end() && it->second.state == State::Ready) return it->second.root;
   std::string p(path);
   if (auto status = load(p); !status) {
     error = status.error().file.empty() ? escape_controls(status.error().message) : status.error().text();

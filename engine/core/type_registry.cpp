@@ -59,6 +59,7 @@ void StaticField::set(const StaticValue& v) const {
 void Registry::add_component(const char* type_name, std::unique_ptr<Component> (*make)()) {
   if (!type_name || !make) platform_check_failed("add_component", "null type name or factory");
   factories_[type_name] = make;
+  ++registrations_;
 }
 
 void Registry::add_static_field(const char* name, StaticKind kind, void* address, StaticValue start) {
@@ -82,6 +83,11 @@ void Registry::add_static(const char* name, std::string* v) {
 void Registry::add_static(const char* name, Vec3* v) { add_static_field(name, StaticKind::Vec3, v, v ? StaticValue(*v) : StaticValue()); }
 
 bool Registry::has_component(std::string_view type_name) const { return factories_.find(type_name) != factories_.end(); }
+
+Registry::Factory Registry::factory(std::string_view type_name) const {
+  auto it = factories_.find(type_name);
+  return it == factories_.end() ? nullptr : it->second;
+}
 
 std::unique_ptr<Component> Registry::make(std::string_view type_name) const {
   auto it = factories_.find(type_name);

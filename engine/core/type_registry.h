@@ -53,6 +53,11 @@ class Registry : public TypeRegistry {
   bool has_component(std::string_view type_name) const;
   // A fresh instance (no object, no hooks); nullptr when the type is unknown.
   std::unique_ptr<Component> make(std::string_view type_name) const;
+  using Factory = std::unique_ptr<Component> (*)();
+  // The factory behind make(); nullptr when the type is unknown.
+  Factory factory(std::string_view type_name) const;
+  // Counts registrations, so callers that keep factories know when to look again.
+  unsigned registrations() const { return registrations_; }
   std::vector<std::string> component_names() const;  // sorted
 
   // Statics in registration order.
@@ -68,6 +73,7 @@ class Registry : public TypeRegistry {
  private:
   void add_static_field(const char* name, StaticKind kind, void* address, StaticValue start);
   std::map<std::string, std::unique_ptr<Component> (*)(), std::less<>> factories_;
+  unsigned registrations_ = 0;
   std::vector<StaticField> statics_;
   std::map<std::string, MethodTable, std::less<>> methods_;
 };

@@ -125,6 +125,27 @@ class Player final : public Reflector {
   std::size_t pos_ = 0;
 };
 
+// The factory of an original's type, found once per type name: a copy makes the
+// same few types again and again, and type names are the types' own constants.
+Registry::Factory factory_of(const Component& c) {
+  struct Cache {
+    unsigned registrations = ~0u;
+    std::vector<std::pair<const char*, Registry::Factory>> factories;
+  };
+  static thread_local Cache cache;
+  Registry& registry = types();
+  if (cache.registrations != registry.registrations()) {
+    cache.registrations = registry.registrations();
+    cache.factories.clear();
+  }
+  const char* name = c.type_name();
+  for (const auto& [n, f] : cache.factories)
+    if (n == name) return f;
+  Registry::Factory f = registry.factory(name);
+  if (f) cache.factories.emplace_back(name, f);
+  return f;
+}
+
 }  // namespace
 
 GameObject* World::instantiate(const GameObject& original, const Placement* world_placement, GameObject* parent) {
@@ -157,7 +178,8 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
     const Transform& ft = from.transform();
     EA::set_local_quiet(to->transform(), ft.local_position(), ft.local_rotation(), ft.local_scale());
     for (const auto& c : from.components()) {
-      std::unique_ptr<Component> made = types().make(c->type_name());
+      Registry::Factory make = factory_of(*c);
+      std::unique_ptr<Component> made = make ? make() : nullptr;
       if (!made) platform_check_failed("copy of an unregistered component type", c->type_name());
       Component* copy = add_component(*to, std::move(made));
       EA::enabled(*copy) = c->enabled();

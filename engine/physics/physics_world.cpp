@@ -118,10 +118,21 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's pools for contact manifolds and collision algorithms. Its defaults
+// (4096 of each, about 3.5 MB) are for worlds far busier than a level, whose
+// touching pairs number in the tens to a few hundred; past the pool Bullet
+// allocates from the heap, so a larger moment only costs a little time.
+btDefaultCollisionConstructionInfo pool_sizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   // Bullet leaves its sphere-box algorithm out by default, so a sphere meeting a
   // box (the magnet's big sphere against every wall and cube) would take the

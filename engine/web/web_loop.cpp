@@ -6,6 +6,7 @@
 // then and shows what was drawn; a hidden page gets no animation frames, so the
 // game stands still like a phone app in the background, and its sound pauses.
 
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 
 #include <chrono>
@@ -105,8 +106,14 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
 
     // The display's rate paces the page (unpaced pages, for measuring, run
     // as fast as they can and still let the browser show every frame).
-    if (unpaced) gr_web_wait(0);
-    else gr_web_next_frame();
+    // The browser draws in a process of its own: an unpaced page waits for each
+    // frame to be drawn there, so it counts frames drawn, not frames sent.
+    if (unpaced) {
+      glFinish();
+      gr_web_wait(0);
+    } else {
+      gr_web_next_frame();
+    }
   }
   rt.input->set_source(nullptr);
   page_stopped();

@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 #include "game/ui/active_with.h"
+#include "game/ui/every_nth_showing.h"
 #include "game/ui/character_selection.h"
 #include "game/ui/hero_holder.h"
 #include "game/ui/shown_again_events.h"
@@ -9,6 +10,7 @@
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
   registry.component<ActiveWith>();
+  registry.component<EveryNthShowing>();
   registry.component<CharacterSelection>();
   registry.component<HeroHolder>();
   registry.component<ShownAgainEvents>();

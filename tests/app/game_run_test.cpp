@@ -143,6 +143,12 @@ TEST_F(GameRunTest, SettingsLastAcrossRunsAndABrokenFileIsKeptAside) {
   EXPECT_EQ(reports, 1) << broken.err;
 }
 
+TEST_F(GameRunTest, AStoredTextThatIsNotUtf8StillDumps) {
+  GameRun run = run_script("Game", "store string note \"bad \xff byte\"\nwait 1\ndump\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"note\":\"bad \xef\xbf\xbd byte\""), std::string::npos) << run.out.substr(0, 400);
+}
+
 TEST_F(GameRunTest, TheSameSeedAndScriptGiveTheSameDumps) {
   const std::string input_script =
       "store int CurrentLevel 2\n"

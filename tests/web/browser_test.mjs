@@ -159,6 +159,15 @@ function decodePng(buffer) {
   return { width, height, rgb: out };
 }
 
+// The mean colour of the picture's top 20 rows.
+function topColour(shot) {
+  const top = shot.rgb.subarray(0, shot.width * 3 * 20);
+  let r = 0, g = 0, b = 0;
+  for (let i = 0; i < top.length; i += 3) { r += top[i]; g += top[i + 1]; b += top[i + 2]; }
+  const n = top.length / 3;
+  return [r / n, g / n, b / n];
+}
+
 // ---- the run ----------------------------------------------------------------
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
@@ -170,9 +179,10 @@ try {
   const cdp = await context.newCDPSession(page);
   const log = new Console(page);
 
-  // A play script through the address: a stored value before the first scene,
-  // then a dump of the loading screen.
-  const script = 'store int HighScore 3\nwait 2\ndump Loading* Canvas\nwait 1000000\n';
+  // A play script through the address: stored values before the first scene (a
+  // returning player, whom the tutorial does not stop), then a dump of the
+  // loading screen.
+  const script = 'store int HighScore 3\nstore int currentlevel 1\nwait 2\ndump Loading* Canvas\nwait 1000000\n';
   await page.goto(`${base}?seed=7&script=${encodeURIComponent(script)}`);
   const first = await log.next((l) => l.startsWith('grumlet-run: first frame'), 'the first frame');
   console.log(first);
@@ -210,12 +220,9 @@ try {
   const shot = decodePng(await page.screenshot({ path: shotFile }));
   const colours = new Set();
   for (let i = 0; i < shot.rgb.length; i += 3 * 7) colours.add((shot.rgb[i] >> 3) << 10 | (shot.rgb[i + 1] >> 3) << 5 | shot.rgb[i + 2] >> 3);
-  const top = shot.rgb.subarray(0, shot.width * 3 * 20);
-  let r = 0, g = 0, b = 0;
-  for (let i = 0; i < top.length; i += 3) { r += top[i]; g += top[i + 1]; b += top[i + 2]; }
-  const n = top.length / 3;
+  const [r, g, b] = topColour(shot);
   check('the screenshot shows the game (many colours)', colours.size > 200, `${colours.size} colours`);
-  check('the sky is at the top (blue above all)', b / n > r / n + 20 && b / n > 120, `top rgb ${(r / n).toFixed(0)},${(g / n).toFixed(0)},${(b / n).toFixed(0)}`);
+  check('the sky is at the top (blue above all)', b > r + 20 && b > 120, `top rgb ${r.toFixed(0)},${g.toFixed(0)},${b.toFixed(0)}`);
 
   // A hidden page (a phone switching apps) stands still, and goes on when shown.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -245,6 +252,18 @@ try {
     `${JSON.stringify(again.settings)} vs ${JSON.stringify(stored)}`);
   const kept = await page.evaluate(() => window.localStorage.getItem('grumlet-run/settings.json'));
   check("the store is in the browser's storage", kept && JSON.parse(kept).HighScore === stored.HighScore, kept);
+
+  // ---- an advert: the local ad network's overlay in front of the game ---------
+  await page.goto(`${base}?ads=always&online=1`);
+  const offer = await until(page, 'FreeGold', (d) => d.scene === 'Game' && object(d, 'FreeGold')?.active &&
+    object(d, 'FreeGold').components.Button?.interactable, 'the free-gold offer');
+  const gold = object(offer, 'FreeGold').components.RectTransform;  // anchored to the top left
+  await tap(page, cdp, gold.anchored_position[0] * scale, -gold.anchored_position[1] * scale);
+  await log.next((l) => l.includes('RewardBasedVideoStarted'), 'the rewarded advert to start', 30000);
+  await nextFrame(page);
+  const [ar, ag, ab] = topColour(decodePng(await page.screenshot()));
+  check('a tap on the free-gold offer puts the advert in front (its dark bar over the sky)', ab < 100,
+    `top rgb ${ar.toFixed(0)},${ag.toFixed(0)},${ab.toFixed(0)}`);
 
   // ---- a phone: the canvas fills its portrait screen in device pixels ----------
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });

@@ -109,7 +109,8 @@ TEST_P(FailedLoad, WithdrawsTheFreeGoldAndDoubleGoldWishesButNotTheContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, FailedLoad,
-                         ::testing::Values(Failure{false, "Network Error"}, Failure{true, "No fill"}));
+                         ::testing::Values(Failure{false, "Network Error"}, Failure{true, "No fill"}),
+                         [](const auto& info) { return std::string(info.param.online ? "NoFill" : "Offline"); });
 
 TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
   ASSERT_TRUE(w.load());
@@ -144,7 +145,7 @@ TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
     }
     w.step();
   }
-  EXPECT_TRUE(interstitial) << "the win screen shows an interstitial";
+  EXPECT_FALSE(interstitial) << "the first finished level shows no interstitial";
   EXPECT_NEAR(w->clock().time, paid + 4, 0.05) << "the advance comes NextLevelTime - 1 after the payout";
   EXPECT_EQ(GameController::GlobalCurLevelEasy, 2);
 }
@@ -184,6 +185,27 @@ TEST_F(AdService, ADelayedShowStartsAgainAtEveryShowingAndStopsWhenHidden) {
   ASSERT_EQ(w.net.close(), "");
   w.step(300);
   EXPECT_FALSE(w.net.in_front()) << "one show per showing";
+}
+
+TEST_F(AdService, TheWinScreenShowsTheInterstitialOnEveryThirdShowingOnly) {
+  ASSERT_TRUE(w.load());
+  w.step(60 + engine::AdNetwork::kLoadFrames + 2);
+  ASSERT_TRUE(w.admob().interstitial && ads::interstitial::is_loaded(w.admob().interstitial));
+  GameObject* win = &w.find("/Canvas/WinUI");
+  std::vector<bool> shown;
+  for (int showing = 1; showing <= 6; ++showing) {
+    win->set_active(true);
+    w.step();
+    w.step_seconds(4);
+    shown.push_back(w.net.in_front().has_value());
+    if (w.net.in_front()) {
+      ASSERT_EQ(w.net.close(), "");
+      w.step(engine::AdNetwork::kLoadFrames + 2);  // the next one loads again
+    }
+    win->set_active(false);
+    w.step();
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, true}));
 }
 
 TEST_F(AdService, TheFirstServiceObjectLivesOnAcrossTheSceneLoadAndTheNewOneGoes) {
