@@ -172,12 +172,12 @@ void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, co
 // The distant layer: its own far plane, culled against its own frustum and fog,
 // every node at full resolution (from out there no model is big on screen), near
 // to far so that hidden faces are rejected before they are shaded.
-void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, const std::vector<PendingMesh>& meshes,
+void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float aspect, const std::vector<PendingMesh>& meshes,
                     FrameDraws& out) {
   CameraView& cv = out.camera;
   const float near_clip = std::max(cam.near_clip, 1e-3f);
   const float far_clip = std::max(cam.distant_clip, near_clip + 1e-2f);
-  cv.distant_view_proj = Mat4::perspective(cam.field_of_view, aspect, near_clip, far_clip) * cv.view;
+  cv.distant_view_proj = Mat4::perspective(fov, aspect, near_clip, far_clip) * cv.view;
   cv.distant_fog_start = cam.distant_fog_start;
   cv.distant_fog_end = std::min(cam.distant_fog_end, far_clip);
   if (meshes.empty()) return;
@@ -218,6 +218,15 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float aspect, cons
 
 }  // namespace
 
+float viewport_field_of_view(float field_of_view, int width, int height) {
+  constexpr float kFramedAspect = 9.0f / 16.0f;
+  if (width <= 0 || height <= 0) return field_of_view;
+  const float aspect = float(width) / float(height);
+  if (aspect >= kFramedAspect) return field_of_view;
+  const float half = std::atan(std::tan(field_of_view * 0.5f * kDegToRad) * kFramedAspect / aspect);
+  return 2 * half / kDegToRad;
+}
+
 void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out, bool world_drawn) {
   out.clear();
   Walk walk{library, out};
@@ -245,13 +254,14 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   cv.sky = cam.background;
   float aspect = height > 0 ? float(width) / float(height) : 1.0f;
   cv.view = Mat4::view(cv.position, cv.rotation);
-  cv.projection = Mat4::perspective(cam.field_of_view, aspect, std::max(cam.near_clip, 1e-3f),
+  const float fov = viewport_field_of_view(cam.field_of_view, width, height);
+  cv.projection = Mat4::perspective(fov, aspect, std::max(cam.near_clip, 1e-3f),
                                     std::max(cam.far_clip, cam.near_clip + 1e-2f));
   cv.view_proj = cv.projection * cv.view;
   Frustum frustum(cv.view_proj);
-  gather_distant(library, cam, aspect, walk.distant, out);
+  gather_distant(library, cam, fov, aspect, walk.distant, out);
   // Pixels per unit of size at one unit of distance (for choosing the far meshes).
-  const float pixels_per_unit = float(height) * 0.5f / std::tan(cam.field_of_view * 0.5f * kDegToRad);
+  const float pixels_per_unit = float(height) * 0.5f / std::tan(fov * 0.5f * kDegToRad);
   const float fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
 
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));

@@ -66,6 +66,16 @@ struct FrameDraws {
   void clear();
 };
 
+// The vertical angle (degrees) a camera with `field_of_view` sees in a viewport
+// of `width` x `height` pixels. The game is framed for a 9:16 portrait screen:
+// on that shape or a wider one the camera's own vertical angle holds; on a
+// taller, narrower one the vertical angle widens so that the view keeps the
+// side-to-side angle of the 9:16 frame, as the UI keeps its 1080-wide reference
+// area: what stands across the screen (the lanes, the character on show) keeps
+// its place and size against the UI, and the extra height shows more above and
+// below.
+float viewport_field_of_view(float field_of_view, int width, int height);
+
 // Walks the scene (scene::root_objects()) and fills `out` for a viewport of
 // `width` x `height` pixels. Objects inactive in the tree, disabled components
 // and renderers with visible == false add nothing. Without `world_drawn`, only

@@ -3,6 +3,9 @@
 
 #include "engine/render/frame_gather.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/physics/physics_system.h"
 #include "platform/physics.h"
 
@@ -71,6 +74,32 @@ TEST_F(FrameGather, TheFirstEnabledCameraOnAnActiveObjectRendersWithItsSky) {
   ASSERT_TRUE(d.camera.found);
   EXPECT_EQ(d.camera.position, (Vec3{0, 3, -7}));
   EXPECT_EQ(d.camera.sky, (Color{0.2f, 0.3f, 0.4f, 1}));
+}
+
+// The camera's angle is framed for 9:16: wider windows keep the vertical angle,
+// taller ones keep the side-to-side angle (a lane at the screen's edge stays
+// there), so a tall phone shows more above and below, never less at the sides.
+TEST_F(FrameGather, TallWindowsKeepTheSideToSideAngleOfThePortraitFrame) {
+  Camera* cam = camera();
+  cam->field_of_view = 60;
+  // The right edge of a 9:16 view, 10 units ahead of the camera.
+  const float half_across = 10 * std::tan(30 * kDegToRad) * 9.0f / 16.0f;
+  struct Case { int w, h; bool same_vertical_angle; };
+  for (Case c : {Case{540, 960, true}, Case{720, 1280, true}, Case{600, 900, true}, Case{1280, 720, true},
+                 Case{540, 1170, false}, Case{390, 844, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    FrameDraws d = gather(c.w, c.h);
+    const float f = d.camera.projection.m[5];  // 1 / tan(vertical half-angle)
+    if (c.same_vertical_angle) {
+      EXPECT_NEAR(f, 1 / std::tan(30 * kDegToRad), 1e-4f);
+    } else {
+      EXPECT_LT(f, 1 / std::tan(30 * kDegToRad));  // a wider vertical angle
+      // The 9:16 frame's right edge still lands on the window's right edge.
+      Vec3 clip = d.camera.view_proj.project_point({half_across, 0, 5});
+      EXPECT_NEAR(std::abs(clip.x), 1, 1e-3f);
+    }
+  }
+  EXPECT_FLOAT_EQ(viewport_field_of_view(60, 0, 0), 60);  // no viewport yet: the camera's own angle
 }
 
 TEST_F(FrameGather, ManyCubesAndModelsShareOneBatchPerMesh) {
