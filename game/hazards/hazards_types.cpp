@@ -2,6 +2,7 @@
 #include "game/hazards/button_cube_script.h"
 #include "game/hazards/dino_controller.h"
 #include "game/hazards/dino_spawner.h"
+#include "game/hazards/dino_walk_animation.h"
 #include "game/hazards/fire_cube.h"
 #include "game/hazards/fire_cubes.h"
 #include "game/hazards/follow_script.h"
@@ -23,6 +24,7 @@ void register_hazards_types(TypeRegistry& registry) {
   registry.component<SetDefaultPosition>();
   registry.component<DinoController>();
   registry.component<DinoSpawner>();
+  registry.component<DinoWalkAnimation>();
   registry.component<FollowScript>();
   registry.component<PathScript>();
   registry.component<ForceToPlayer>();

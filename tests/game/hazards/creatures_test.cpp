@@ -6,12 +6,14 @@
 
 #include "game/hazards/dino_controller.h"
 #include "game/hazards/dino_spawner.h"
+#include "game/hazards/dino_walk_animation.h"
 #include "game/hazards/follow_script.h"
 #include "game/hazards/force_to_player.h"
 #include "game/hazards/small_players.h"
 #include "game/pickups/super_boot.h"
 #include "game/progression/game_controller.h"
 #include "hazard_world.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 
@@ -110,6 +112,24 @@ TEST_F(Dino, DoesNothingUnderTheSuperBoot) {
   EXPECT_TRUE(near(dino->transform().position(), home));
   EXPECT_FLOAT_EQ(thrown(), 0);
   EXPECT_FALSE(dino->is_invoking("SetDefaultPos"));
+}
+
+TEST_F(Dino, WalksWhileItChasesAndStandsIdleOnceBackHome) {
+  GameObject& o = dino->game_object();
+  auto* animator = w.add<Animator>(&o);
+  game_test::set<std::string>(*animator, "controller", "animations/dino.json");
+  w.add<DinoWalkAnimation>(&o);
+  w.step(3);
+  EXPECT_EQ(animator->current_state(), "Idle") << "waiting at home";
+
+  HazardWorld::teleport(who, {3, 0.5f, 14});
+  EXPECT_TRUE(w.run_until([&] { return animator->current_state() == "Walk"; }, 10)) << "chasing";
+  EXPECT_TRUE(animator->get_bool(animator_param_id("Walk")));
+
+  HazardWorld::teleport(who, {0, 0.5f, -60});
+  ASSERT_TRUE(w.run_until([&] { return body->is_kinematic(); }, 100));
+  w.step(2);
+  EXPECT_EQ(animator->current_state(), "Idle") << "put back home";
 }
 
 TEST(DinoSpawner, PlacesOneCreatureAtTheSpawnerOrAnActiveDescendant) {
