@@ -39,6 +39,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_types.h"
+#include "examples/example_types.h"
 #include "game/game_types.h"
 #include "game/progression/game_controller.h"
 #include "platform/render.h"
@@ -169,6 +170,7 @@ void register_types() {
   engine::register_audio_types(engine::types());
   engine::register_animation_types(engine::types());
   ::register_game_types(engine::types());
+  ::register_example_types(engine::types());
 }
 
 void BM_GameFrame(benchmark::State& state) {

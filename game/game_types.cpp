@@ -1,8 +1,6 @@
 #include "game/game_types.h"
 
 void register_game_types(TypeRegistry& registry) {
-  register_sandbox_types(registry);
-  register_demo_types(registry);
   register_progression_types(registry);
   register_level_types(registry);
   register_player_types(registry);

@@ -7,8 +7,6 @@
 void register_game_types(TypeRegistry& registry);
 
 // One list per game folder.
-void register_sandbox_types(TypeRegistry& registry);
-void register_demo_types(TypeRegistry& registry);
 void register_progression_types(TypeRegistry& registry);
 void register_level_types(TypeRegistry& registry);
 void register_player_types(TypeRegistry& registry);

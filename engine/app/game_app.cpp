@@ -93,7 +93,7 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
   std::error_code ec;
   if (options.scene.empty() && !std::filesystem::exists(scene_file(scene), ec)) {
     report("the loading scene " + scene_file(scene) +
-           " does not exist yet; open a scene with --scene NAME (such as --scene Sandbox)");
+           " does not exist yet; open a scene with --scene NAME (such as --scene Game)");
     return kExitFailure;
   }
   if (LoadStatus s = rt.loader->load_now(scene); !s) {

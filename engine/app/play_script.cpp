@@ -81,124 +81,152 @@ std::string rest_of_line(const std::vector<Token>& t, std::size_t from) {
   return s;
 }
 
-// Parses one line that has at least one word. Returns an error text or "".
-std::string parse_command(const std::vector<Token>& t, ScriptCommand& c) {
-  using K = ScriptCommand::Kind;
-  const std::string& cmd = t[0].text;
-  auto extra = [&](std::size_t expected) -> std::string {
-    if (t.size() > expected) return cmd + " takes " + std::to_string(expected - 1) + " argument" +
-                                    (expected == 2 ? "" : "s") + "; unexpected '" + t[expected].text + "'";
-    return {};
-  };
+// "<command> takes N arguments; unexpected '...'" when the line has more words than
+// `expected` (the command's own word included), or "".
+std::string extra_words(const std::vector<Token>& t, std::size_t expected) {
+  if (t.size() > expected)
+    return t[0].text + " takes " + std::to_string(expected - 1) + " argument" + (expected == 2 ? "" : "s") +
+           "; unexpected '" + t[expected].text + "'";
+  return {};
+}
 
-  if (cmd == "store") {
-    if (t.size() < 2 || (t[1].text != "int" && t[1].text != "string"))
-      return "store wants int or string, then KEY and VALUE";
-    if (t.size() < 3) return "store " + t[1].text + " wants a KEY and a VALUE";
-    if (t[2].text.empty()) return "store " + t[1].text + ": the key is empty";
-    c.key = t[2].text;
-    if (t[1].text == "int") {
-      if (t.size() < 4) return "store int " + c.key + " wants a VALUE";
-      auto v = to_integer(t[3].text, INT_MIN, INT_MAX);
-      if (!v) return "store int " + c.key + ": '" + t[3].text + "' is not a 32-bit integer";
-      if (auto e = extra(4); !e.empty()) return e;
-      c.kind = K::StoreInt;
-      c.int_value = static_cast<int>(*v);
-    } else {
-      if (t.size() < 4) return "store string " + c.key + " wants a VALUE (\"\" for an empty text)";
-      c.kind = K::StoreString;
-      c.text = rest_of_line(t, 3);
+// One parser per command: each reads a line that starts with its word into `c` and
+// returns an error text or "".
+using K = ScriptCommand::Kind;
+
+std::string parse_store(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2 || (t[1].text != "int" && t[1].text != "string"))
+    return "store wants int or string, then KEY and VALUE";
+  if (t.size() < 3) return "store " + t[1].text + " wants a KEY and a VALUE";
+  if (t[2].text.empty()) return "store " + t[1].text + ": the key is empty";
+  c.key = t[2].text;
+  if (t[1].text == "int") {
+    if (t.size() < 4) return "store int " + c.key + " wants a VALUE";
+    auto v = to_integer(t[3].text, INT_MIN, INT_MAX);
+    if (!v) return "store int " + c.key + ": '" + t[3].text + "' is not a 32-bit integer";
+    if (auto e = extra_words(t, 4); !e.empty()) return e;
+    c.kind = K::StoreInt;
+    c.int_value = static_cast<int>(*v);
+  } else {
+    if (t.size() < 4) return "store string " + c.key + " wants a VALUE (\"\" for an empty text)";
+    c.kind = K::StoreString;
+    c.text = rest_of_line(t, 3);
+  }
+  return {};
+}
+
+std::string parse_wait(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2) return "wait wants a number of frames";
+  auto v = to_integer(t[1].text, 0, 1LL << 40);
+  if (!v) return "wait wants a whole number of frames, 0 or more, not '" + t[1].text + "'";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::Wait;
+  c.frames = *v;
+  return {};
+}
+
+std::string parse_click(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2 || rest_of_line(t, 1).empty()) return "click wants an object's name or path";
+  c.kind = K::Click;
+  c.text = rest_of_line(t, 1);
+  return {};
+}
+
+std::string parse_swipe(const std::vector<Token>& t, ScriptCommand& c) {
+  static const std::pair<const char*, SwipeDirection> dirs[] = {
+      {"up", SwipeDirection::Up}, {"down", SwipeDirection::Down},
+      {"left", SwipeDirection::Left}, {"right", SwipeDirection::Right}};
+  if (t.size() < 2) return "swipe wants up, down, left or right";
+  for (auto& [name, dir] : dirs) {
+    if (t[1].text == name) {
+      if (auto e = extra_words(t, 2); !e.empty()) return e;
+      c.kind = K::Swipe;
+      c.direction = dir;
+      return {};
     }
-    return {};
   }
-  if (cmd == "wait") {
-    if (t.size() < 2) return "wait wants a number of frames";
-    auto v = to_integer(t[1].text, 0, 1LL << 40);
-    if (!v) return "wait wants a whole number of frames, 0 or more, not '" + t[1].text + "'";
-    if (auto e = extra(2); !e.empty()) return e;
-    c.kind = K::Wait;
-    c.frames = *v;
-    return {};
+  return "swipe wants up, down, left or right, not '" + t[1].text + "'";
+}
+
+std::string parse_touch(const std::vector<Token>& t, ScriptCommand& c) {
+  static const std::pair<const char*, TouchPhase> phases[] = {
+      {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},
+      {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
+      {"cancelled", TouchPhase::Canceled}, {"canceled", TouchPhase::Canceled}};
+  if (t.size() < 4) return "touch wants a PHASE (began, moved, stationary, ended, cancelled) and X Y in pixels";
+  bool found = false;
+  for (auto& [name, phase] : phases) {
+    if (t[1].text == name) { c.phase = phase; found = true; }
   }
-  if (cmd == "click") {
-    if (t.size() < 2 || rest_of_line(t, 1).empty()) return "click wants an object's name or path";
-    c.kind = K::Click;
-    c.text = rest_of_line(t, 1);
-    return {};
-  }
-  if (cmd == "swipe") {
-    static const std::pair<const char*, SwipeDirection> dirs[] = {
-        {"up", SwipeDirection::Up}, {"down", SwipeDirection::Down},
-        {"left", SwipeDirection::Left}, {"right", SwipeDirection::Right}};
-    if (t.size() < 2) return "swipe wants up, down, left or right";
-    for (auto& [name, dir] : dirs) {
+  if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
+  auto x = to_float(t[2].text), y = to_float(t[3].text);
+  if (!x) return "touch: X must be a number of pixels, not '" + t[2].text + "'";
+  if (!y) return "touch: Y must be a number of pixels, not '" + t[3].text + "'";
+  if (auto e = extra_words(t, 4); !e.empty()) return e;
+  c.kind = K::Touch;
+  c.position = {*x, *y};
+  return {};
+}
+
+std::string parse_key(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2) return "key wants a key's name (a, d, s, space, escape, ...)";
+  if (!is_script_key_name(t[1].text)) return "key: unknown key '" + t[1].text + "'";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::Key;
+  c.text = t[1].text;
+  return {};
+}
+
+std::string parse_online(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2 || (t[1].text != "true" && t[1].text != "false"))
+    return "online wants true or false";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::Online;
+  c.online = t[1].text == "true";
+  return {};
+}
+
+std::string parse_ad(const std::vector<Token>& t, ScriptCommand& c) {
+  static const std::pair<const char*, K> acts[] = {
+      {"fill", K::AdFill}, {"fail", K::AdFail}, {"complete", K::AdComplete}, {"close", K::AdClose}};
+  if (t.size() >= 2) {
+    for (auto& [name, kind] : acts) {
       if (t[1].text == name) {
-        if (auto e = extra(2); !e.empty()) return e;
-        c.kind = K::Swipe;
-        c.direction = dir;
+        if (auto e = extra_words(t, 2); !e.empty()) return e;
+        c.kind = kind;
         return {};
       }
     }
-    return "swipe wants up, down, left or right, not '" + t[1].text + "'";
   }
-  if (cmd == "touch") {
-    static const std::pair<const char*, TouchPhase> phases[] = {
-        {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},
-        {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
-        {"cancelled", TouchPhase::Canceled}, {"canceled", TouchPhase::Canceled}};
-    if (t.size() < 4) return "touch wants a PHASE (began, moved, stationary, ended, cancelled) and X Y in pixels";
-    bool found = false;
-    for (auto& [name, phase] : phases) {
-      if (t[1].text == name) { c.phase = phase; found = true; }
-    }
-    if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
-    auto x = to_float(t[2].text), y = to_float(t[3].text);
-    if (!x) return "touch: X must be a number of pixels, not '" + t[2].text + "'";
-    if (!y) return "touch: Y must be a number of pixels, not '" + t[3].text + "'";
-    if (auto e = extra(4); !e.empty()) return e;
-    c.kind = K::Touch;
-    c.position = {*x, *y};
-    return {};
+  return "ad wants fill, fail, complete or close";
+}
+
+std::string parse_dump(const std::vector<Token>& t, ScriptCommand& c) {
+  c.kind = K::Dump;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (t[i].text.empty()) return "dump: an empty object name";
+    c.objects.push_back(t[i].text);
   }
-  if (cmd == "key") {
-    if (t.size() < 2) return "key wants a key's name (a, d, s, space, escape, ...)";
-    if (!is_script_key_name(t[1].text)) return "key: unknown key '" + t[1].text + "'";
-    if (auto e = extra(2); !e.empty()) return e;
-    c.kind = K::Key;
-    c.text = t[1].text;
-    return {};
-  }
-  if (cmd == "online") {
-    if (t.size() < 2 || (t[1].text != "true" && t[1].text != "false"))
-      return "online wants true or false";
-    if (auto e = extra(2); !e.empty()) return e;
-    c.kind = K::Online;
-    c.online = t[1].text == "true";
-    return {};
-  }
-  if (cmd == "ad") {
-    static const std::pair<const char*, K> acts[] = {
-        {"fill", K::AdFill}, {"fail", K::AdFail}, {"complete", K::AdComplete}, {"close", K::AdClose}};
-    if (t.size() >= 2) {
-      for (auto& [name, kind] : acts) {
-        if (t[1].text == name) {
-          if (auto e = extra(2); !e.empty()) return e;
-          c.kind = kind;
-          return {};
-        }
-      }
-    }
-    return "ad wants fill, fail, complete or close";
-  }
-  if (cmd == "dump") {
-    c.kind = K::Dump;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-      if (t[i].text.empty()) return "dump: an empty object name";
-      c.objects.push_back(t[i].text);
-    }
-    return {};
-  }
-  return "unknown command '" + cmd + "' (store, wait, click, swipe, touch, key, online, ad, dump)";
+  return {};
+}
+
+struct CommandParser {
+  const char* name;
+  std::string (*parse)(const std::vector<Token>& t, ScriptCommand& c);
+};
+constexpr CommandParser kCommands[] = {
+    {"store", parse_store}, {"wait", parse_wait},     {"click", parse_click}, {"swipe", parse_swipe},
+    {"touch", parse_touch}, {"key", parse_key},       {"online", parse_online}, {"ad", parse_ad},
+    {"dump", parse_dump},
+};
+
+// Parses one line that has at least one word. Returns an error text or "".
+std::string parse_command(const std::vector<Token>& t, ScriptCommand& c) {
+  for (const CommandParser& p : kCommands)
+    if (t[0].text == p.name) return p.parse(t, c);
+  std::string names;
+  for (const CommandParser& p : kCommands) names += (names.empty() ? "" : ", ") + std::string(p.name);
+  return "unknown command '" + t[0].text + "' (" + names + ")";
 }
 
 }  // namespace

@@ -330,9 +330,9 @@ void propagate_activity(GameObject& o, bool parent_active, std::vector<GameObjec
 
 }  // namespace
 
-void World::set_active(GameObject& object, bool active) {
-  if (object.destroyed() || object.active_self() == active) return;
-  EA::active_self(object) = active;
+// After `object`'s own flag or its parent changed: recompute activity below it, then
+// deliver the hooks. Objects that went inactive lose their routines first.
+void World::update_activity(GameObject& object) {
   Transform* p = EA::parent(object.transform());
   bool parent_active = p ? EA::active_in_hierarchy(p->game_object()) : true;
   std::vector<GameObject*> changed;
@@ -343,11 +343,17 @@ void World::set_active(GameObject& object, bool active) {
   std::vector<ComponentHandle> comps;
   for (GameObject* o : changed)
     for (auto& c : EA::components(*o)) comps.push_back(c->handle());
-  if (!active)
+  if (!EA::active_in_hierarchy(object))
     for (ComponentHandle h : comps)
       if (Component* c = resolve(h)) stop_all_routines(*c);
   for (ComponentHandle h : comps)
     if (Component* c = resolve(h)) sync_live(*impl_, *c);
+}
+
+void World::set_active(GameObject& object, bool active) {
+  if (object.destroyed() || object.active_self() == active) return;
+  EA::active_self(object) = active;
+  update_activity(object);
 }
 
 void World::set_enabled(Component& component, bool enabled) {
@@ -398,20 +404,7 @@ void World::set_parent(Transform& child, Transform* parent, bool keep_world) {
   }
   EA::touch(child);
 
-  // Activity may change with the new parent.
-  bool parent_active = parent ? EA::active_in_hierarchy(parent->game_object()) : true;
-  std::vector<GameObject*> changed;
-  propagate_activity(o, parent_active, changed);
-  if (changed.empty()) return;
-  std::vector<ComponentHandle> comps;
-  for (GameObject* g : changed)
-    for (auto& c : EA::components(*g)) comps.push_back(c->handle());
-  bool now_active = EA::active_in_hierarchy(o);
-  if (!now_active)
-    for (ComponentHandle h : comps)
-      if (Component* c = resolve(h)) stop_all_routines(*c);
-  for (ComponentHandle h : comps)
-    if (Component* c = resolve(h)) sync_live(*impl_, *c);
+  update_activity(o);  // activity may change with the new parent
 }
 
 // ---- Destruction ---------------------------------------------------------------------

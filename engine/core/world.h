@@ -226,6 +226,7 @@ class World {
   void run_due_timers();
   void resume_routines();
   void reclaim();
+  void update_activity(GameObject& object);
 
  public:
   struct Impl;  // engine/core only (world_impl.h)

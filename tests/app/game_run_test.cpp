@@ -80,7 +80,9 @@ struct GameRunTest : ::testing::Test {
     args.push_back("--script");
     args.push_back(dir.file("try.play"));
     args.insert(args.end(), more.begin(), more.end());
-    return run_game(args);
+    // The example scenes' components live in the examples program only.
+    bool example = scene == "Sandbox" || scene == "Demo";
+    return run_game(args, {}, 120, example ? examples_program() : game_program());
   }
 };
 
@@ -121,6 +123,11 @@ TEST_F(GameRunTest, AMissingSceneIsRefusedWithItsFile) {
   GameRun run = run_game(headless("NoSuchScene"));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("NoSuchScene.json"), std::string::npos) << run.err;
+
+  // The example scenes' components are not in the shipped game.
+  GameRun example = run_game(headless("Sandbox"));
+  EXPECT_EQ(example.exit_code, 1);
+  EXPECT_NE(example.err.find("Sandbox.json"), std::string::npos) << example.err;
 }
 
 TEST_F(GameRunTest, SettingsLastAcrossRunsAndABrokenFileIsKeptAside) {

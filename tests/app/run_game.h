@@ -28,10 +28,16 @@ inline std::string game_program() {
   return std::string(bin ? bin : GR_BINARY_DIR) + "/app/grumlet-run";
 }
 
+// The same program with the engine's example scenes (Demo, Sandbox) registered.
+inline std::string examples_program() {
+  const char* bin = std::getenv("GR_BINARY_DIR");
+  return std::string(bin ? bin : GR_BINARY_DIR) + "/examples/grumlet-examples";
+}
+
 // Runs the game with `args`; `env` entries ("NAME=value") are added to ours and
 // win over them. A game still running after `timeout_s` seconds is killed.
 inline GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                        int timeout_s = 120) {
+                        int timeout_s = 120, const std::string& program = game_program()) {
   GameRun run;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
@@ -41,7 +47,6 @@ inline GameRun run_game(const std::vector<std::string>& args, const std::vector<
   posix_spawn_file_actions_adddup2(&fa, err[1], 2);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
 
-  std::string program = game_program();
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;

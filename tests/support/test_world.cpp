@@ -4,6 +4,7 @@
 
 #include "engine/core/log_buffer.h"
 #include "engine/core/random_source.h"
+#include "examples/example_types.h"
 #include "game/game_types.h"
 
 #if __has_include("engine/physics/physics_types.h")
@@ -51,6 +52,7 @@ void register_all_types(TypeRegistry& registry) {
   engine::register_input_types(registry);
 #endif
   register_game_types(registry);
+  register_example_types(registry);
 }
 
 GameObject* CodeTemplates::template_root(std::string_view path, std::string& error) {

@@ -120,6 +120,54 @@ TEST_F(HooksTest, DeactivatingAParentReachesChildrenAndReparentingChangesActivit
   EXPECT_EQ(hook_log().lines, (Lines{"child.on_disable", "child.on_enable"}));
 }
 
+// Switching a subtree off and on again through its own flag, its parent's flag or a
+// move under an inactive parent: each must reach the whole subtree the same way.
+TEST_F(HooksTest, EveryWayOfDeactivatingReachesTheSubtreeAlike) {
+  enum class Way { OwnFlag, ParentFlag, Reparent };
+  for (Way way : {Way::OwnFlag, Way::ParentFlag, Way::Reparent}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    TestWorld tw;
+    GameObject* holder = tw.object("Holder");
+    GameObject* off = tw.object("Off");
+    off->set_active(false);
+    GameObject* c = tw.object("C", holder);
+    GameObject* g = tw.object("G", c);
+    Probe* pc = add_probe(tw, c, "c");
+    Probe* pg = add_probe(tw, g, "g");
+    int resumed = 0;
+    auto forever = [](int& n) -> Routine {
+      for (;;) {
+        ++n;
+        co_await next_frame();
+      }
+    };
+    tw.step();
+    pc->start_routine(forever(resumed));
+    pg->start_routine(forever(resumed));
+    pg->invoke("Fire", 0.01f);
+    hook_log().clear();
+
+    auto set = [&](bool on) {
+      if (way == Way::OwnFlag) c->set_active(on);
+      if (way == Way::ParentFlag) holder->set_active(on);
+      if (way == Way::Reparent) c->transform().set_parent(on ? &holder->transform() : &off->transform());
+    };
+    set(false);
+    EXPECT_FALSE(g->active_in_hierarchy());
+    EXPECT_EQ(tw->running_routine_count(), 0u) << "deactivation stops the subtree's routines";
+    tw.step(2);
+    EXPECT_EQ(hook_log().lines, (Lines{"c.on_disable", "g.on_disable", "g.Fire"}))
+        << "no frame hooks while inactive; timers go on";
+    hook_log().clear();
+    set(true);
+    tw.step();
+    EXPECT_EQ(hook_log().only("on_enable"), (Lines{"c.on_enable", "g.on_enable"}));
+    EXPECT_EQ(hook_log().only("update"), (Lines{"c.update", "g.update"}));
+    EXPECT_EQ(resumed, 2) << "stopped routines stay stopped";
+    EXPECT_TRUE(pc->is_active_and_enabled() && pg->is_active_and_enabled());
+  }
+}
+
 TEST_F(HooksTest, DestroyingOneComponentKeepsTheObjectAndHidesItFromSearches) {
   GameObject* o = w.object("O");
   Probe* p = add_probe(w, o, "p");

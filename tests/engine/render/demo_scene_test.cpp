@@ -2,7 +2,7 @@
 // the slider drives the spinners.
 
 #include "engine/assets/scene_loader.h"
-#include "game/demo/demo_panel.h"
+#include "examples/demo/demo_panel.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "render_fixture.h"

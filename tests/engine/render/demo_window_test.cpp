@@ -24,6 +24,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_types.h"
+#include "examples/example_types.h"
 #include "game/game_types.h"
 #include "support/xvfb_display.h"
 
@@ -38,6 +39,7 @@ void register_all_types() {
   engine::register_audio_types(r);
   engine::register_animation_types(r);
   ::register_game_types(r);
+  ::register_example_types(r);
 }
 
 struct Pixels {

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
+#include "examples/example_types.h"
 #include "game/game_types.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -27,6 +28,7 @@ inline void register_all_types() {
   engine::register_audio_types(r);
   engine::register_animation_types(r);
   ::register_game_types(r);
+  ::register_example_types(r);
 }
 
 class RenderWorldTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "game/sandbox/linker.h"
+#include "examples/sandbox/linker.h"
 
 #include "platform/scene.h"
 #include "platform/time.h"

@@ -1,4 +1,4 @@
-#include "game/demo/demo_panel.h"
+#include "examples/demo/demo_panel.h"
 
 #include <cmath>
 #include <string>

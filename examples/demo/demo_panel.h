@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/demo/spinner.h"
+#include "examples/demo/spinner.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/component.h"

@@ -1,4 +1,4 @@
-#include "game/sandbox/lifetime.h"
+#include "examples/sandbox/lifetime.h"
 
 #include "platform/scene.h"
 

@@ -1,8 +1,8 @@
-#include "game/game_types.h"
-#include "game/sandbox/blinker.h"
-#include "game/sandbox/lifetime.h"
-#include "game/sandbox/linker.h"
-#include "game/sandbox/spawner.h"
+#include "examples/example_types.h"
+#include "examples/sandbox/blinker.h"
+#include "examples/sandbox/lifetime.h"
+#include "examples/sandbox/linker.h"
+#include "examples/sandbox/spawner.h"
 
 void register_sandbox_types(TypeRegistry& registry) {
   registry.component<Spawner>();

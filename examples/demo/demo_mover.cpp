@@ -1,4 +1,4 @@
-#include "game/demo/demo_mover.h"
+#include "examples/demo/demo_mover.h"
 
 #include <cmath>
 

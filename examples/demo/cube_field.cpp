@@ -1,9 +1,9 @@
-#include "game/demo/cube_field.h"
+#include "examples/demo/cube_field.h"
 
 #include <cmath>
 #include <string>
 
-#include "game/demo/spinner.h"
+#include "examples/demo/spinner.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene.h"

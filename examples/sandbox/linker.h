@@ -2,7 +2,7 @@
 // Sandbox: holds references into its own template (remapped in every copy) and
 // turns about the y axis.
 
-#include "game/sandbox/blinker.h"
+#include "examples/sandbox/blinker.h"
 #include "platform/component.h"
 
 class Linker : public Component {

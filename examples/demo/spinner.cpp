@@ -1,4 +1,4 @@
-#include "game/demo/spinner.h"
+#include "examples/demo/spinner.h"
 
 #include "platform/scene.h"
 #include "platform/time.h"

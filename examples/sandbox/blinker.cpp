@@ -1,4 +1,4 @@
-#include "game/sandbox/blinker.h"
+#include "examples/sandbox/blinker.h"
 
 #include "platform/scene.h"
 

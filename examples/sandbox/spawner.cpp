@@ -1,4 +1,4 @@
-#include "game/sandbox/spawner.h"
+#include "examples/sandbox/spawner.h"
 
 #include "platform/scene.h"
 

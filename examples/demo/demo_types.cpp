@@ -1,8 +1,8 @@
-#include "game/demo/cube_field.h"
-#include "game/demo/demo_mover.h"
-#include "game/demo/demo_panel.h"
-#include "game/demo/spinner.h"
-#include "game/game_types.h"
+#include "examples/demo/cube_field.h"
+#include "examples/demo/demo_mover.h"
+#include "examples/demo/demo_panel.h"
+#include "examples/demo/spinner.h"
+#include "examples/example_types.h"
 
 void register_demo_types(TypeRegistry& registry) {
   registry.component<Spinner>();
