@@ -35,10 +35,13 @@ void BM_SynthesiseAllSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesiseAllSounds)->Unit(benchmark::kMillisecond);
 
-// One 512-frame stereo device buffer with N voices playing at odd pitches.
-void BM_MixBuffer(benchmark::State& state) {
+// One 512-frame stereo device buffer with N voices playing at odd pitches, with
+// the master stage as the game has it (gain and limiter), and with the limiter
+// left out (its cost is the difference). The theme at half volume is already
+// over the limiter's knee, so at every count the limiter is working.
+void BM_MixBuffer(benchmark::State& state, bool limit) {
   auto clip = engine::clip_for("sounds/theme.json", 48000);
-  engine::Mixer mixer(48000, 2);
+  engine::Mixer mixer(48000, 2, engine::Mixer::kMasterGain, limit);
   for (int i = 0; i < state.range(0); ++i)
     mixer.play(mixer.claim_voice(), clip.get(), 0.5f, 1.0f + 0.01f * i, true, false);
   std::vector<float> out(512 * 2);
@@ -48,7 +51,8 @@ void BM_MixBuffer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 512);
 }
-BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MixBuffer, limiter, true)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MixBuffer, no_limiter, false)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

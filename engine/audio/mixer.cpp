@@ -10,7 +10,13 @@ static_assert(std::atomic<const AudioClip*>::is_always_lock_free && std::atomic<
               std::atomic<double>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
 
-Mixer::Mixer(int sample_rate, int channels) : rate_(sample_rate), channels_(channels), block_(kBlockFrames) {
+Mixer::Mixer(int sample_rate, int channels, float master_gain, bool limit)
+    : rate_(sample_rate),
+      channels_(channels),
+      master_gain_(master_gain),
+      limit_(limit),
+      limiter_(sample_rate),
+      block_(kBlockFrames) {
   free_.reserve(kVoices);
   for (int v = kVoices - 1; v >= 0; --v) free_.push_back(v);
 }
@@ -77,6 +83,8 @@ void Mixer::mix(float* out, int frames) {
     int n = std::min(frames, kBlockFrames);
     std::fill(block_.begin(), block_.begin() + n, 0.0f);
     process(n, block_.data());
+    for (int i = 0; i < n; ++i) block_[i] *= master_gain_;
+    if (limit_) limiter_.process(block_.data(), n);
     for (int i = 0; i < n; ++i) {
       float s = std::clamp(block_[i], -1.0f, 1.0f);
       for (int ch = 0; ch < channels_; ++ch) *out++ = s;
@@ -89,6 +97,7 @@ void Mixer::advance(int frames) {
   while (frames > 0) {
     int n = std::min(frames, kBlockFrames);
     process(n, nullptr);
+    if (limit_) limiter_.advance(n);
     frames -= n;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The software mixer: a fixed set of voices, each playing one clip with its own
-// volume, pitch (by resampling), loop and mute, summed into float frames.
+// volume, pitch (by resampling), loop and mute, summed into float frames, then
+// raised by the master gain and held under full scale by the limiter.
 //
 // Threads: voices are claimed, started, changed and stopped on the main thread;
 // mix() and advance() run on the audio thread (or on the main thread for
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/limiter.h"
 
 namespace engine {
 
@@ -23,13 +25,20 @@ class Mixer {
   static constexpr int kVoices = 256;
   static constexpr int kBlockFrames = 1024;  // mixed in blocks of at most this many frames
 
-  // `channels` 1 or 2 (a mono mix copied to both); `sample_rate` in Hz.
-  Mixer(int sample_rate, int channels);
+  // The whole mix's gain. The game's sources are balanced against each other
+  // at low volumes (so that many fit at once); this brings the music with an
+  // effect up to a healthy level, and the limiter takes care of the pile-ups.
+  static constexpr float kMasterGain = 2.8f;  // +8.9 dB
+
+  // `channels` 1 or 2 (a mono mix copied to both); `sample_rate` in Hz. Without
+  // `limit` the sum is only clamped to -1..1 (for measuring the limiter's cost).
+  Mixer(int sample_rate, int channels, float master_gain = kMasterGain, bool limit = true);
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
   int sample_rate() const { return rate_; }
   int channels() const { return channels_; }
+  float master_gain() const { return master_gain_; }
 
   // Main thread. A voice index, or -1 when every voice is taken.
   int claim_voice();
@@ -50,7 +59,7 @@ class Mixer {
   double position(int voice) const;
 
   // Audio thread: sums every voice into `out` (`frames` frames of channels()
-  // interleaved floats, limited to -1..1).
+  // interleaved floats), times the master gain, limited to -1..1.
   void mix(float* out, int frames);
   // Audio thread: lets `frames` frames of time pass for every voice, without sound.
   void advance(int frames);
@@ -74,6 +83,9 @@ class Mixer {
   void process(int frames, float* sum);  // sum == nullptr: advance only
 
   int rate_, channels_;
+  float master_gain_;
+  bool limit_;
+  Limiter limiter_;
   std::array<Control, kVoices> control_;
   std::array<Run, kVoices> run_;
   std::vector<float> block_;        // the mono sum of one block

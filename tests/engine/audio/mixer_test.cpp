@@ -1,5 +1,6 @@
 // The mixer's sums, resampling, looping, muting and stopping, on hand-made clips
-// and a mono mix, so every expected sample can be computed directly.
+// and a mono mix, so every expected sample can be computed directly; then its
+// master stage: the master gain and the limiter.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ using engine::AudioClip;
 using engine::Mixer;
 
 constexpr int kRate = 1000;
+constexpr float kUnity = 1;  // master gain for the raw sums (the limiter is idle below its knee)
 
 // A clip whose samples are all different, so a position error shows.
 AudioClip ramp(int frames, float scale = 0.5f) {
@@ -31,7 +33,7 @@ std::vector<float> mix(Mixer& m, int frames) {
 }
 
 TEST(Mixer, TwoVoicesSumAtTheirVolumes) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip a = ramp(300), b = ramp(200, 0.8f);
   int va = m.claim_voice(), vb = m.claim_voice();
   m.play(va, &a, 0.5f, 1, false, false);
@@ -43,21 +45,19 @@ TEST(Mixer, TwoVoicesSumAtTheirVolumes) {
   }
 }
 
-TEST(Mixer, StereoCopiesTheMixToBothChannelsAndLimitsTheSum) {
-  Mixer m(kRate, 2);
-  AudioClip loud;
-  loud.sample_rate = kRate;
-  loud.samples.assign(10, 0.8f);
-  loud.frames = 10;
-  int v1 = m.claim_voice(), v2 = m.claim_voice();
-  m.play(v1, &loud, 1, 1, false, false);
-  m.play(v2, &loud, 1, 1, false, false);
-  std::vector<float> out = mix(m, 10);
-  for (float s : out) EXPECT_FLOAT_EQ(s, 1.0f);  // 1.6 limited to full scale
+TEST(Mixer, StereoCopiesTheMixToBothChannels) {
+  Mixer m(kRate, 2, kUnity);
+  AudioClip c = ramp(40);
+  m.play(m.claim_voice(), &c, 1, 1, false, false);
+  std::vector<float> out = mix(m, 40);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_NEAR(out[2 * i], c.samples[i], 1e-6f) << "frame " << i;
+    ASSERT_EQ(out[2 * i], out[2 * i + 1]) << "frame " << i;
+  }
 }
 
 TEST(Mixer, PitchTwoPlaysEveryOtherSampleInHalfTheTime) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip c = ramp(200);
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 2, false, false);
@@ -69,7 +69,7 @@ TEST(Mixer, PitchTwoPlaysEveryOtherSampleInHalfTheTime) {
 }
 
 TEST(Mixer, HalfPitchInterpolatesBetweenSamples) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip c = ramp(50);
   int v = m.claim_voice();
   m.play(v, &c, 1, 0.5f, false, false);
@@ -81,7 +81,7 @@ TEST(Mixer, HalfPitchInterpolatesBetweenSamples) {
 }
 
 TEST(Mixer, ClipsAtAnotherRateAreResampled) {
-  Mixer m(2 * kRate, 1);
+  Mixer m(2 * kRate, 1, kUnity);
   AudioClip c = ramp(100);  // 0.1 s at 1000 Hz plays 200 frames at 2000 Hz
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 1, false, false);
@@ -93,7 +93,7 @@ TEST(Mixer, ClipsAtAnotherRateAreResampled) {
 }
 
 TEST(Mixer, LoopWrapsToTheStartAndKeepsPlaying) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip c = ramp(64);
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 1, true, false);
@@ -107,7 +107,7 @@ TEST(Mixer, LoopWrapsToTheStartAndKeepsPlaying) {
 }
 
 TEST(Mixer, MuteSilencesButThePositionRunsOn) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip c = ramp(600);
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 1, false, false);
@@ -128,7 +128,7 @@ TEST(Mixer, MuteSilencesButThePositionRunsOn) {
 }
 
 TEST(Mixer, StopSilencesAndPlayRestartsFromTheStart) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   AudioClip c = ramp(500);
   int v = m.claim_voice();
   auto first = m.play(v, &c, 1, 1, false, false);
@@ -148,7 +148,7 @@ TEST(Mixer, StopSilencesAndPlayRestartsFromTheStart) {
 }
 
 TEST(Mixer, AdvanceLetsTimePassLikeMixing) {
-  Mixer heard(kRate, 1), silent(kRate, 1);
+  Mixer heard(kRate, 1, kUnity), silent(kRate, 1, kUnity);
   AudioClip c = ramp(1000);
   for (Mixer* m : {&heard, &silent}) m->play(m->claim_voice(), &c, 1, 1.5f, true, false);
   mix(heard, 3000);
@@ -157,7 +157,7 @@ TEST(Mixer, AdvanceLetsTimePassLikeMixing) {
 }
 
 TEST(Mixer, VoicesRunOutAndComeBackWhenReleased) {
-  Mixer m(kRate, 1);
+  Mixer m(kRate, 1, kUnity);
   std::vector<int> voices;
   for (int i = 0; i < Mixer::kVoices; ++i) voices.push_back(m.claim_voice());
   EXPECT_EQ(m.claim_voice(), -1);
@@ -166,6 +166,70 @@ TEST(Mixer, VoicesRunOutAndComeBackWhenReleased) {
   m.release_voice(voices[7]);
   EXPECT_FALSE(m.playing(voices[7], gen));
   EXPECT_EQ(m.claim_voice(), voices[7]);
+}
+
+// The master stage, at a real device rate.
+constexpr int kDeviceRate = 48000;
+
+AudioClip sine(float amplitude, float hz, double seconds) {
+  AudioClip c;
+  c.sample_rate = kDeviceRate;
+  const int frames = static_cast<int>(seconds * kDeviceRate);
+  for (int i = 0; i < frames; ++i) c.samples.push_back(amplitude * std::sin(6.2831853f * hz * i / kDeviceRate));
+  c.frames = c.samples.size();
+  return c;
+}
+
+TEST(MixerMaster, AQuietSoundOnlyGetsTheMasterGain) {
+  Mixer m(kDeviceRate, 1);
+  AudioClip c = sine(0.9f, 330, 0.5);
+  m.play(m.claim_voice(), &c, 0.1f, 1, false, false);
+  std::vector<float> out = mix(m, static_cast<int>(c.frames));
+  for (std::size_t i = 0; i < c.frames; ++i)
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.1f * c.samples[i], 1e-6f) << "frame " << i;
+}
+
+TEST(MixerMaster, EveryVoiceAtFullVolumeStaysUnderFullScale) {
+  Mixer m(kDeviceRate, 2);
+  AudioClip c = sine(1, 220, 1);
+  for (int i = 0; i < Mixer::kVoices; ++i)  // nearly in phase: the worst pile-up
+    m.play(m.claim_voice(), &c, 1, 1 + 0.0005f * i, true, false);
+  float peak = 0;
+  for (int block = 0; block < 20; ++block)
+    for (float s : mix(m, 4800)) {
+      ASSERT_LE(std::fabs(s), 1.0f);
+      peak = std::max(peak, std::fabs(s));
+    }
+  EXPECT_GT(peak, 0.95f) << "turned down to just under full scale, not further";
+}
+
+// Many loud sounds at once are turned down as a whole: the waveform keeps its
+// shape (no flattened tops), and the gain comes back once they have passed.
+TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
+  Mixer m(kDeviceRate, 1);
+  AudioClip loud = sine(0.9f, 440, 0.5), quiet = sine(0.9f, 330, 3);
+  for (int i = 0; i < 4; ++i) m.play(m.claim_voice(), &loud, 1, 1, false, false);
+  m.play(m.claim_voice(), &quiet, 0.05f, 1, false, false);
+  const int loud_end = static_cast<int>(loud.frames);
+  std::vector<float> out = mix(m, static_cast<int>(quiet.frames));
+
+  // While the pile-up lasts (after its first peak), the output is the input at
+  // one slowly moving gain, well under the master gain.
+  float lowest = 1e9f, highest = 0;
+  for (int i = kDeviceRate / 100; i < loud_end; ++i) {
+    const float in = 4 * loud.samples[i] + 0.05f * quiet.samples[i];
+    if (std::fabs(in) < 0.5f) continue;
+    const float gain = out[i] / in;
+    lowest = std::min(lowest, gain);
+    highest = std::max(highest, gain);
+  }
+  EXPECT_LT(highest, 0.2f * Mixer::kMasterGain);
+  EXPECT_LT(highest / lowest, 1.03f) << "the gain varies within a period: the tops are flattened";
+  for (float s : out) ASSERT_LE(std::fabs(s), 1.0f);
+
+  // A second after the pile-up the quiet sound is back at the master gain.
+  for (int i = loud_end + kDeviceRate; i < static_cast<int>(quiet.frames); ++i)
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.05f * quiet.samples[i], 1e-6f) << "frame " << i;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
   EXPECT_TRUE(rate == 44100 || rate == 48000) << rate;
   EXPECT_EQ(channels, 2);
 
-  // A full-scale square wave of 0.2 s on one voice.
+  // A square wave of 0.2 s on one voice, quiet enough to pass the limiter untouched.
   engine::AudioClip clip;
   clip.sample_rate = rate;
   for (int i = 0; i < rate / 5; ++i) clip.samples.push_back((i / 50) % 2 ? 0.5f : -0.5f);
@@ -41,7 +41,7 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
     engine::AudioSystem audio(std::move(device));
     engine::Mixer& m = audio.mixer();
     int voice = m.claim_voice();
-    std::uint32_t gen = m.play(voice, &clip, 1, 1, false, false);
+    std::uint32_t gen = m.play(voice, &clip, 0.2f, 1, false, false);
     for (int i = 0; i < 200 && m.playing(voice, gen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(m.playing(voice, gen)) << "the device's thread played the clip through";
   }  // closes the device
@@ -52,10 +52,11 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
   std::filesystem::remove(file);
   std::vector<float> out(bytes.size() / sizeof(float));
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
-  // Both channels carry the wave, for as many frames as the clip has.
+  // Both channels carry the wave at the master gain, for as many frames as the clip has.
+  const float level = 0.2f * 0.5f * engine::Mixer::kMasterGain;
   std::size_t frames = 0;
   for (std::size_t i = 0; i + 1 < out.size(); i += 2)
-    frames += std::fabs(std::fabs(out[i]) - 0.5f) < 1e-4f && out[i] == out[i + 1];
+    frames += std::fabs(std::fabs(out[i]) - level) < 1e-4f && out[i] == out[i + 1];
   EXPECT_EQ(frames, clip.frames);
 }
 

@@ -1,6 +1,8 @@
 // The mix of the Game scene: the music, at the volume the level builds give it,
 // is clearly heard beside the effects, and the music with the loudest effects
-// on top of each other stays clear of the mixer's limit.
+// on top of each other stays clear of the mixer's limit; and through the mixer
+// itself, the music with the loudest effect comes out at a healthy level,
+// untouched by the limiter.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 #include "content_world.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/mixer.h"
 #include "platform/audio.h"
 
 using content_test::ContentWorld;
@@ -59,6 +62,50 @@ TEST(SoundBalance, TheMusicIsHeardBesideTheEffectsWithoutClipping) {
   // A bonus level plays the music half as loud again.
   EXPECT_LT(music_peak * 1.5f + effects[0] + effects[1] + effects[2], 1.0f)
       << "the music and three effects at once do not clip";
+}
+
+// The loudest effect of the Game scene, started at several points of the music,
+// mixed at the game's volumes (normal and bonus levels): the output's peak lies
+// between -6 and -1 dBFS, and the output is the plain sum times the master gain.
+TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
+  ContentWorld w;
+  ASSERT_TRUE(w.load());
+  w.step();
+  const AudioSource& music = w.get<AudioSource>("/Music");
+  const AudioSource* loudest = nullptr;
+  for (GameObject* root : scene::root_objects())
+    each_source(*root, [&](const GameObject&, const AudioSource& s) {
+      if (&s == &music || s.clip().path.empty()) return;
+      if (!loudest || peak_of(s) > peak_of(*loudest)) loudest = &s;
+    });
+  ASSERT_NE(loudest, nullptr);
+  auto theme = engine::clip_for(music.clip().path, kRate);
+  auto effect = engine::clip_for(loudest->clip().path, kRate);
+  ASSERT_TRUE(theme && effect);
+  const int effect_frames = static_cast<int>(effect->frames);
+
+  for (float music_scale : {1.0f, 1.5f}) {  // a bonus level plays the music half as loud again
+    float peak = 0;
+    for (double start : {0.0, 0.4, 1.1, 2.3, 3.7}) {
+      engine::Mixer game(kRate, 1), plain(kRate, 1, 1.0f, false);
+      std::vector<float> heard(static_cast<std::size_t>(effect_frames)), sum(heard.size());
+      for (engine::Mixer* m : {&game, &plain}) {
+        m->play(m->claim_voice(), theme.get(), music.volume() * music_scale, 1, true, false);
+        std::vector<float> lead_in(static_cast<std::size_t>(start * kRate));
+        m->mix(lead_in.data(), static_cast<int>(lead_in.size()));
+        m->play(m->claim_voice(), effect.get(), loudest->volume(), 1, false, false);
+      }
+      game.mix(heard.data(), effect_frames);
+      plain.mix(sum.data(), effect_frames);
+      for (int i = 0; i < effect_frames; ++i) {
+        ASSERT_NEAR(heard[i], engine::Mixer::kMasterGain * sum[i], 1e-5f) << "the limiter is idle; frame " << i;
+        peak = std::max(peak, std::fabs(heard[i]));
+      }
+    }
+    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBFS", std::to_string(dbfs(peak)));
+    EXPECT_GT(dbfs(peak), -6) << "music x" << music_scale << " with " << loudest->clip().path;
+    EXPECT_LT(dbfs(peak), -1) << "music x" << music_scale << " with " << loudest->clip().path;
+  }
 }
 
 }  // namespace
