@@ -187,4 +187,21 @@ int run_game(const Options& options, const GameSetup& setup) {
   return code;
 }
 
+int program_main(int argc, char** argv, const char* program, const GameSetup& setup) {
+  ParsedOptions parsed = parse_options(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, escape_controls(parsed.error).c_str(), usage_text().c_str());
+    return kExitUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return kExitOk;
+  }
+  if (parsed.options.version) {
+    std::printf("%s %s\n", program, setup.version.c_str());
+    return kExitOk;
+  }
+  return run_game(parsed.options, setup);
+}
+
 }  // namespace engine

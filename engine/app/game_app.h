@@ -21,6 +21,11 @@ struct GameSetup {
 // kExitFailure). Problems are reported on stderr. Main thread; once per process.
 int run_game(const Options& options, const GameSetup& setup);
 
+// A program's whole main(): reads the command line, answers a bad option (status
+// kExitUsage, with the usage), --help and --version itself, and otherwise runs
+// the game. `program` names it in messages ("grumlet-run").
+int program_main(int argc, char** argv, const char* program, const GameSetup& setup);
+
 // The scene opened without --scene.
 inline constexpr const char* kLoadingScene = "Loading";
 
