@@ -66,7 +66,9 @@ function(gr_web_page target)
     -sASYNCIFY "-sASYNCIFY_IMPORTS=['gr_web_next_frame','gr_web_wait']"
     # Only the frame loop's callers wait; everything else stays as it is (exception
     # handling calls through JavaScript, which the automatic analysis cannot follow).
-    "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::run_game*','engine::run_windowed*']"
+    # Every function between main and the loop must be listed, or its frame is
+    # lost across a wait and the page reads garbage.
+    "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::program_main*','engine::run_game*','engine::run_windowed*']"
     "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
