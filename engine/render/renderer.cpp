@@ -204,6 +204,19 @@ bool Renderer::has_distant(const FrameDraws& frame) {
   return false;
 }
 
+// One instanced call per batch slot that has instances this frame.
+void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batches) {
+  for (size_t slot = 0; slot < batches.size(); ++slot) {
+    const auto& list = batches[slot];
+    if (list.empty()) continue;
+    GpuMesh& mesh = gpu_mesh(int(slot));
+    if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    stats_.triangles += mesh.draw(list.data(), list.size());
+    ++stats_.draw_calls;
+  }
+}
+
 void Renderer::draw_distant(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
   GlProgram& p = *distant_program_;
@@ -214,15 +227,7 @@ void Renderer::draw_distant(const FrameDraws& frame) {
   // The far half of the depth range: behind every world pixel, and rejected
   // before shading wherever the world already covers the screen.
   glDepthRange(0.5, 1.0);
-  for (size_t slot = 0; slot < frame.distant.size(); ++slot) {
-    const auto& list = frame.distant[slot];
-    if (list.empty()) continue;
-    GpuMesh& mesh = gpu_mesh(int(slot));
-    if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    stats_.triangles += mesh.draw(list.data(), list.size());
-    ++stats_.draw_calls;
-  }
+  draw_batches(frame.distant);
   glDepthRange(0.0, 0.5);
 }
 
@@ -266,15 +271,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
     const bool distant = has_distant(frame);
     if (distant) glDepthRange(0.0, 0.5);
     set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
-    for (size_t slot = 0; slot < frame.opaque.size(); ++slot) {
-      const auto& list = frame.opaque[slot];
-      if (list.empty()) continue;
-      GpuMesh& mesh = gpu_mesh(int(slot));
-      if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
-      stats_.triangles += mesh.draw(list.data(), list.size());
-      ++stats_.draw_calls;
-    }
+    draw_batches(frame.opaque);
     if (distant) draw_distant(frame);
 
     glEnable(GL_BLEND);

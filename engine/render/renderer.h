@@ -80,6 +80,7 @@ class Renderer : public WorldSystem {
   // The distant layer, after the world's opaque meshes, in the far half of the
   // depth range (leaves the near half set for what follows).
   static bool has_distant(const FrameDraws& frame);
+  void draw_batches(const std::vector<std::vector<InstanceData>>& batches);
   void draw_distant(const FrameDraws& frame);
   bool draw_picture(const std::string& sprite, int w, int h);
   void add_overlay(int width, int height);

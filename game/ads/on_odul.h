@@ -10,6 +10,7 @@
 
 #include "platform/ref.h"
 #include "platform/reflect.h"
+#include "platform/ui.h"
 
 class OdulReceiver {
  public:
@@ -19,16 +20,9 @@ class OdulReceiver {
   virtual bool TakesOdul(std::string_view method) const = 0;
 };
 
-struct OdulListener {
-  ObjectRef target;
-  std::string component;
-  std::string method;
-  void reflect(Reflector& r) {
-    r.value("target", target);
-    r.value("component", component);
-    r.value("method", method);
-  }
-};
+// A listener is named as a button's click is: the component of a type on an
+// object, and its method.
+using OdulListener = ButtonBinding;
 
 class OnODUL {
  public:
