@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/ads/ad_system.h"
@@ -32,9 +33,13 @@ Quat look_rotation(Vec3 dir) {
   return Quat::euler(pitch, yaw, 0);
 }
 
+// No veil: the world as it is.
+constexpr float kNoVeil[4] = {0, 0, 0, 1};
+
 void set_scene_uniforms(GlProgram& p, const Mat4& view_proj, Vec3 eye, const LightView& light, Color sky,
-                        bool fog) {
+                        bool fog, const float veil[4] = kNoVeil) {
   p.use();
+  glUniform4f(p.uniform("u_veil"), veil[0], veil[1], veil[2], veil[3]);
   glUniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, view_proj.m);
   glUniform3f(p.uniform("u_camera_pos"), eye.x, eye.y, eye.z);
   glUniform3f(p.uniform("u_light_dir"), light.direction.x, light.direction.y, light.direction.z);
@@ -43,6 +48,10 @@ void set_scene_uniforms(GlProgram& p, const Mat4& view_proj, Vec3 eye, const Lig
   glUniform3f(p.uniform("u_sky"), sky.r, sky.g, sky.b);
   if (fog) glUniform2f(p.uniform("u_fog"), light.fog_start, light.fog_end);
   else glUniform2f(p.uniform("u_fog"), 0, 0);
+  // The same fog as a ramp over the distance, for shaders that spare the division.
+  const float span = light.fog_end - light.fog_start;
+  if (fog && span > 0) glUniform2f(p.uniform("u_fog_ramp"), 1 / span, -light.fog_start / span);
+  else glUniform2f(p.uniform("u_fog_ramp"), 0, 0);
 }
 
 }  // namespace
@@ -69,19 +78,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
-  mesh_program_ = std::make_unique<GlProgram>();
-  ribbon_program_ = std::make_unique<GlProgram>();
-  distant_program_ = std::make_unique<GlProgram>();
-  std::string pre = shaders::kPrelude;
-  if (!mesh_program_->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
-                            error))
-    return false;
-  if (!distant_program_->build("distant", (pre + shaders::kDistantVertex).c_str(),
-                               (pre + shaders::kDistantFragment).c_str(), error))
-    return false;
-  if (!ribbon_program_->build("ribbon", (pre + shaders::kRibbonVertex).c_str(),
-                              (pre + shaders::kRibbonFragment).c_str(), error))
-    return false;
+  if (!build_world_programs(false, error)) return false;
 
   glGenVertexArrays(1, &ribbon_vao_);
   glGenBuffers(1, &ribbon_vbo_);
@@ -118,6 +115,24 @@ bool Renderer::init(std::string& error) {
   // slots first and stable.
   for (const char* name : {"cube", "sphere", "plane", "quad"}) library_.get(name);
   return true;
+}
+
+// The world's three programs; `veiled`: the twins that lay the veil over what they draw.
+bool Renderer::build_world_programs(bool veiled, std::string& error) {
+  auto& mesh = veiled ? veiled_mesh_ : mesh_program_;
+  auto& distant = veiled ? veiled_distant_ : distant_program_;
+  auto& ribbon = veiled ? veiled_ribbon_ : ribbon_program_;
+  mesh = std::make_unique<GlProgram>();
+  distant = std::make_unique<GlProgram>();
+  ribbon = std::make_unique<GlProgram>();
+  const std::string pre = std::string(shaders::kPrelude) + (veiled ? "#define VEIL\n" : "");
+  const char* tag = veiled ? " veiled" : "";
+  return mesh->build((std::string("mesh") + tag).c_str(), (pre + shaders::kMeshVertex).c_str(),
+                     (pre + shaders::kMeshFragment).c_str(), error) &&
+         distant->build((std::string("distant") + tag).c_str(), (pre + shaders::kDistantVertex).c_str(),
+                        (pre + shaders::kDistantFragment).c_str(), error) &&
+         ribbon->build((std::string("ribbon") + tag).c_str(), (pre + shaders::kRibbonVertex).c_str(),
+                       (pre + shaders::kRibbonFragment).c_str(), error);
 }
 
 GpuMesh& Renderer::gpu_mesh(int slot) {
@@ -219,11 +234,11 @@ void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batche
 
 void Renderer::draw_distant(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  GlProgram& p = *distant_program_;
+  GlProgram& p = veiled() ? *veiled_distant_ : *distant_program_;
   LightView light = frame.light;
   light.fog_start = cv.distant_fog_start;
   light.fog_end = cv.distant_fog_end;
-  set_scene_uniforms(p, cv.distant_view_proj, cv.position, light, cv.sky, true);
+  set_scene_uniforms(p, cv.distant_view_proj, cv.position, light, cv.sky, true, veil_);
   // The far half of the depth range: behind every world pixel, and rejected
   // before shading wherever the world already covers the screen.
   glDepthRange(0.5, 1.0);
@@ -239,6 +254,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   // A full-screen advert hides the world and the game's UI: neither is drawn.
   const bool covered = overlay_.covers;
   Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
+  take_veil(width, height, frame.camera.found && !covered);
+  sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   begin_frame(width, height, sky);
   if (frame.camera.found && !covered) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
@@ -266,6 +283,36 @@ void Renderer::gather_ui_quads(int width, int height) {
   add_overlay(width, height);
 }
 
+// A flat colour over the whole screen as the UI's first quad (the death
+// screen's dimming) is laid over the world in its own shaders instead: the same
+// picture without blending every pixel of the screen once more.
+void Renderer::take_veil(int width, int height, bool world_drawn) {
+  std::copy(kNoVeil, kNoVeil + 4, veil_);
+  if (!world_drawn || ui_quads_.empty()) return;
+  const UiQuad& q = ui_quads_.front();
+  const bool flat = int(q.params[0] + 0.5f) == int(UiShape::Solid);
+  const bool whole = q.rect[0] <= 0 && q.rect[1] <= 0 && q.rect[0] + q.rect[2] >= float(width) &&
+                     q.rect[1] + q.rect[3] >= float(height);
+  if (!flat || !whole) return;
+  if (!veiled_mesh_) {
+    // Built at the first veil, not at start-up; without them the quad is drawn as it is.
+    std::string error;
+    if (!build_world_programs(true, error)) {
+      std::fprintf(stderr, "renderer: %s\n", error.c_str());
+      veiled_mesh_.reset();
+      veil_unavailable_ = true;
+    }
+  }
+  if (veil_unavailable_) return;
+  const float a = std::clamp(q.color[3], 0.0f, 1.0f);
+  veil_[0] = q.color[0] * a;
+  veil_[1] = q.color[1] * a;
+  veil_[2] = q.color[2] * a;
+  veil_[3] = 1 - a;
+  ui_quads_.erase(ui_quads_.begin());
+  ++veiled_quads_;
+}
+
 void Renderer::begin_frame(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -285,7 +332,7 @@ void Renderer::draw_world(const FrameDraws& frame) {
   // With a distant layer the world keeps the near half of the depth range.
   const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
-  set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog, veil_);
   draw_batches(frame.opaque);
   if (distant) draw_distant(frame);
 
@@ -300,11 +347,12 @@ void Renderer::draw_world(const FrameDraws& frame) {
 
 void Renderer::draw_ribbons(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  GlProgram& rp = *ribbon_program_;
+  GlProgram& rp = veiled() ? *veiled_ribbon_ : *ribbon_program_;
   rp.use();
   glUniformMatrix4fv(rp.uniform("u_view_proj"), 1, GL_FALSE, cv.view_proj.m);
   glUniform3f(rp.uniform("u_camera_pos"), cv.position.x, cv.position.y, cv.position.z);
   glUniform3f(rp.uniform("u_sky"), cv.sky.r, cv.sky.g, cv.sky.b);
+  glUniform4f(rp.uniform("u_veil"), veil_[0], veil_[1], veil_[2], veil_[3]);
   if (frame.light.fog) glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
   else glUniform2f(rp.uniform("u_fog"), 0, 0);
   glDisable(GL_CULL_FACE);
@@ -322,7 +370,7 @@ void Renderer::draw_ribbons(const FrameDraws& frame) {
 // Far to near; consecutive draws of one mesh go in one call.
 void Renderer::draw_transparent(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog, veil_);
   glEnable(GL_CULL_FACE);
   size_t i = 0;
   while (i < frame.transparent.size()) {
@@ -342,7 +390,8 @@ void Renderer::draw_transparent(const FrameDraws& frame) {
 // The advert over the game's UI; the frame read-out (F3) over both.
 void Renderer::draw_ui(int width, int height) {
   const bool covered = overlay_.covers;
-  stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size());
+  stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size()) + veiled_quads_;
+  veiled_quads_ = 0;
   if (covered) stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
   if (!ui_quads_.empty() || !covered) stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
   if (!covered && !overlay_quads_.empty())

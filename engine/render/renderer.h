@@ -82,6 +82,7 @@ class Renderer : public WorldSystem {
   static bool has_distant(const FrameDraws& frame);
   // The passes of draw(), in order.
   void gather_ui_quads(int width, int height);
+  void take_veil(int width, int height, bool world_drawn);
   void begin_frame(int width, int height, Color clear);
   void draw_world(const FrameDraws& frame);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches);
@@ -97,7 +98,12 @@ class Renderer : public WorldSystem {
   ModelLibrary library_;
   FrameDraws frame_;
   RenderStats stats_;
+  bool build_world_programs(bool veiled, std::string& error);
+  bool veiled() const { return veil_[3] < 1; }
+  GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }
   std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;
+  std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;  // built at the first veil
+  bool veil_unavailable_ = false;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;
@@ -109,6 +115,8 @@ class Renderer : public WorldSystem {
   std::vector<UiQuad> ui_quads_;
   AdOverlayLayout overlay_;  // the advert in front, laid out for this frame
   std::vector<UiQuad> overlay_quads_;
+  float veil_[4] = {0, 0, 0, 1};  // laid over the world: colour times alpha, 1 - alpha
+  int veiled_quads_ = 0;          // UI quads taken into the veil this frame
   int msaa_ = 0;
   unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
   int msaa_w_ = 0, msaa_h_ = 0;

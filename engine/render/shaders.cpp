@@ -23,11 +23,13 @@ uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;    // the way the light travels, normalised
 uniform vec3 u_light_color;  // colour times intensity
 uniform vec3 u_ambient;
+uniform vec3 u_camera_pos;
 
-out vec3 v_world;
-out vec3 v_normal;
 out vec4 v_color;  // lit colour and alpha
 out vec3 v_face;
+// The way to the eye and the eye's height over the face's plane: both linear
+// across a flat face, so every pixel gets them exact from the vertices.
+out vec4 v_eye;
 
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -59,8 +61,8 @@ void main() {
     lit *= (knee + over / (1.0 + over / (1.0 - knee))) / peak;
   }
 
-  v_world = world.xyz;
-  v_normal = n;
+  vec3 to_eye = u_camera_pos - world.xyz;
+  v_eye = vec4(to_eye, dot(n, to_eye));
   v_color = vec4(lit, base.a);
   v_face = a_face;
   gl_Position = u_view_proj * world;
@@ -68,38 +70,42 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_face;
+in vec4 v_eye;
 
-uniform vec3 u_camera_pos;
 uniform vec3 u_sky;
-uniform vec2 u_fog;          // start, end in units; end <= start turns fog off
+uniform vec2 u_fog_ramp;  // fog = distance * x + y, clamped to 0..1; (0, 0) without fog
+#ifdef VEIL
+uniform vec4 u_veil;  // a screen-wide veil over the world: colour times its alpha, and 1 - alpha
+#endif
 
 layout(location = 0) out vec4 out_color;
 
 void main() {
-  vec3 to_eye = u_camera_pos - v_world;
-  float dist = length(to_eye);
   vec3 lit = v_color.rgb;
+  float eye2 = dot(v_eye.xyz, v_eye.xyz);
+  float inv_dist = inversesqrt(max(eye2, 1e-8));
 
-  // A bright rim catches the sky on silhouettes.
-  float rim = 1.0 - max(dot(normalize(v_normal), to_eye / max(dist, 1e-4)), 0.0);
+  // A bright rim catches the sky on silhouettes: the flatter the eye looks
+  // along the face, the more.
+  float rim = 1.0 - clamp(v_eye.w * inv_dist, 0.0, 1.0);
   lit += u_sky * (rim * rim * rim) * 0.22;
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
-  // out on cells too small on screen to carry them.
-  if (v_face.z > 0.0) {
-    vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
-    vec2 cell = fract(v_face.xy);
-    vec2 d = min(cell, 1.0 - cell) / w;
-    float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
-    float small = smoothstep(0.35, 0.12, max(w.x, w.y));
-    lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
-  }
+  // out on cells too small on screen to carry them (none where v_face.z is 0).
+  vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
+  vec2 cell = fract(v_face.xy);
+  vec2 d = min(cell, 1.0 - cell) / w;
+  float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
+  float small = smoothstep(0.35, 0.12, max(w.x, w.y));
+  lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
 
-  if (u_fog.y > u_fog.x) lit = mix(lit, u_sky, clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
+  lit = mix(lit, u_sky, clamp(eye2 * inv_dist * u_fog_ramp.x + u_fog_ramp.y, 0.0, 1.0));
+#ifdef VEIL
+  // Over the colour as the screen would hold it, so clamped first.
+  lit = clamp(lit, 0.0, 1.0) * u_veil.a + u_veil.rgb;
+#endif
   out_color = vec4(lit, v_color.a);
 }
 )";
@@ -145,9 +151,19 @@ void main() {
 const char* const kDistantFragment = R"(
 in vec3 v_color;
 
+#ifdef VEIL
+uniform vec4 u_veil;  // as the world's meshes
+#endif
+
 layout(location = 0) out vec4 out_color;
 
-void main() { out_color = vec4(v_color, 1.0); }
+void main() {
+#ifdef VEIL
+  out_color = vec4(clamp(v_color, 0.0, 1.0) * u_veil.a + u_veil.rgb, 1.0);
+#else
+  out_color = vec4(v_color, 1.0);
+#endif
+}
 )";
 
 const char* const kRibbonVertex = R"(
@@ -177,6 +193,9 @@ in float v_across;
 uniform vec3 u_camera_pos;
 uniform vec3 u_sky;
 uniform vec2 u_fog;
+#ifdef VEIL
+uniform vec4 u_veil;  // as the world's meshes
+#endif
 
 layout(location = 0) out vec4 out_color;
 
@@ -188,6 +207,9 @@ void main() {
     float f = clamp((length(v_world - u_camera_pos) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
     c.rgb = mix(c.rgb, u_sky, f);
   }
+#ifdef VEIL
+  c.rgb = clamp(c.rgb, 0.0, 1.0) * u_veil.a + u_veil.rgb;
+#endif
   out_color = c;
 }
 )";
