@@ -24,7 +24,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"

@@ -11,8 +11,6 @@
 #include <memory>
 
 #include "engine/animation/animation_types.h"
-#include "engine/app/reachability.h"
-#include "engine/app/settings_store.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_types.h"
@@ -23,6 +21,8 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
+#include "engine/services/reachability.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_types.h"
 

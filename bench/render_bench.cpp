@@ -23,7 +23,7 @@
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
 #include "engine/animation/animation_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_types.h"

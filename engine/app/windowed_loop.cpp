@@ -9,7 +9,7 @@
 
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
-#include "engine/app/settings_flush.h"
+#include "engine/services/settings_flush.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
