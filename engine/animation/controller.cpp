@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/audio/json_fields.h"
+#include "engine/assets/json_fields.h"
 #include "platform/animation.h"
 
 namespace engine {
@@ -47,10 +47,8 @@ ChannelKeys read_channel(const JsonAt& at, Interpolation clip_default) {
     if (!out.times.empty() && t <= out.times.back())
       key[0].fail("keys out of order: " + JsonAt::short_number(t) + " s is not after " +
                   JsonAt::short_number(out.times.back()) + " s");
-    float v[3];
-    key[1].vec3(v);
     out.times.push_back(t);
-    out.values.push_back({v[0], v[1], v[2]});
+    out.values.push_back(key[1].vec3());
   }
   if (obj) obj->finish();
   return out;
