@@ -151,7 +151,7 @@ TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem)
   std::string scene = files.dir() + "/scenes/S.json";
   std::string used = " (used at " + scene + ": /objects/0/components/0/";
   EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "models/m.json"})"),
-            files.dir() + "/models/m.json: nodes[0].pivot: a number beyond the range of a float" + used + "mesh)");
+            files.dir() + "/models/m.json: /nodes/0/pivot: the number 1e+39 is beyond the range of a float" + used + "mesh)");
   EXPECT_NE(refusal(R"({"type": "AudioSource", "clip": "sounds/s.json"})").find(used + "clip)"), std::string::npos);
   EXPECT_EQ(refusal(R"({"type": "Animator", "controller": "animations/a.json"})"),
             files.dir() + "/animations/a.json:1:13: bad JSON: syntax error while parsing value - unexpected end of "
