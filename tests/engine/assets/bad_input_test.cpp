@@ -7,14 +7,12 @@
 
 #include <string>
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/value_codec.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/render_types.h"
 #include "support/scene_test_world.h"
 #include "support/temp_folder.h"
 
@@ -110,9 +108,7 @@ TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
 class ContentPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_render_types(engine::types());
-    engine::register_audio_types(engine::types());
-    engine::register_animation_types(engine::types());
+    engine::register_engine_types(engine::types());
   }
   // Loads a scene of one object with `component`; returns the refusal's text.
   std::string refusal(const std::string& component) {
