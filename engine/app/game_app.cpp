@@ -10,6 +10,7 @@
 #include "engine/animation/animation_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
+#include "engine/app/heap_tuning.h"
 #include "engine/app/reachability.h"
 #include "engine/app/settings_flush.h"
 #include "engine/app/settings_store.h"
@@ -188,6 +189,7 @@ int run_game(const Options& options, const GameSetup& setup) {
 }
 
 int program_main(int argc, char** argv, const char* program, const GameSetup& setup) {
+  tune_heap();
   ParsedOptions parsed = parse_options(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n\n%s", program, escape_controls(parsed.error).c_str(), usage_text().c_str());
