@@ -10,6 +10,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
+#include "engine/app/heap_tuning.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
 #include "engine/assets/json_file.h"
@@ -184,6 +185,7 @@ int run_game(const Options& options, const GameSetup& setup) {
 }
 
 int program_main(int argc, char** argv, const char* program, const GameSetup& setup) {
+  tune_heap();
   auto parsed = parse_options(argc, argv);
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error().text().c_str(), usage_text().c_str());
