@@ -130,6 +130,7 @@ BENCHMARK(BM_BonusLevelFrame)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
+    ->Apply(iterations_from_env)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -164,6 +165,7 @@ BENCHMARK(BM_GameLevelAdvance)
     ->Arg(4)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond)
+    ->Apply(iterations_from_env)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
