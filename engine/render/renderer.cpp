@@ -256,7 +256,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
-  begin_frame(width, height, sky);
+  clear_target(width, height, sky);
   if (frame.camera.found && !covered) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
@@ -313,7 +313,7 @@ void Renderer::take_veil(int width, int height, bool world_drawn) {
   ++veiled_quads_;
 }
 
-void Renderer::begin_frame(int width, int height, Color clear) {
+void Renderer::clear_target(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
   glViewport(0, 0, width, height);

@@ -13,13 +13,13 @@
 #include <cstdio>
 
 #include "engine/app/game_runtime.h"
-#include "engine/app/settings_flush.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/services/settings_flush.h"
 #include "engine/web/web_audio_output.h"
 #include "engine/web/web_event_pump.h"
 #include "engine/web/web_page.h"
@@ -118,7 +118,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   rt.input->set_source(nullptr);
   page_stopped();
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
   return kExitOk;

@@ -1,5 +1,7 @@
 #include "engine/app/options.h"
 
+#include "engine/assets/number_text.h"
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,8 @@ TEST(Options, EveryOptionIsRead) {
   auto r = parse_options({"--headless", "--dt", "0.02", "--frames=120", "--script", "play.txt", "--scene",
                           "Game", "--seed", "18446744073709551615", "--data-dir", "/tmp/d", "--offline",
                           "--fullscreen", "--window", "720x1280"});
-  ASSERT_EQ(r.error, "");
-  const auto& o = r.options;
+  ASSERT_TRUE(r) << r.error().text();
+  const auto& o = r.value();
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.dt, 0.02);
   EXPECT_EQ(o.frames, 120);
@@ -28,23 +30,23 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.window_height, 1280);
 
   auto d = parse_options(std::vector<std::string>{});
-  ASSERT_EQ(d.error, "");
-  EXPECT_FALSE(d.options.headless);
-  EXPECT_DOUBLE_EQ(d.options.dt, 1.0 / 60);
-  EXPECT_FALSE(d.options.frames);
-  EXPECT_FALSE(d.options.seed);
-  EXPECT_FALSE(d.options.online);
-  EXPECT_EQ(d.options.window_width, 540);
-  EXPECT_EQ(d.options.window_height, 960);
-  EXPECT_TRUE(d.options.vsync);
+  ASSERT_TRUE(d) << d.error().text();
+  EXPECT_FALSE(d->headless);
+  EXPECT_DOUBLE_EQ(d->dt, 1.0 / 60);
+  EXPECT_FALSE(d->frames);
+  EXPECT_FALSE(d->seed);
+  EXPECT_FALSE(d->online);
+  EXPECT_EQ(d->window_width, 540);
+  EXPECT_EQ(d->window_height, 960);
+  EXPECT_TRUE(d->vsync);
 
-  EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"}).options.online, true);
-  EXPECT_FALSE(parse_options({"--no-vsync"}).options.vsync);
-  EXPECT_TRUE(d.options.ad_fill_always);
-  EXPECT_FALSE(parse_options({"--ad-fill", "never"}).options.ad_fill_always);
-  EXPECT_TRUE(parse_options({"--ad-fill=always"}).options.ad_fill_always);
-  EXPECT_TRUE(parse_options({"--help"}).options.help);
-  EXPECT_TRUE(parse_options({"--version"}).options.version);
+  EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"})->online, true);
+  EXPECT_FALSE(parse_options({"--no-vsync"})->vsync);
+  EXPECT_TRUE(d->ad_fill_always);
+  EXPECT_FALSE(parse_options({"--ad-fill", "never"})->ad_fill_always);
+  EXPECT_TRUE(parse_options({"--ad-fill=always"})->ad_fill_always);
+  EXPECT_TRUE(parse_options({"--help"})->help);
+  EXPECT_TRUE(parse_options({"--version"})->version);
 }
 
 struct BadCase {
@@ -63,6 +65,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "1.5"}, "--frames wants a whole number of frames, 0 or more, not '1.5'"},
       {{"--headless", "--dt", "0"}, "--dt must be more than 0 seconds"},
       {{"--headless", "--dt", "nan"}, "--dt wants a number of seconds, not 'nan'"},
+      {{"--headless", "--dt", "\t0.02"}, "--dt wants a number of seconds, not '\\t0.02'"},
+      {{"--headless", "--dt", "0x1p-6"}, "--dt wants a number of seconds, not '0x1p-6'"},
+      {{"--frames", "\f10"}, "--frames wants a whole number of frames, 0 or more, not '\\u000c10'"},
       {{"--headless", "--dt", "1"}, "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)"},
       {{"--dt", "0.02"}, "--dt sets the frame time of headless runs: add --headless"},
       {{"--seed", "-3"}, "--seed wants a whole number, 0 or more, not '-3'"},
@@ -80,8 +85,30 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   for (const auto& c : cases) {
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
-    EXPECT_EQ(parse_options(c.args).error, c.error) << joined;
+    auto r = parse_options(c.args);
+    ASSERT_FALSE(r) << joined;
+    EXPECT_EQ(r.error().text(), c.error) << joined;
   }
+}
+
+// The one parser of numbers that options and play scripts share: a number is the whole word.
+TEST(NumberText, OnlyWholeBase10WordsAreNumbers) {
+  for (const char* word : {"", " 5", "5 ", "+5", "\f5", "\t5", "0x10", "5a", "--5", "-"})
+    EXPECT_FALSE(engine::parse_integer(word, -100, 100)) << '"' << word << '"';
+  EXPECT_EQ(engine::parse_integer("-100", -100, 100), -100);
+  EXPECT_FALSE(engine::parse_integer("101", -100, 100));
+  EXPECT_EQ(engine::parse_integer("-9223372036854775808", INT64_MIN, 0), INT64_MIN);
+  EXPECT_FALSE(engine::parse_integer("9223372036854775808", 0, INT64_MAX));
+  EXPECT_EQ(engine::parse_unsigned("18446744073709551615"), UINT64_MAX);
+  EXPECT_FALSE(engine::parse_unsigned("18446744073709551616"));
+  EXPECT_FALSE(engine::parse_unsigned("-0"));
+
+  for (const char* word : {"", " 1", "1 ", "inf", "nan", "0x1p4", "1e999", "1.5.2", "\v1"})
+    EXPECT_FALSE(engine::parse_number(word)) << '"' << word << '"';
+  EXPECT_EQ(engine::parse_number("-2.5e-1"), -0.25);
+  EXPECT_EQ(engine::parse_number(".5"), 0.5);
+  EXPECT_FALSE(engine::parse_float("1e39"));
+  EXPECT_EQ(engine::parse_float("-1e38"), -1e38f);
 }
 
 TEST(Options, UsageListsEveryOption) {

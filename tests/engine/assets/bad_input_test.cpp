@@ -7,14 +7,12 @@
 
 #include <string>
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/value_codec.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/render_types.h"
 #include "support/scene_test_world.h"
 #include "support/temp_folder.h"
 
@@ -95,19 +93,22 @@ TEST(ValueCodec, NumbersBeyondTheFieldsTypeAreRefused) {
 
 TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
   for (const char* good : {"prefabs/Star.json", "models/./star.json", "a..b/c..json", "x"})
-    EXPECT_EQ(engine::asset_path_problem(good), "") << good;
-  for (const char* bad : {"", "/etc/passwd", "..", "../x.json", "prefabs/../../x.json", "models/.."})
-    EXPECT_NE(engine::asset_path_problem(bad), "") << bad;
-  EXPECT_NE(engine::asset_path_problem(std::string_view("a\0/../b", 7)), "");
+    EXPECT_TRUE(engine::check_asset_path(good, "model")) << good;
+  for (const char* bad : {"", "/etc/passwd", "..", "../x.json", "prefabs/../../x.json", "models/.."}) {
+    engine::LoadStatus s = engine::check_asset_path(bad, "model");
+    ASSERT_FALSE(s) << bad;
+    EXPECT_EQ(s.error().message.rfind("\"" + std::string(bad) + "\" is not a model path: ", 0), 0u) << s.error().message;
+  }
+  engine::LoadStatus nul = engine::check_asset_path(std::string_view("a\0/../b", 7), "animation");
+  ASSERT_FALSE(nul);
+  EXPECT_EQ(nul.error().text(), "\"a\\u0000/../b\" is not an animation path: a path with a NUL character");
 }
 
 // Scenes whose fields name files: every kind is checked while the scene loads.
 class ContentPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_render_types(engine::types());
-    engine::register_audio_types(engine::types());
-    engine::register_animation_types(engine::types());
+    engine::register_engine_types(engine::types());
   }
   // Loads a scene of one object with `component`; returns the refusal's text.
   std::string refusal(const std::string& component) {
@@ -151,7 +152,7 @@ TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem)
   std::string scene = files.dir() + "/scenes/S.json";
   std::string used = " (used at " + scene + ": /objects/0/components/0/";
   EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "models/m.json"})"),
-            files.dir() + "/models/m.json: nodes[0].pivot: a number beyond the range of a float" + used + "mesh)");
+            files.dir() + "/models/m.json: /nodes/0/pivot: the number 1e+39 is beyond the range of a float" + used + "mesh)");
   EXPECT_NE(refusal(R"({"type": "AudioSource", "clip": "sounds/s.json"})").find(used + "clip)"), std::string::npos);
   EXPECT_EQ(refusal(R"({"type": "Animator", "controller": "animations/a.json"})"),
             files.dir() + "/animations/a.json:1:13: bad JSON: syntax error while parsing value - unexpected end of "

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/settings_file.h"
-#include "engine/app/settings_flush.h"
+#include "engine/services/settings_file.h"
+#include "engine/services/settings_flush.h"
 #include "game/content/content_world.h"
 #include "game/player/character_card.h"
 #include "support/temp_folder.h"
@@ -191,7 +191,7 @@ TEST(Characters, APurchaseLandsInOneFileAndTheNextStartRemembersIt) {
     disk.store.flush();
     EXPECT_EQ(disk.store.files_written(), files_before + 1);
     engine::SettingsMap on_disk;
-    EXPECT_FALSE(engine::parse_settings(dir.read("settings.json"), on_disk));
+    EXPECT_TRUE(engine::parse_settings(dir.read("settings.json"), "settings.json", on_disk));
     EXPECT_EQ(on_disk["HighGoldScore"], engine::SettingValue(100));
     EXPECT_EQ(on_disk[kCono], engine::SettingValue(1));
     EXPECT_EQ(on_disk["characterName"], engine::SettingValue(std::string(kCono)));
