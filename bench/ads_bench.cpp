@@ -11,22 +11,18 @@
 
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/core/log_buffer.h"
 #include "game/ads/tz_google_admob.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
 #include "engine/ui/ui_input.h"
-#include "engine/ui/ui_types.h"
 #include "game/game_types.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
@@ -43,11 +39,7 @@ void register_types_once() {
   if (done) return;
   done = true;
   TypeRegistry& r = engine::types();
-  engine::register_physics_types(r);
-  engine::register_render_types(r);
-  engine::register_ui_types(r);
-  engine::register_audio_types(r);
-  engine::register_animation_types(r);
+  engine::register_engine_types(r);
   register_game_types(r);
 }
 

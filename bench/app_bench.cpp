@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "platform/network.h"
 
 namespace {

@@ -6,19 +6,15 @@
 
 #include <cstdio>
 
-#include "engine/animation/animation_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
+#include "engine/services/settings_store.h"
 #include "game/game_types.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
@@ -40,11 +36,7 @@ struct RunScene {
     static bool registered = false;
     if (!registered) {
       TypeRegistry& r = engine::types();
-      engine::register_physics_types(r);
-      engine::register_render_types(r);
-      engine::register_ui_types(r);
-      engine::register_audio_types(r);
-      engine::register_animation_types(r);
+      engine::register_engine_types(r);
       register_game_types(r);
       registered = true;
     }

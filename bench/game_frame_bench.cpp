@@ -20,20 +20,16 @@
 #include "bench/bare_bullet_mirror.h"
 #include "bench/frame_times.h"
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
 #include "engine/ui/ui_input.h"
-#include "engine/ui/ui_types.h"
 #include "game/game_types.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
@@ -51,11 +47,7 @@ void register_types_once() {
   if (done) return;
   done = true;
   TypeRegistry& r = engine::types();
-  engine::register_physics_types(r);
-  engine::register_render_types(r);
-  engine::register_ui_types(r);
-  engine::register_audio_types(r);
-  engine::register_animation_types(r);
+  engine::register_engine_types(r);
   register_game_types(r);
 }
 

@@ -22,23 +22,19 @@
 #include "bench/bare_gl.h"
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
-#include "engine/animation/animation_types.h"
-#include "engine/app/settings_store.h"
+#include "engine/app/engine_types.h"
+#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_types.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/render/frame_gather.h"
-#include "engine/render/render_types.h"
 #include "engine/render/ui_gather.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "engine/ui/ui_types.h"
 #include "examples/example_types.h"
 #include "game/game_types.h"
 #include "game/progression/game_controller.h"
@@ -164,11 +160,7 @@ struct Session {
 };
 
 void register_types() {
-  engine::register_render_types(engine::types());
-  engine::register_ui_types(engine::types());
-  engine::register_physics_types(engine::types());
-  engine::register_audio_types(engine::types());
-  engine::register_animation_types(engine::types());
+  engine::register_engine_types(engine::types());
   ::register_game_types(engine::types());
   ::register_example_types(engine::types());
 }

@@ -16,9 +16,9 @@ set(GR_DESKTOP_ONLY_SOURCES
   engine/audio/sdl_audio_device.cpp
   engine/audio/audio_device_opener.cpp
   engine/app/windowed_loop.cpp
-  engine/app/settings_writer.cpp
-  engine/app/url_spawn.cpp
-  engine/app/system_network.cpp)
+  engine/services/settings_writer.cpp
+  engine/services/url_spawn.cpp
+  engine/services/system_network.cpp)
 
 # Assets are packed into the page's data file under this folder.
 set(GR_ASSETS_DIR "/assets")

@@ -7,16 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_builder.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
 #include "game/game_types.h"
 
 namespace {
@@ -26,11 +22,7 @@ struct Setup {
   std::unique_ptr<engine::SceneLoader> loader;
   Setup() {
     TypeRegistry& r = engine::types();
-    engine::register_physics_types(r);
-    engine::register_render_types(r);
-    engine::register_ui_types(r);
-    engine::register_audio_types(r);
-    engine::register_animation_types(r);
+    engine::register_engine_types(r);
     register_game_types(r);
     world = std::make_unique<engine::World>();
     loader = std::make_unique<engine::SceneLoader>(*world);

@@ -7,32 +7,28 @@
 
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
 #include "engine/app/heap_tuning.h"
-#include "engine/app/reachability.h"
-#include "engine/app/settings_flush.h"
-#include "engine/app/settings_store.h"
-#include "engine/app/url_opener.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/services/reachability.h"
+#include "engine/services/settings_flush.h"
+#include "engine/services/settings_store.h"
+#include "engine/services/url_opener.h"
 #include "engine/ui/ui_input.h"
-#include "engine/ui/ui_types.h"
 
 namespace engine {
 
@@ -47,11 +43,7 @@ extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
 void register_types(const GameSetup& setup) {
   TypeRegistry& r = types();
-  register_physics_types(r);
-  register_render_types(r);
-  register_ui_types(r);
-  register_audio_types(r);
-  register_animation_types(r);
+  register_engine_types(r);
   if (setup.register_game_types) setup.register_game_types(r);
 }
 

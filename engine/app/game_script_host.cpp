@@ -1,8 +1,8 @@
 #include "engine/app/game_script_host.h"
 
-#include "engine/app/reachability.h"
-#include "engine/app/settings_store.h"
 #include "engine/input/input_system.h"
+#include "engine/services/reachability.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/ui_input.h"
 #include "platform/scene.h"
 

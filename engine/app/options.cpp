@@ -1,46 +1,12 @@
 #include "engine/app/options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 
+#include "engine/app/number_text.h"
+
 namespace engine {
 
-namespace {
-
-bool parse_integer(const std::string& s, long long min, long long max, long long& out) {
-  if (s.empty() || s[0] == ' ' || s[0] == '+') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-  out = v;
-  return true;
-}
-
-bool parse_unsigned(const std::string& s, std::uint64_t& out) {
-  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  out = v;
-  return true;
-}
-
-bool parse_seconds(const std::string& s, double& out) {
-  if (s.empty() || s[0] == ' ') return false;
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-}  // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
   ParsedOptions result;
@@ -51,15 +17,17 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   const std::map<std::string, Setter> valued = {
       {"--dt", [&](const std::string& v) -> std::string {
          saw_dt = true;
-         if (!parse_seconds(v, o.dt)) return "--dt wants a number of seconds, not '" + v + "'";
+         auto dt = parse_number(v);
+         if (!dt) return "--dt wants a number of seconds, not '" + v + "'";
+         o.dt = *dt;
          if (o.dt <= 0) return "--dt must be more than 0 seconds";
          if (o.dt > 1.0 / 3 + 1e-9) return "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)";
          return {};
        }},
       {"--frames", [&](const std::string& v) -> std::string {
-         long long n = 0;
-         if (!parse_integer(v, 0, 1LL << 40, n)) return "--frames wants a whole number of frames, 0 or more, not '" + v + "'";
-         o.frames = n;
+         auto n = parse_integer(v, 0, 1LL << 40);
+         if (!n) return "--frames wants a whole number of frames, 0 or more, not '" + v + "'";
+         o.frames = *n;
          return {};
        }},
       {"--script", [&](const std::string& v) -> std::string {
@@ -73,9 +41,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
          return {};
        }},
       {"--seed", [&](const std::string& v) -> std::string {
-         std::uint64_t s = 0;
-         if (!parse_unsigned(v, s)) return "--seed wants a whole number, 0 or more, not '" + v + "'";
-         o.seed = s;
+         auto s = parse_unsigned(v);
+         if (!s) return "--seed wants a whole number, 0 or more, not '" + v + "'";
+         o.seed = *s;
          return {};
        }},
       {"--data-dir", [&](const std::string& v) -> std::string {
@@ -95,12 +63,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
        }},
       {"--window", [&](const std::string& v) -> std::string {
          auto x = v.find('x');
-         long long w = 0, h = 0;
-         if (x == std::string::npos || !parse_integer(v.substr(0, x), 1, 16384, w) ||
-             !parse_integer(v.substr(x + 1), 1, 16384, h))
-           return "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '" + v + "'";
-         o.window_width = static_cast<int>(w);
-         o.window_height = static_cast<int>(h);
+         auto w = x == std::string::npos ? std::nullopt : parse_integer(std::string_view(v).substr(0, x), 1, 16384);
+         auto h = x == std::string::npos ? std::nullopt : parse_integer(std::string_view(v).substr(x + 1), 1, 16384);
+         if (!w || !h) return "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '" + v + "'";
+         o.window_width = static_cast<int>(*w);
+         o.window_height = static_cast<int>(*h);
          return {};
        }},
   };

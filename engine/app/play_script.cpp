@@ -1,17 +1,10 @@
 #include "engine/app/play_script.h"
 
+#include <climits>
+
+#include "engine/app/number_text.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
-
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 namespace engine {
 
@@ -53,24 +46,6 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
   return {};
 }
 
-std::optional<long long> to_integer(const std::string& s, long long min, long long max) {
-  if (s.empty() || s[0] == '+' ) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return std::nullopt;
-  return v;
-}
-
-std::optional<float> to_float(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // The words from `from` on, joined by single spaces (one quoted word is kept as is).
 std::string rest_of_line(const std::vector<Token>& t, std::size_t from) {
   std::string s;
@@ -102,7 +77,7 @@ std::string parse_store(const std::vector<Token>& t, ScriptCommand& c) {
   c.key = t[2].text;
   if (t[1].text == "int") {
     if (t.size() < 4) return "store int " + c.key + " wants a VALUE";
-    auto v = to_integer(t[3].text, INT_MIN, INT_MAX);
+    auto v = parse_integer(t[3].text, INT_MIN, INT_MAX);
     if (!v) return "store int " + c.key + ": '" + t[3].text + "' is not a 32-bit integer";
     if (auto e = extra_words(t, 4); !e.empty()) return e;
     c.kind = K::StoreInt;
@@ -117,7 +92,7 @@ std::string parse_store(const std::vector<Token>& t, ScriptCommand& c) {
 
 std::string parse_wait(const std::vector<Token>& t, ScriptCommand& c) {
   if (t.size() < 2) return "wait wants a number of frames";
-  auto v = to_integer(t[1].text, 0, 1LL << 40);
+  auto v = parse_integer(t[1].text, 0, 1LL << 40);
   if (!v) return "wait wants a whole number of frames, 0 or more, not '" + t[1].text + "'";
   if (auto e = extra_words(t, 2); !e.empty()) return e;
   c.kind = K::Wait;
@@ -159,7 +134,7 @@ std::string parse_touch(const std::vector<Token>& t, ScriptCommand& c) {
     if (t[1].text == name) { c.phase = phase; found = true; }
   }
   if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
-  auto x = to_float(t[2].text), y = to_float(t[3].text);
+  auto x = parse_float(t[2].text), y = parse_float(t[3].text);
   if (!x) return "touch: X must be a number of pixels, not '" + t[2].text + "'";
   if (!y) return "touch: Y must be a number of pixels, not '" + t[3].text + "'";
   if (auto e = extra_words(t, 4); !e.empty()) return e;

@@ -9,7 +9,8 @@
 
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
-#include "engine/app/settings_flush.h"
+#include "engine/app/number_text.h"
+#include "engine/services/settings_flush.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
@@ -35,14 +36,13 @@ void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n",
 void tell_first_frame() {
   const char* fd_text = std::getenv("GR_FIRST_FRAME_FD");
   if (!fd_text || !*fd_text) return;
-  char* end = nullptr;
-  long fd = std::strtol(fd_text, &end, 10);
-  if (*end || fd < 0 || fd > 1 << 20) return;
+  auto fd = parse_integer(fd_text, 0, 1 << 20);
+  if (!fd) return;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   char line[32];
   int n = std::snprintf(line, sizeof line, "%lld\n", (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec);
-  if (n > 0 && ::write(int(fd), line, size_t(n)) < 0) {}  // nobody listening: nothing to do
+  if (n > 0 && ::write(int(*fd), line, size_t(n)) < 0) {}  // nobody listening: nothing to do
 }
 
 // Waits out a lost focus: no frames run (game time stands still, as on a phone

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/json_fields.h"
+#include "engine/assets/json_fields.h"
 
 namespace engine {
 namespace {

@@ -42,23 +42,8 @@ ObjectRef::ObjectRef(const GameObject* object) {
   if (object) *this = EA::self(*object);
 }
 
-GameObject* ObjectRef::get() const {
-  if (slot == 0) return nullptr;
-  World* w = World::current();
-  return w ? w->resolve(*this) : nullptr;
-}
-
-GameObject* ObjectRef::checked() const {
-  GameObject* o = get();
-  if (!o) platform_check_failed("empty object reference", slot ? "the object was destroyed" : "never set");
-  return o;
-}
-
-Component* ComponentHandle::get() const {
-  if (slot == 0) return nullptr;
-  World* w = World::current();
-  return w ? w->resolve(*this) : nullptr;
-}
+// ObjectRef::get, checked and ComponentHandle::get are in world.cpp, beside the
+// tables they read: game code follows handles many times a frame.
 
 ComponentHandle handle_of(const Component* component) { return component ? component->handle() : ComponentHandle{}; }
 
@@ -101,17 +86,22 @@ void Transform::set_rotation(Quat q) {
   set_local_rotation(q);
 }
 
+// Setting a value a transform already has is no change: nothing downstream (a
+// body's pose, a collider's bounds, a cached matrix) needs to follow it.
 void Transform::set_local_position(Vec3 p) {
+  if (p == local_position_) return;
   local_position_ = p;
   EA::touch(*this);
 }
 
 void Transform::set_local_rotation(Quat q) {
+  if (q == local_rotation_) return;
   local_rotation_ = q;
   EA::touch(*this);
 }
 
 void Transform::set_local_scale(Vec3 s) {
+  if (s == local_scale_) return;
   local_scale_ = s;
   EA::touch(*this);
 }

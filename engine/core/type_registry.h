@@ -3,8 +3,9 @@
 //
 // Each engine folder registers its component types in
 // `engine::register_<folder>_types(TypeRegistry&)` (declared in
-// engine/<folder>/<folder>_types.h); the game in register_game_types(). The app and
-// the test fixture call them with engine::types(). Registering again is harmless: a
+// engine/<folder>/<folder>_types.h), and engine::register_engine_types() (engine/app/
+// engine_types.h) calls them all; the game registers in register_game_types(). The
+// app and the test fixture call those two with engine::types(). Registering again is harmless: a
 // type's factory is replaced, a static keeps the program-start value taken at its
 // first registration (so a test fixture may register in every test).
 

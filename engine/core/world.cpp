@@ -90,6 +90,29 @@ Component* World::resolve(ComponentHandle h) const {
   return (s.live && s.generation == h.generation) ? s.component : nullptr;
 }
 
+}  // namespace engine
+
+// The platform handles, here so that the look-up above is inlined into them.
+GameObject* ObjectRef::get() const {
+  if (slot == 0) return nullptr;
+  engine::World* w = engine::g_current;
+  return w ? w->resolve(*this) : nullptr;
+}
+
+GameObject* ObjectRef::checked() const {
+  GameObject* o = get();
+  if (!o) platform_check_failed("empty object reference", slot ? "the object was destroyed" : "never set");
+  return o;
+}
+
+Component* ComponentHandle::get() const {
+  if (slot == 0) return nullptr;
+  engine::World* w = engine::g_current;
+  return w ? w->resolve(*this) : nullptr;
+}
+
+namespace engine {
+
 bool World::is_template(const GameObject& object) { return EA::is_template(object); }
 
 bool World::kept_alive(const GameObject& object) const {
@@ -188,21 +211,23 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   Component* c = component.get();
   ComponentSlot& s = impl.components[slot];
   s.component = c;
+  s.order = impl.next_component_order++;
   s.generation = next_generation();
   s.live = true;
   s.skip = 0;
+  s.listed = 0;
   EA::set_handle(*c, ComponentHandle{slot, s.generation});
   EA::set_object(*c, &object);
   EA::components(object).push_back(std::move(component));
   if (EA::is_template(object)) return c;
   impl.component_order.push_back(c->handle());
-  for (auto& order : impl.hook_order) order.push_back(c->handle());
   if (in_batch()) {
     impl.batch_components.push_back(c);
     return c;
   }
   EA::awoken(*c) = true;
   impl.pending_start.push_back(c->handle());
+  impl.start_due = true;
   c->awake();
   if (should_be_live(*c) && !EA::live(*c)) {
     mark_live(impl, *c, true);
@@ -238,6 +263,7 @@ void World::commit_batch() {
     if (!c || EA::awoken(*c)) continue;
     EA::awoken(*c) = true;
     impl_->pending_start.push_back(h);
+    impl_->start_due = true;
     c->awake();
   }
   for (ComponentHandle h : handles) {

@@ -19,30 +19,40 @@ using EA = EngineAccess;
 // frame that reaches 1.0 even when the sum lands a hair below it.
 constexpr double kTimeEpsilon = 1e-6;
 
-// One frame or step hook over every component in creation order. Components added
-// during the pass wait for the next one. A hook that turns out to be the base
-// class's empty default is not called on that component again: it leaves the
-// hook's list before the next pass.
+// One frame or step hook over every running component in creation order.
+// Components added during the pass wait for the next one; one that starts running
+// during the pass is called in it when the walk has not yet passed its place. A
+// hook that turns out to be the base class's empty default is not called on that
+// component again: it leaves the hook's list before the next pass.
 template <class Hook>
 void each_component(World::Impl& impl, int hook_index, Hook hook) {
   const unsigned char bit = static_cast<unsigned char>(1u << hook_index);
-  std::vector<ComponentHandle>& order = impl.hook_order[hook_index];
+  std::vector<HookEntry>& order = impl.hook_order[hook_index];
   if (impl.hook_order_dirty[hook_index]) {
     impl.hook_order_dirty[hook_index] = false;
-    std::erase_if(order, [&](ComponentHandle h) {
-      const ComponentSlot& s = impl.components[h.slot];
-      return s.generation != h.generation || (s.skip & bit);
+    std::erase_if(order, [&](const HookEntry& e) {
+      ComponentSlot& s = impl.components[e.handle.slot];
+      if (s.generation != e.handle.generation) return true;
+      if (s.runs && !(s.skip & bit)) return false;
+      s.listed &= static_cast<unsigned char>(~bit);
+      return true;
     });
   }
-  const size_t n = order.size();
-  for (size_t i = 0; i < n; ++i) {
-    ComponentHandle h = order[i];
+  HookPass& pass = impl.pass;
+  pass = {hook_index, 0, order.size()};
+  struct EndPass {
+    HookPass& pass;
+    ~EndPass() { pass.hook = -1; }
+  } end_pass{pass};
+  for (; pass.index < pass.end; ++pass.index) {
+    ComponentHandle h = order[pass.index].handle;
     const ComponentSlot& s = impl.components[h.slot];
     if (!s.runs || !s.live || s.generation != h.generation || (s.skip & bit)) continue;
     Component& c = *s.component;
     hook(c);
-    // The hook may have added components (the table may have moved) or destroyed
-    // this one (its memory lives until the end of the frame).
+    // The hook may have added components (the table may have moved), destroyed
+    // this one (its memory lives until the end of the frame) or made others run
+    // (the list may have grown around this place).
     if (EA::empty_hooks(c) & bit) {
       impl.components[h.slot].skip |= bit;
       impl.hook_order_dirty[hook_index] = true;
@@ -56,6 +66,28 @@ static_assert(EA::kEmptyUpdate == 1 << kUpdateHook && EA::kEmptyFixedUpdate == 1
               EA::kEmptyLateUpdate == 1 << kLateUpdateHook);
 
 }  // namespace
+
+void enlist(World::Impl& impl, ComponentHandle handle) {
+  ComponentSlot& s = impl.components[handle.slot];
+  for (int k = 0; k < 3; ++k) {
+    const unsigned char bit = static_cast<unsigned char>(1u << k);
+    if ((s.listed | s.skip) & bit) continue;
+    s.listed |= bit;
+    std::vector<HookEntry>& order = impl.hook_order[k];
+    // Mostly the newest component (a level's objects start in creation order).
+    auto at = !order.empty() && order.back().order < s.order
+                  ? order.end()
+                  : std::lower_bound(order.begin(), order.end(), s.order,
+                                     [](const HookEntry& e, uint64_t o) { return e.order < o; });
+    const size_t place = static_cast<size_t>(at - order.begin());
+    order.insert(at, HookEntry{s.order, handle});
+    HookPass& pass = impl.pass;
+    if (pass.hook != k) continue;
+    // It existed when the pass began: the walk reaches it unless it has passed its place.
+    if (place <= pass.index) ++pass.index;
+    ++pass.end;
+  }
+}
 
 // ---- Frame ------------------------------------------------------------------------
 
@@ -84,14 +116,17 @@ void World::step_frame(float real_dt) {
 
   // Start hooks, for components awake and active by now. Those that are not yet
   // active and enabled wait for a later frame; those created by a start wait too.
-  {
+  // A waiting component can only become startable by going live, which marks the
+  // list due again.
+  if (impl.start_due) {
+    impl.start_due = false;
     std::vector<ComponentHandle> pending;
     pending.swap(impl.pending_start);
     std::vector<ComponentHandle> keep;
     for (ComponentHandle h : pending) {
       Component* c = resolve(h);
       if (!c || EA::started(*c)) continue;
-      if (c->is_active_and_enabled() && EA::live(*c)) {
+      if (EA::live(*c) && c->is_active_and_enabled()) {
         mark_started(impl, *c);
         c->start();
       } else {
@@ -175,7 +210,7 @@ void World::reclaim() {
     std::erase_if(impl.object_order, [this](ObjectRef r) { return resolve(r) == nullptr; });
     std::erase_if(impl.component_order, [this](ComponentHandle h) { return resolve(h) == nullptr; });
     for (auto& order : impl.hook_order)
-      std::erase_if(order, [this](ComponentHandle h) { return resolve(h) == nullptr; });
+      std::erase_if(order, [this](const HookEntry& e) { return resolve(e.handle) == nullptr; });
     std::erase_if(impl.pending_start, [this](ComponentHandle h) { return resolve(h) == nullptr; });
     std::erase_if(impl.timers, [this](const Timer& t) { return resolve(t.owner) == nullptr; });
     std::erase_if(impl.delayed_destroys, [this](const DelayedDestroy& d) { return resolve(d.object) == nullptr; });

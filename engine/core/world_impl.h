@@ -19,10 +19,27 @@ struct ObjectSlot {
 
 struct ComponentSlot {
   Component* component = nullptr;
+  uint64_t order = 0;  // creation order among the scene's components
   uint32_t generation = 0;
   bool live = false;
   bool runs = false;  // gets frame and step hooks: started, and on_enable delivered
   unsigned char skip = 0;  // hooks known to do nothing (EngineAccess::kEmpty* bits)
+  unsigned char listed = 0;  // hooks whose list holds it (same bits)
+};
+
+// An entry of a frame or step hook's list: the component and its creation order,
+// by which the list is sorted.
+struct HookEntry {
+  uint64_t order;
+  ComponentHandle handle;
+};
+
+// The frame loop's place in the hook list it is walking, so a component that
+// starts running during the pass is put where the walk will (or will not) reach it.
+struct HookPass {
+  int hook = -1;  // none
+  size_t index = 0;
+  size_t end = 0;
 };
 
 struct Timer {
@@ -55,13 +72,21 @@ struct World::Impl {
 
   std::vector<ObjectRef> object_order;           // scene objects, creation order
   std::vector<ComponentHandle> component_order;  // components of scene objects, creation order
-  // Per frame or step hook (update, fixed_update, late_update): component_order
-  // less the components whose hook is known to be the empty default.
-  std::vector<ComponentHandle> hook_order[3];
+  // Per frame or step hook (update, fixed_update, late_update): the components
+  // that run (started, active and enabled) in creation order, less those whose hook
+  // is known to be the empty default. Those that stop running leave it lazily:
+  // `hook_order_dirty` asks for a sweep before the next pass.
+  std::vector<HookEntry> hook_order[3];
   bool hook_order_dirty[3] = {false, false, false};
+  HookPass pass;
+  uint64_t next_component_order = 1;
   std::vector<Transform*> roots;                 // live scene roots, in order
   std::vector<Transform*> template_roots;
   std::vector<ComponentHandle> pending_start;
+  // Whether a pending start may have become due since the frame loop last looked:
+  // a component joined pending_start or went live unstarted. Most frames neither
+  // happens, and the list (components of objects still inactive) is not walked.
+  bool start_due = false;
 
   // Batch log: what open batches created, with marks per batch.
   std::vector<GameObject*> batch_objects;
@@ -79,15 +104,28 @@ struct World::Impl {
   bool orders_dirty = false;  // destroyed entries to drop from the order lists
 };
 
+// Puts a component that now runs into the hook lists it is missing from.
+void enlist(World::Impl& impl, ComponentHandle handle);
+
 // The frame loop reads `runs` from the slot table alone, so these two keep it in step
-// with the component's own flags.
+// with the component's own flags (and the hook lists with `runs`).
+inline void set_runs(World::Impl& impl, Component& c, bool runs) {
+  ComponentSlot& s = impl.components[c.handle().slot];
+  s.runs = runs;
+  if (runs) {
+    if ((s.listed | s.skip) != 0b111) enlist(impl, c.handle());
+  } else if (s.listed) {
+    for (bool& dirty : impl.hook_order_dirty) dirty = true;
+  }
+}
 inline void mark_live(World::Impl& impl, Component& c, bool live) {
   EngineAccess::live(c) = live;
-  impl.components[c.handle().slot].runs = live && EngineAccess::started(c);
+  set_runs(impl, c, live && EngineAccess::started(c));
+  if (live && !EngineAccess::started(c)) impl.start_due = true;
 }
 inline void mark_started(World::Impl& impl, Component& c) {
   EngineAccess::started(c) = true;
-  impl.components[c.handle().slot].runs = EngineAccess::live(c);
+  set_runs(impl, c, EngineAccess::live(c));
 }
 
 // Process-wide, so handles from one world never match slots of another.

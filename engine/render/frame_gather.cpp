@@ -216,6 +216,161 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
   for (const Draw& d : draws) out.distant[size_t(d.slot)].push_back(d.instance);
 }
 
+void gather_light(const Light& l, LightView& out) {
+  out.direction = l.transform().forward().normalized();
+  out.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
+  out.ambient = l.ambient;
+  out.fog = l.fog;
+  out.fog_start = l.fog_start;
+  out.fog_end = l.fog_end;
+}
+
+void gather_camera(const Camera& cam, float fov, float aspect, CameraView& cv) {
+  cv.found = true;
+  cv.position = cam.transform().position();
+  cv.rotation = cam.transform().rotation();
+  cv.sky = cam.background;
+  cv.view = Mat4::view(cv.position, cv.rotation);
+  cv.projection = Mat4::perspective(fov, aspect, std::max(cam.near_clip, 1e-3f),
+                                    std::max(cam.far_clip, cam.near_clip + 1e-2f));
+  cv.view_proj = cv.projection * cv.view;
+}
+
+// The world's meshes: culled against the view and the fog, each node of a voxel
+// model posed by its animator, solid ones into their batches and see-through
+// ones into the list drawn far to near.
+struct MeshGather {
+  ModelLibrary& library;
+  FrameDraws& out;
+  const Frustum& frustum;
+  float pixels_per_unit = 1;
+  float fog_cull = 1e30f;
+  std::vector<NodePose> pose;
+  std::vector<Mat4> node_world;
+
+  void add(const PendingMesh& pm) {
+    const ModelAsset& a = *pm.asset;
+    const CameraView& cv = out.camera;
+    float radius = a.bounds_radius * max_axis_scale(pm.world) * (pm.animator ? 1.5f : 1.0f);
+    Vec3 centre = pm.world.transform_point(a.bounds_centre);
+    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
+      ++out.culled;
+      return;
+    }
+    if (pm.shadow) add_shadow(pm, centre);
+    float depth = (centre - cv.position).length_squared();
+    // Models smaller on screen than a few dozen pixels draw at half resolution:
+    // the same look from there at a fraction of the triangles.
+    float on_screen = radius / std::max(std::sqrt(depth), 1e-3f) * pixels_per_unit;
+    const int lod = !a.far_meshes.empty() && on_screen < kFarModelPixels ? int(a.node_meshes.size()) : 0;
+    if (a.builtin) {
+      emit(pm, lod, depth, 0, pm.world);
+      return;
+    }
+    pose = rest_pose(a.model);
+    if (pm.animator)
+      for (size_t i = 0; i < pose.size(); ++i)
+        pm.animator->node_pose(a.model.nodes[i].name, &pose[i].position, &pose[i].rotation, &pose[i].scale);
+    node_world = node_matrices(a.model, pose);
+    for (size_t i = 0; i < node_world.size(); ++i) emit(pm, lod, depth, int(i), pm.world * node_world[i]);
+  }
+
+  void add_shadow(const PendingMesh& pm, Vec3 centre) {
+    // Footprint: the larger of the model's width and depth at this scale.
+    float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
+    float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
+    add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f, 0.38f * pm.color.a);
+  }
+
+  void emit(const PendingMesh& pm, int lod, float depth, int node, const Mat4& m) {
+    const ModelAsset& a = *pm.asset;
+    if (a.slot_mesh(lod + node).indices.empty()) return;
+    int slot = a.first_slot + lod + node;
+    ++out.mesh_instances;
+    if (pm.color.a < 0.999f) {
+      TransparentDraw td{slot, depth, {}};
+      fill_instance(td.instance, m, pm.color);
+      out.transparent.push_back(td);
+    } else {
+      InstanceData d;
+      fill_instance(d, m, pm.color);
+      out.opaque[size_t(slot)].push_back(d);
+    }
+  }
+};
+
+// Particles: small tumbling cubes, fading from colour to end colour.
+void gather_particles(ModelLibrary& library, const std::vector<const ParticleSystem*>& systems, const Frustum& frustum,
+                      FrameDraws& out) {
+  const ModelAsset* cube = library.get("cube");
+  const Vec3 eye = out.camera.position;
+  for (const ParticleSystem* ps : systems) {
+    float life = std::max(ps->lifetime, 1e-4f);
+    int index = 0;
+    for (const auto& p : ps->particles()) {
+      float t = std::clamp(p.age / life, 0.0f, 1.0f);
+      Color c = lerp(ps->color, ps->end_color, t);
+      Vec3 axis{std::sin(float(index) * 1.7f), 1.0f, std::cos(float(index) * 2.3f)};
+      Quat q = Quat::angle_axis(p.age * 240.0f + float(index) * 37.0f, axis);
+      float s = ps->size * (1.0f - 0.35f * t);
+      Mat4 m = Mat4::trs(p.position, q, {s, s, s});
+      ++index;
+      if (!frustum.sphere_visible(p.position, s)) continue;
+      ++out.mesh_instances;
+      if (c.a < 0.999f) {
+        TransparentDraw td{cube->first_slot, (p.position - eye).length_squared(), {}};
+        fill_instance(td.instance, m, c);
+        out.transparent.push_back(td);
+      } else {
+        InstanceData d;
+        fill_instance(d, m, c);
+        if (out.opaque.size() <= size_t(cube->first_slot)) out.opaque.resize(size_t(library.slot_count()));
+        out.opaque[size_t(cube->first_slot)].push_back(d);
+      }
+    }
+  }
+}
+
+void gather_lines(const std::vector<const LineRenderer*>& lines, Vec3 eye, std::vector<RibbonVertex>& out) {
+  std::vector<float> widths;
+  std::vector<Color> colors;
+  for (const LineRenderer* line : lines) {
+    const std::vector<Vec3>& pts = line->points;
+    widths.assign(pts.size(), line->width);
+    if (line->end_width >= 0 && pts.size() > 1)
+      for (size_t i = 0; i < pts.size(); ++i)
+        widths[i] = std::lerp(line->width, line->end_width, float(i) / float(pts.size() - 1));
+    colors.assign(pts.size(), line->color);
+    add_ribbon(out, pts, widths, colors, eye);
+  }
+}
+
+void gather_trails(const std::vector<const TrailRenderer*>& trails, Vec3 eye, std::vector<RibbonVertex>& out) {
+  std::vector<Vec3> pts;
+  std::vector<float> widths;
+  std::vector<Color> colors;
+  for (const TrailRenderer* trail : trails) {
+    pts.clear(); widths.clear(); colors.clear();
+    float life = std::max(trail->time, 1e-4f);
+    for (const auto& p : trail->points()) {
+      float k = 1.0f - std::clamp(p.age / life, 0.0f, 1.0f);
+      pts.push_back(p.position);
+      widths.push_back(trail->width * (0.15f + 0.85f * k));
+      Color c = trail->color;
+      c.a *= k;
+      colors.push_back(c);
+    }
+    // The head follows the object between points.
+    Vec3 head = trail->transform().position();
+    if (trail->emitting && (pts.empty() || distance(pts.back(), head) > 1e-4f)) {
+      pts.push_back(head);
+      widths.push_back(trail->width);
+      colors.push_back(trail->color);
+    }
+    add_ribbon(out, pts, widths, colors, eye);
+  }
+}
+
 }  // namespace
 
 float viewport_field_of_view(float field_of_view, int width, int height) {
@@ -235,150 +390,30 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   std::stable_sort(out.canvases.begin(), out.canvases.end(),
                    [](const CanvasDraw& a, const CanvasDraw& b) { return a.sort_order < b.sort_order; });
 
-  if (walk.light) {
-    const Light& l = *walk.light;
-    out.light.direction = l.transform().forward().normalized();
-    out.light.color = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 1};
-    out.light.ambient = l.ambient;
-    out.light.fog = l.fog;
-    out.light.fog_start = l.fog_start;
-    out.light.fog_end = l.fog_end;
-  }
+  if (walk.light) gather_light(*walk.light, out.light);
   if (!walk.camera) return;  // nothing of the world shows without a camera
 
-  CameraView& cv = out.camera;
   const Camera& cam = *walk.camera;
-  cv.found = true;
-  cv.position = cam.transform().position();
-  cv.rotation = cam.transform().rotation();
-  cv.sky = cam.background;
-  float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  cv.view = Mat4::view(cv.position, cv.rotation);
   const float fov = viewport_field_of_view(cam.field_of_view, width, height);
-  cv.projection = Mat4::perspective(fov, aspect, std::max(cam.near_clip, 1e-3f),
-                                    std::max(cam.far_clip, cam.near_clip + 1e-2f));
-  cv.view_proj = cv.projection * cv.view;
-  Frustum frustum(cv.view_proj);
+  const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
+  gather_camera(cam, fov, aspect, out.camera);
+  const Frustum frustum(out.camera.view_proj);
   gather_distant(library, cam, fov, aspect, walk.distant, out);
+
+  MeshGather meshes{library, out, frustum};
   // Pixels per unit of size at one unit of distance (for choosing the far meshes).
-  const float pixels_per_unit = float(height) * 0.5f / std::tan(fov * 0.5f * kDegToRad);
-  const float fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
-
+  meshes.pixels_per_unit = float(height) * 0.5f / std::tan(fov * 0.5f * kDegToRad);
+  meshes.fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
-  std::vector<NodePose> pose;
-  std::vector<Mat4> node_world;
-  for (const PendingMesh& pm : walk.meshes) {
-    const ModelAsset& a = *pm.asset;
-    float radius = a.bounds_radius * max_axis_scale(pm.world) * (pm.animator ? 1.5f : 1.0f);
-    Vec3 centre = pm.world.transform_point(a.bounds_centre);
-    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
-      ++out.culled;
-      continue;
-    }
-    if (pm.shadow) {
-      // Footprint: the larger of the model's width and depth at this scale.
-      float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
-      float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
-      add_blob_shadow(out.ribbons, centre, a.bounds_radius * std::max(sx, sz) * 0.8f, 0.38f * pm.color.a);
-    }
-    const bool transparent = pm.color.a < 0.999f;
-    float depth = (centre - cv.position).length_squared();
-    // Models smaller on screen than a few dozen pixels draw at half resolution:
-    // the same look from there at a fraction of the triangles.
-    float on_screen = radius / std::max(std::sqrt(depth), 1e-3f) * pixels_per_unit;
-    const int lod = !a.far_meshes.empty() && on_screen < kFarModelPixels ? int(a.node_meshes.size()) : 0;
-    auto emit = [&](int node, const Mat4& m) {
-      if (a.slot_mesh(lod + node).indices.empty()) return;
-      int slot = a.first_slot + lod + node;
-      ++out.mesh_instances;
-      if (transparent) {
-        TransparentDraw td{slot, depth, {}};
-        fill_instance(td.instance, m, pm.color);
-        out.transparent.push_back(td);
-      } else {
-        InstanceData d;
-        fill_instance(d, m, pm.color);
-        out.opaque[size_t(slot)].push_back(d);
-      }
-    };
-    if (a.builtin) {
-      emit(0, pm.world);
-      continue;
-    }
-    pose = rest_pose(a.model);
-    if (pm.animator)
-      for (size_t i = 0; i < pose.size(); ++i)
-        pm.animator->node_pose(a.model.nodes[i].name, &pose[i].position, &pose[i].rotation, &pose[i].scale);
-    node_world = node_matrices(a.model, pose);
-    for (size_t i = 0; i < node_world.size(); ++i) emit(int(i), pm.world * node_world[i]);
-  }
+  for (const PendingMesh& pm : walk.meshes) meshes.add(pm);
 
-  // Particles: small tumbling cubes, fading from colour to end colour.
-  if (!walk.particles.empty()) {
-    const ModelAsset* cube = library.get("cube");
-    for (const ParticleSystem* ps : walk.particles) {
-      float life = std::max(ps->lifetime, 1e-4f);
-      int index = 0;
-      for (const auto& p : ps->particles()) {
-        float t = std::clamp(p.age / life, 0.0f, 1.0f);
-        Color c = lerp(ps->color, ps->end_color, t);
-        Vec3 axis{std::sin(float(index) * 1.7f), 1.0f, std::cos(float(index) * 2.3f)};
-        Quat q = Quat::angle_axis(p.age * 240.0f + float(index) * 37.0f, axis);
-        float s = ps->size * (1.0f - 0.35f * t);
-        Mat4 m = Mat4::trs(p.position, q, {s, s, s});
-        ++index;
-        if (!frustum.sphere_visible(p.position, s)) continue;
-        ++out.mesh_instances;
-        if (c.a < 0.999f) {
-          TransparentDraw td{cube->first_slot, (p.position - cv.position).length_squared(), {}};
-          fill_instance(td.instance, m, c);
-          out.transparent.push_back(td);
-        } else {
-          InstanceData d;
-          fill_instance(d, m, c);
-          if (out.opaque.size() <= size_t(cube->first_slot)) out.opaque.resize(size_t(library.slot_count()));
-          out.opaque[size_t(cube->first_slot)].push_back(d);
-        }
-      }
-    }
-  }
+  if (!walk.particles.empty()) gather_particles(library, walk.particles, frustum, out);
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
   std::stable_sort(out.transparent.begin(), out.transparent.end(),
                    [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
 
-  // Lines and trails.
-  std::vector<Vec3> pts;
-  std::vector<float> widths;
-  std::vector<Color> colors;
-  for (const LineRenderer* line : walk.lines) {
-    pts = line->points;
-    widths.assign(pts.size(), line->width);
-    if (line->end_width >= 0 && pts.size() > 1)
-      for (size_t i = 0; i < pts.size(); ++i)
-        widths[i] = std::lerp(line->width, line->end_width, float(i) / float(pts.size() - 1));
-    colors.assign(pts.size(), line->color);
-    add_ribbon(out.ribbons, pts, widths, colors, cv.position);
-  }
-  for (const TrailRenderer* trail : walk.trails) {
-    pts.clear(); widths.clear(); colors.clear();
-    float life = std::max(trail->time, 1e-4f);
-    for (const auto& p : trail->points()) {
-      float k = 1.0f - std::clamp(p.age / life, 0.0f, 1.0f);
-      pts.push_back(p.position);
-      widths.push_back(trail->width * (0.15f + 0.85f * k));
-      Color c = trail->color;
-      c.a *= k;
-      colors.push_back(c);
-    }
-    // The head follows the object between points.
-    Vec3 head = trail->transform().position();
-    if (trail->emitting && (pts.empty() || distance(pts.back(), head) > 1e-4f)) {
-      pts.push_back(head);
-      widths.push_back(trail->width);
-      colors.push_back(trail->color);
-    }
-    add_ribbon(out.ribbons, pts, widths, colors, cv.position);
-  }
+  gather_lines(walk.lines, out.camera.position, out.ribbons);
+  gather_trails(walk.trails, out.camera.position, out.ribbons);
 }
 
 }  // namespace engine

@@ -29,9 +29,14 @@ const ModelAsset* ModelLibrary::get(std::string_view name) {
     asset->node_meshes.push_back(std::move(builtin));
   } else {
     std::string error = asset_path_problem(name);
-    std::string path = assets_dir_ + "/" + std::string(name);
-    if (!error.empty()) error = escape_controls("\"" + std::string(name) + "\" is not a model path: " + error);
-    if (!error.empty() || !load_voxel_model(path, path, asset->model, error)) {
+    if (!error.empty()) {
+      error = escape_controls("\"" + std::string(name) + "\" is not a model path: " + error);
+    } else if (auto model = read_voxel_model(assets_dir_ + "/" + std::string(name))) {
+      asset->model = std::move(model.value());
+    } else {
+      error = model.error().text();
+    }
+    if (!error.empty()) {
       std::fprintf(stderr, "renderer: %s\n", error.c_str());
       errors_[std::string(name)] = error;
       by_name_[std::string(name)] = -1;

@@ -235,14 +235,27 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   stats_ = {};
   // The UI first gathers (which may draw new model pictures off screen), so the
   // main pass below runs without state changes in between.
+  gather_ui_quads(width, height);
+  // A full-screen advert hides the world and the game's UI: neither is drawn.
+  const bool covered = overlay_.covers;
+  Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
+  begin_frame(width, height, sky);
+  if (frame.camera.found && !covered) draw_world(frame);
+  stats_.mesh_instances = frame.mesh_instances;
+  stats_.culled = frame.culled;
+  draw_ui(width, height);
+  glDisable(GL_BLEND);
+  resolve_frame(width, height);
+  if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
+}
+
+void Renderer::gather_ui_quads(int width, int height) {
   PictureLookup lookup = [this](const std::string& sprite, int w, int h, float uv[4]) {
     if (frames_drawn_ == 0) return false;  // see draw_scene
     return pictures_->lookup(sprite, w, h, uv,
                              [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
   };
-  // A full-screen advert hides the world and the game's UI: neither is drawn.
-  const bool covered = overlay_.covers;
-  if (covered) {
+  if (overlay_.covers) {
     ui_quads_.clear();
   } else {
     layout_ui(width, height, ui_elements_);
@@ -251,87 +264,89 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   gather_ad_overlay(overlay_, ui_->font(), lookup, overlay_quads_);
   pictures_->release_depth();  // this frame's new pictures are drawn
   add_overlay(width, height);
+}
 
+void Renderer::begin_frame(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
   glViewport(0, 0, width, height);
-  Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
-  glClearColor(sky.r, sky.g, sky.b, 1);
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  if (frame.camera.found && !covered) {
-    const CameraView& cv = frame.camera;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
-    // With a distant layer the world keeps the near half of the depth range.
-    const bool distant = has_distant(frame);
-    if (distant) glDepthRange(0.0, 0.5);
-    set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
-    draw_batches(frame.opaque);
-    if (distant) draw_distant(frame);
+void Renderer::draw_world(const FrameDraws& frame) {
+  const CameraView& cv = frame.camera;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
+  // With a distant layer the world keeps the near half of the depth range.
+  const bool distant = has_distant(frame);
+  if (distant) glDepthRange(0.0, 0.5);
+  set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+  draw_batches(frame.opaque);
+  if (distant) draw_distant(frame);
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    if (!frame.ribbons.empty()) {
-      GlProgram& rp = *ribbon_program_;
-      rp.use();
-      glUniformMatrix4fv(rp.uniform("u_view_proj"), 1, GL_FALSE, cv.view_proj.m);
-      glUniform3f(rp.uniform("u_camera_pos"), cv.position.x, cv.position.y, cv.position.z);
-      glUniform3f(rp.uniform("u_sky"), cv.sky.r, cv.sky.g, cv.sky.b);
-      if (frame.light.fog) glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
-      else glUniform2f(rp.uniform("u_fog"), 0, 0);
-      glDisable(GL_CULL_FACE);
-      glBindVertexArray(ribbon_vao_);
-      glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
-      if (frame.ribbons.size() > ribbon_capacity_) ribbon_capacity_ = frame.ribbons.size() * 3 / 2;
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbon_capacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)),
-                      frame.ribbons.data());
-      glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.ribbons.size()));
-      glBindVertexArray(0);
-      stats_.triangles += long(frame.ribbons.size() / 3);
-      ++stats_.draw_calls;
-    }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (!frame.ribbons.empty()) draw_ribbons(frame);
+  if (!frame.transparent.empty()) draw_transparent(frame);
+  glDepthMask(GL_TRUE);
+  glDepthRange(0.0, 1.0);
+}
 
-    if (!frame.transparent.empty()) {
-      set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
-      glEnable(GL_CULL_FACE);
-      // Far to near; consecutive draws of one mesh go in one call.
-      size_t i = 0;
-      while (i < frame.transparent.size()) {
-        size_t j = i;
-        scratch_.clear();
-        while (j < frame.transparent.size() && frame.transparent[j].slot == frame.transparent[i].slot)
-          scratch_.push_back(frame.transparent[j++].instance);
-        GpuMesh& mesh = gpu_mesh(frame.transparent[i].slot);
-        if (slot_double_sided_[size_t(frame.transparent[i].slot)]) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
-        ++stats_.draw_calls;
-        i = j;
-      }
-    }
-    glDepthMask(GL_TRUE);
-    glDepthRange(0.0, 1.0);
+void Renderer::draw_ribbons(const FrameDraws& frame) {
+  const CameraView& cv = frame.camera;
+  GlProgram& rp = *ribbon_program_;
+  rp.use();
+  glUniformMatrix4fv(rp.uniform("u_view_proj"), 1, GL_FALSE, cv.view_proj.m);
+  glUniform3f(rp.uniform("u_camera_pos"), cv.position.x, cv.position.y, cv.position.z);
+  glUniform3f(rp.uniform("u_sky"), cv.sky.r, cv.sky.g, cv.sky.b);
+  if (frame.light.fog) glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
+  else glUniform2f(rp.uniform("u_fog"), 0, 0);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(ribbon_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
+  if (frame.ribbons.size() > ribbon_capacity_) ribbon_capacity_ = frame.ribbons.size() * 3 / 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbon_capacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)), frame.ribbons.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.ribbons.size()));
+  glBindVertexArray(0);
+  stats_.triangles += long(frame.ribbons.size() / 3);
+  ++stats_.draw_calls;
+}
+
+// Far to near; consecutive draws of one mesh go in one call.
+void Renderer::draw_transparent(const FrameDraws& frame) {
+  const CameraView& cv = frame.camera;
+  set_scene_uniforms(*mesh_program_, cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+  glEnable(GL_CULL_FACE);
+  size_t i = 0;
+  while (i < frame.transparent.size()) {
+    size_t j = i;
+    scratch_.clear();
+    while (j < frame.transparent.size() && frame.transparent[j].slot == frame.transparent[i].slot)
+      scratch_.push_back(frame.transparent[j++].instance);
+    GpuMesh& mesh = gpu_mesh(frame.transparent[i].slot);
+    if (slot_double_sided_[size_t(frame.transparent[i].slot)]) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
+    ++stats_.draw_calls;
+    i = j;
   }
-  stats_.mesh_instances = frame.mesh_instances;
-  stats_.culled = frame.culled;
+}
 
-  // The advert over the game's UI; the frame read-out (F3) over both.
+// The advert over the game's UI; the frame read-out (F3) over both.
+void Renderer::draw_ui(int width, int height) {
+  const bool covered = overlay_.covers;
   stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size());
   if (covered) stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
   if (!ui_quads_.empty() || !covered) stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
   if (!covered && !overlay_quads_.empty())
     stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
-  glDisable(GL_BLEND);
-  resolve_frame(width, height);
-
-  if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
 }
 
 void Renderer::add_overlay(int width, int height) {

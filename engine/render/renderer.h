@@ -80,8 +80,15 @@ class Renderer : public WorldSystem {
   // The distant layer, after the world's opaque meshes, in the far half of the
   // depth range (leaves the near half set for what follows).
   static bool has_distant(const FrameDraws& frame);
+  // The passes of draw(), in order.
+  void gather_ui_quads(int width, int height);
+  void begin_frame(int width, int height, Color clear);
+  void draw_world(const FrameDraws& frame);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches);
   void draw_distant(const FrameDraws& frame);
+  void draw_ribbons(const FrameDraws& frame);
+  void draw_transparent(const FrameDraws& frame);
+  void draw_ui(int width, int height);
   bool draw_picture(const std::string& sprite, int w, int h);
   void add_overlay(int width, int height);
 

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
-#include "engine/assets/file_text.h"
-#include "engine/assets/json_file.h"
+#include "engine/assets/json_fields.h"
 
 namespace engine {
-
-using json = nlohmann::json;
 
 int VoxelModel::find_node(std::string_view name) const {
   for (size_t i = 0; i < nodes.size(); ++i)
@@ -21,13 +17,6 @@ int VoxelModel::find_node(std::string_view name) const {
 }
 
 namespace {
-
-// Parse failures carry the place; the outer function adds the file name.
-struct ParseError {
-  std::string place, what;
-};
-
-[[noreturn]] void fail(std::string place, std::string what) { throw ParseError{std::move(place), std::move(what)}; }
 
 // What one model may cost: far above the game's models (under a thousand voxels
 // each), low enough that baking the largest takes well under a second.
@@ -40,262 +29,192 @@ constexpr int kMaxCoordinate = kMaxModelCoordinate;
 struct Budget {
   long painted = 0;
   long voxels = 0;
-  void paint(long cells, const std::string& place) {
+  void paint(long cells, const JsonAt& at) {
     painted += cells;
     if (cells > kMaxPaint || painted > kMaxPaint)
-      fail(place, "the model paints more than " + std::to_string(kMaxPaint) + " cells (the limit)");
+      at.fail("the model paints more than " + std::to_string(kMaxPaint) + " cells (the limit)");
   }
 };
 
-float finite_float(const json& j, const std::string& place) {
-  double d = j.get<double>();
-  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) fail(place, "a number beyond the range of a float");
-  return static_cast<float>(d);
-}
-
 // A whole voxel coordinate within the grid's limits.
-int coordinate(const json& j, const std::string& place) {
-  if (!j.is_number_integer()) fail(place, "expected whole numbers");
+int coordinate(const JsonAt& at) {
+  const nlohmann::json& j = at.j;
+  if (!j.is_number_integer()) at.wrong("a whole number");
   if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(kMaxCoordinate)
                              : (j.get<std::int64_t>() < -kMaxCoordinate || j.get<std::int64_t>() > kMaxCoordinate))
-    fail(place, "voxel coordinates run from " + std::to_string(-kMaxCoordinate) + " to " + std::to_string(kMaxCoordinate));
+    at.fail("voxel coordinates run from " + std::to_string(-kMaxCoordinate) + " to " + std::to_string(kMaxCoordinate) +
+            ", got " + brief(j));
   return int(j.get<std::int64_t>());
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-Color parse_color(const json& j, const std::string& place) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-      int ch[4] = {0, 0, 0, 255};
-      bool ok = true;
-      for (size_t i = 0; i + 1 < s.size(); i += 2) {
-        int hi = hex_digit(s[i + 1]), lo = hex_digit(s[i + 2]);
-        if (hi < 0 || lo < 0) { ok = false; break; }
-        ch[i / 2] = hi * 16 + lo;
-      }
-      if (ok) return Color::rgba8(ch[0], ch[1], ch[2], ch[3]);
-    }
-    fail(place, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) fail(place, "colour channels must be numbers");
-      c[i] = finite_float(j[i], place);
-      if (c[i] < 0 || c[i] > 1) fail(place, "colour channels run from 0 to 1");
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
-  fail(place, "bad colour (expected \"#rrggbb\" or [r, g, b])");
-}
-
-Vec3 parse_vec3(const json& j, const std::string& place) {
-  if (!j.is_array() || j.size() != 3) fail(place, "expected [x, y, z]");
-  float v[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) fail(place, "expected numbers in [x, y, z]");
-    v[i] = finite_float(j[i], place);
-  }
-  return {v[0], v[1], v[2]};
-}
-
-void check_keys(const json& obj, std::initializer_list<const char*> allowed, const std::string& place) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
-    if (!known) fail(place.empty() ? it.key() : place + "." + it.key(), "unknown key");
-  }
 }
 
 using Cell = std::tuple<int, int, int>;
 using Palette = std::map<char, Color>;
+using Cells = std::map<Cell, Color>;
 
-Color palette_color(const Palette& palette, char key, const std::string& place) {
+// Palette colours are scene colours ("#rrggbb", [r, g, b]) with channels from 0 to 1.
+Color read_colour(const JsonAt& at) {
+  Color c = at.decoded<Color>();
+  for (float ch : {c.r, c.g, c.b, c.a})
+    if (!(ch >= 0 && ch <= 1)) at.fail("colour channels run from 0 to 1, got " + brief(at.j));
+  return c;
+}
+
+Palette read_palette(const JsonAt& at) {
+  Palette palette;
+  JsonObject p(at);
+  for (const std::string& k : p.keys()) {
+    JsonAt entry = p.entry(k);
+    if (k.size() != 1 || k[0] == ' ' || k[0] == '.' || k[0] < 33 || k[0] > 126)
+      entry.fail("palette keys are single printable characters other than space and '.'");
+    palette[k[0]] = read_colour(entry);
+  }
+  return palette;
+}
+
+Color palette_colour(const Palette& palette, char key, const JsonAt& at, const std::string& where = "") {
   auto it = palette.find(key);
-  if (it == palette.end()) fail(place, std::string("palette has no key '") + key + "'");
+  if (it == palette.end()) at.fail(where + "palette has no key '" + key + "'");
   return it->second;
 }
 
-VoxelNode parse_node(const json& j, const std::string& place, const Palette& palette, const VoxelModel& model,
-                     Budget& budget) {
-  if (!j.is_object()) fail(place, "a node must be an object");
-  check_keys(j, {"name", "parent", "pivot", "rotation", "scale", "offset", "slices", "voxels", "size", "fill", "boxes"},
-             place);
-  VoxelNode n;
-  if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-    fail(place + ".name", "every node needs a name");
-  n.name = j["name"].get<std::string>();
-  if (model.find_node(n.name) >= 0) fail(place + ".name", "duplicate node \"" + n.name + "\"");
-  if (j.contains("parent") && !j["parent"].is_null()) {
-    if (!j["parent"].is_string()) fail(place + ".parent", "expected a node name");
-    n.parent = model.find_node(j["parent"].get<std::string>());
-    if (n.parent < 0)
-      fail(place + ".parent", "no node \"" + j["parent"].get<std::string>() + "\" listed before this one");
-  }
-  if (j.contains("pivot")) n.pivot = parse_vec3(j["pivot"], place + ".pivot");
-  if (j.contains("rotation")) n.rotation = Quat::euler(parse_vec3(j["rotation"], place + ".rotation"));
-  if (j.contains("scale")) n.scale = parse_vec3(j["scale"], place + ".scale");
-  if (j.contains("offset")) n.offset = parse_vec3(j["offset"], place + ".offset");
+// A one-character text naming a palette entry.
+Color palette_entry(const Palette& palette, const JsonAt& at) {
+  const std::string& key = at.text();
+  if (key.size() != 1) at.fail("expected one palette key, got " + brief(at.j));
+  return palette_colour(palette, key[0], at);
+}
 
-  std::map<Cell, Color> cells;
-  if (j.contains("size") != j.contains("fill")) fail(place, "\"size\" and \"fill\" go together");
-  if (j.contains("size")) {
-    const json& size = j["size"];
-    if (!size.is_array() || size.size() != 3) fail(place + ".size", "expected [x, y, z]");
-    int sz3[3];
-    for (std::size_t k = 0; k < 3; ++k) {
-      sz3[k] = coordinate(size[k], place + ".size");
-      if (sz3[k] < 0) fail(place + ".size", "expected whole, non-negative voxel counts");
-    }
-    int sx = sz3[0], sy = sz3[1], sz = sz3[2];
-    budget.paint(long(sx) * long(sy) * long(sz), place + ".size");
-    const json& f = j["fill"];
-    if (!f.is_string() || f.get<std::string>().size() != 1) fail(place + ".fill", "expected one palette key");
-    Color c = palette_color(palette, f.get<std::string>()[0], place + ".fill");
-    for (int x = 0; x < sx; ++x)
-      for (int y = 0; y < sy; ++y)
-        for (int z = 0; z < sz; ++z) cells[{x, y, z}] = c;
+// An array of exactly `n` values, else "expected <shape>".
+void expect_array(const JsonAt& at, std::size_t n, const char* shape) {
+  if (!at.j.is_array() || at.j.size() != n) at.wrong(shape);
+}
+
+// "size": [x, y, z] cells from the origin, all painted with "fill".
+void paint_fill(JsonObject& node, const Palette& palette, Budget& budget, Cells& cells) {
+  JsonAt size = node.get("size");
+  expect_array(size, 3, "[x, y, z]");
+  int n[3];
+  for (std::size_t k = 0; k < 3; ++k) {
+    n[k] = coordinate(size[k]);
+    if (n[k] < 0) size[k].fail("expected a whole, non-negative voxel count, got " + brief(size[k].j));
   }
-  if (j.contains("boxes")) {
-    const json& bs = j["boxes"];
-    if (!bs.is_array()) fail(place + ".boxes", "expected a list of [x0, y0, z0, x1, y1, z1, \"key\"]");
-    for (size_t i = 0; i < bs.size(); ++i) {
-      std::string bp = place + ".boxes[" + std::to_string(i) + "]";
-      const json& b = bs[i];
-      bool ok = b.is_array() && b.size() == 7 && b[6].is_string() && b[6].get<std::string>().size() == 1;
-      for (size_t k = 0; ok && k < 6; ++k) ok = b[k].is_number_integer();
-      if (!ok) fail(bp, "expected [x0, y0, z0, x1, y1, z1, \"key\"] with whole numbers");
-      int c[6];
-      for (size_t k = 0; k < 6; ++k) c[k] = coordinate(b[k], bp);
-      long count = 1;
-      for (int k = 0; k < 3; ++k) {
-        if (c[k + 3] < c[k]) std::swap(c[k], c[k + 3]);
-        count *= long(c[k + 3] - c[k] + 1);
-      }
-      budget.paint(count, bp);
-      Color col = palette_color(palette, b[6].get<std::string>()[0], bp);
-      for (int x = c[0]; x <= c[3]; ++x)
-        for (int y = c[1]; y <= c[4]; ++y)
-          for (int z = c[2]; z <= c[5]; ++z) cells[{x, y, z}] = col;
+  budget.paint(long(n[0]) * long(n[1]) * long(n[2]), size);
+  Color c = palette_entry(palette, node.get("fill"));
+  for (int x = 0; x < n[0]; ++x)
+    for (int y = 0; y < n[1]; ++y)
+      for (int z = 0; z < n[2]; ++z) cells[{x, y, z}] = c;
+}
+
+// "boxes": [x0, y0, z0, x1, y1, z1, "key"], corners included, in either order.
+void paint_boxes(const JsonAt& boxes, const Palette& palette, Budget& budget, Cells& cells) {
+  for (std::size_t i = 0, count = boxes.size(); i < count; ++i) {
+    JsonAt b = boxes[i];
+    expect_array(b, 7, "[x0, y0, z0, x1, y1, z1, \"key\"]");
+    int c[6];
+    for (std::size_t k = 0; k < 6; ++k) c[k] = coordinate(b[k]);
+    Color col = palette_entry(palette, b[6]);
+    long painted = 1;
+    for (int k = 0; k < 3; ++k) {
+      if (c[k + 3] < c[k]) std::swap(c[k], c[k + 3]);
+      painted *= long(c[k + 3] - c[k] + 1);
     }
+    budget.paint(painted, b);
+    for (int x = c[0]; x <= c[3]; ++x)
+      for (int y = c[1]; y <= c[4]; ++y)
+        for (int z = c[2]; z <= c[5]; ++z) cells[{x, y, z}] = col;
   }
-  if (j.contains("slices")) {
-    const json& slices = j["slices"];
-    std::string sp = place + ".slices";
-    if (!slices.is_array()) fail(sp, "expected a list of slices");
-    for (size_t z = 0; z < slices.size(); ++z) {
-      const json& rows = slices[z];
-      std::string zp = sp + "[" + std::to_string(z) + "]";
-      if (!rows.is_array()) fail(zp, "a slice is a list of row strings");
-      if (z > size_t(kMaxCoordinate) || rows.size() > size_t(kMaxCoordinate) + 1)
-        fail(zp, "voxel coordinates run up to " + std::to_string(kMaxCoordinate));
-      for (size_t r = 0; r < rows.size(); ++r) {
-        std::string rp = zp + "[" + std::to_string(r) + "]";
-        if (!rows[r].is_string()) fail(rp, "a row must be a string");
-        const std::string row = rows[r].get<std::string>();
-        for (size_t c = 0; c < row.size(); ++c) {
-          char k = row[c];
-          if (k == ' ' || k == '.') continue;
-          if (c > size_t(kMaxCoordinate)) fail(rp, "voxel coordinates run up to " + std::to_string(kMaxCoordinate));
-          budget.paint(1, rp);
-          Color col = palette_color(palette, k, rp + " column " + std::to_string(c));
-          cells[{int(c), int(rows.size() - 1 - r), int(z)}] = col;
-        }
+}
+
+// "slices": one list of row strings per z, back to front; the first row is the top.
+void paint_slices(const JsonAt& slices, const Palette& palette, Budget& budget, Cells& cells) {
+  const std::string too_far = "voxel coordinates run up to " + std::to_string(kMaxCoordinate);
+  for (std::size_t z = 0, depth = slices.size(); z < depth; ++z) {
+    JsonAt rows = slices[z];
+    if (!rows.j.is_array()) rows.wrong("a slice: a list of row strings");
+    if (z > size_t(kMaxCoordinate) || rows.j.size() > size_t(kMaxCoordinate) + 1) rows.fail(too_far);
+    const std::size_t height = rows.j.size();
+    for (std::size_t r = 0; r < height; ++r) {
+      JsonAt row_at = rows[r];
+      const std::string& row = row_at.text();
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        char k = row[c];
+        if (k == ' ' || k == '.') continue;
+        if (c > size_t(kMaxCoordinate)) row_at.fail(too_far);
+        budget.paint(1, row_at);
+        cells[{int(c), int(height - 1 - r), int(z)}] =
+            palette_colour(palette, k, row_at, "column " + std::to_string(c) + ": ");
       }
     }
   }
-  if (j.contains("voxels")) {
-    const json& vs = j["voxels"];
-    if (!vs.is_array()) fail(place + ".voxels", "expected a list of [x, y, z, \"key\"]");
-    for (size_t i = 0; i < vs.size(); ++i) {
-      std::string vp = place + ".voxels[" + std::to_string(i) + "]";
-      const json& v = vs[i];
-      if (!v.is_array() || v.size() != 4 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-          !v[2].is_number_integer() || !v[3].is_string() || v[3].get<std::string>().size() != 1)
-        fail(vp, "expected [x, y, z, \"key\"] with whole numbers");
-      budget.paint(1, vp);
-      cells[{coordinate(v[0], vp), coordinate(v[1], vp), coordinate(v[2], vp)}] =
-          palette_color(palette, v[3].get<std::string>()[0], vp);
-    }
+}
+
+// "voxels": [x, y, z, "key"] one cell each.
+void paint_voxels(const JsonAt& voxels, const Palette& palette, Budget& budget, Cells& cells) {
+  for (std::size_t i = 0, count = voxels.size(); i < count; ++i) {
+    JsonAt v = voxels[i];
+    expect_array(v, 4, "[x, y, z, \"key\"]");
+    Cell cell{coordinate(v[0]), coordinate(v[1]), coordinate(v[2])};
+    Color col = palette_entry(palette, v[3]);
+    budget.paint(1, v);
+    cells[cell] = col;
   }
+}
+
+VoxelNode read_node(const JsonAt& at, const Palette& palette, const VoxelModel& model, Budget& budget) {
+  JsonObject obj(at);
+  VoxelNode n;
+  JsonAt name = obj.get("name");
+  n.name = name.text();
+  if (n.name.empty()) name.fail("every node needs a name");
+  if (model.find_node(n.name) >= 0) name.fail("duplicate node \"" + n.name + "\"");
+  if (obj.has("parent") && !obj.get("parent").j.is_null()) {
+    JsonAt parent = obj.get("parent");
+    n.parent = model.find_node(parent.text());
+    if (n.parent < 0) parent.fail("no node \"" + parent.text() + "\" listed before this one");
+  }
+  if (obj.has("pivot")) n.pivot = obj.get("pivot").vec3();
+  if (obj.has("rotation")) n.rotation = obj.get("rotation").euler();
+  if (obj.has("scale")) n.scale = obj.get("scale").vec3();
+  if (obj.has("offset")) n.offset = obj.get("offset").vec3();
+
+  // Later paint replaces earlier: fill, boxes, slices, voxels.
+  Cells cells;
+  if (obj.has("size") != obj.has("fill")) at.fail("\"size\" and \"fill\" go together");
+  if (obj.has("size")) paint_fill(obj, palette, budget, cells);
+  if (obj.has("boxes")) paint_boxes(obj.get("boxes"), palette, budget, cells);
+  if (obj.has("slices")) paint_slices(obj.get("slices"), palette, budget, cells);
+  if (obj.has("voxels")) paint_voxels(obj.get("voxels"), palette, budget, cells);
+  obj.finish();
   budget.voxels += long(cells.size());
   if (budget.voxels > kMaxVoxels)
-    fail(place, "the model has more than " + std::to_string(kMaxVoxels) + " voxels (the limit)");
+    at.fail("the model has more than " + std::to_string(kMaxVoxels) + " voxels (the limit)");
   for (auto& [cell, color] : cells) n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), color});
   return n;
+}
+
+VoxelModel read_model(const JsonAt& root) {
+  JsonObject top(root);
+  VoxelModel model;
+  if (top.has("voxel_size")) model.voxel_size = static_cast<float>(top.get("voxel_size").number_above(0, 100));
+  Palette palette;
+  if (top.has("palette")) palette = read_palette(top.get("palette"));
+  JsonAt nodes = top.get("nodes");
+  std::size_t count = nodes.size();
+  if (count == 0) nodes.fail("a model needs at least one node");
+  Budget budget;
+  for (std::size_t i = 0; i < count; ++i) model.nodes.push_back(read_node(nodes[i], palette, model, budget));
+  top.finish();
+  return model;
 }
 
 }  // namespace
 
 LoadResult<VoxelModel> parse_voxel_model(std::string_view text, const std::string& file) {
-  auto parsed = parse_json_text(text, file);
-  if (!parsed) return parsed.error();
-  const json& root = parsed.value();
-  try {
-    if (!root.is_object()) fail("(top)", "a model is a JSON object");
-    check_keys(root, {"voxel_size", "palette", "nodes"}, "");
-    VoxelModel model;
-    if (root.contains("voxel_size")) {
-      const json& vs = root["voxel_size"];
-      if (!vs.is_number() || !(vs.get<double>() > 0 && vs.get<double>() <= 100))
-        fail("voxel_size", "expected a number above 0 and at most 100");
-      model.voxel_size = vs.get<float>();
-    }
-    Palette palette;
-    if (root.contains("palette")) {
-      const json& p = root["palette"];
-      if (!p.is_object()) fail("palette", "expected an object of one-character keys");
-      for (auto it = p.begin(); it != p.end(); ++it) {
-        const std::string& k = it.key();
-        if (k.size() != 1 || k[0] == ' ' || k[0] == '.' || k[0] < 33 || k[0] > 126)
-          fail("palette." + k, "keys are single printable characters other than space and '.'");
-        palette[k[0]] = parse_color(it.value(), "palette." + k);
-      }
-    }
-    if (!root.contains("nodes") || !root["nodes"].is_array() || root["nodes"].empty())
-      fail("nodes", "a model needs a list of at least one node");
-    const json& nodes = root["nodes"];
-    Budget budget;
-    for (size_t i = 0; i < nodes.size(); ++i)
-      model.nodes.push_back(parse_node(nodes[i], "nodes[" + std::to_string(i) + "]", palette, model, budget));
-    return model;
-  } catch (const ParseError& e) {
-    return LoadError{"bad_value", file, e.place, e.what, ""};
-  }
+  return read_json_text<VoxelModel>(text, file, read_model);
 }
 
 LoadResult<VoxelModel> read_voxel_model(const std::string& path) {
-  FileText f = read_file_text(path);
-  if (!f.ok())
-    return f.failure == FileText::Failure::Missing
-               ? LoadError{"missing_file", path, "", "cannot read the file", ""}
-               : LoadError{"unreadable_file", path, "", "cannot read the file: " + f.message, ""};
-  return parse_voxel_model(f.text, path);
-}
-
-bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out, std::string& error) {
-  auto r = parse_voxel_model(text, file);
-  if (!r) {
-    error = r.error().text();
-    return false;
-  }
-  out = std::move(r.value());
-  return true;
-}
-
-bool load_voxel_model(const std::string& path, const std::string& file_label, VoxelModel& out, std::string& error) {
-  FileText f = read_file_text(path);
-  if (!f.ok()) {
-    error = escape_controls(file_label + ": cannot read the file: " + f.message);
-    return false;
-  }
-  return parse_voxel_model(f.text, file_label, out, error);
+  return read_json_asset<VoxelModel>(path, read_model);
 }
 
 MeshData bake_voxel_node(const VoxelModel& model, int node_index) {

@@ -4,6 +4,7 @@
 // voxels meet (ambient occlusion). Headless: no GL here.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/load_error.h"
@@ -41,18 +42,11 @@ inline constexpr long kMaxModelVoxels = 32768;          // voxels of all nodes t
 inline constexpr long kMaxModelPaintedCells = 262144;   // cells painted, overpainting included
 inline constexpr int kMaxModelCoordinate = 4096;        // |x|, |y|, |z| of any cell
 
-// Parses a model file's text. `file` names it in errors; the place is a JSON-ish
-// path ("nodes[0].boxes[2]").
+// Parses a model file's text. `file` names it in errors; the place is a JSON
+// pointer ("/nodes/0/boxes/2").
 LoadResult<VoxelModel> parse_voxel_model(std::string_view text, const std::string& file);
 // Reads and parses a file (file_text.h: a regular file up to the content cap).
 LoadResult<VoxelModel> read_voxel_model(const std::string& path);
-
-// The same, with the error as "<file>: <place>: <what>".
-[[nodiscard]] bool parse_voxel_model(std::string_view text, const std::string& file, VoxelModel& out,
-                                     std::string& error);
-// Reads and parses a file from disk.
-[[nodiscard]] bool load_voxel_model(const std::string& path, const std::string& file_label, VoxelModel& out,
-                                    std::string& error);
 
 // The mesh of one node's voxels in the node's own space (pivot at the origin).
 MeshData bake_voxel_node(const VoxelModel& model, int node);

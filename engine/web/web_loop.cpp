@@ -13,13 +13,13 @@
 #include <cstdio>
 
 #include "engine/app/game_runtime.h"
-#include "engine/app/settings_flush.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/services/settings_flush.h"
 #include "engine/web/web_audio_output.h"
 #include "engine/web/web_event_pump.h"
 #include "engine/web/web_page.h"

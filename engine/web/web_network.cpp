@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "engine/app/reachability.h"
+#include "engine/services/reachability.h"
 
 namespace engine {
 

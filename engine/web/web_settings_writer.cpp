@@ -10,7 +10,7 @@
 
 // The desktop's writer thread and its hand-over fields are unused here.
 #pragma clang diagnostic ignored "-Wunused-private-field"
-#include "engine/app/settings_writer.h"
+#include "engine/services/settings_writer.h"
 
 // 0 when stored; else the browser's reason is written into `why` (`size` bytes).
 EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {

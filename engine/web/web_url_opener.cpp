@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/app/url_opener.h"
+#include "engine/services/url_opener.h"
 
 // Only web and mail addresses: a "javascript:" or "data:" one would run in the page.
 EM_JS(int, gr_web_open_tab, (const char* address), {

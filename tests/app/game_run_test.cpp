@@ -303,7 +303,7 @@ TEST(GameStart, HeadlessRunsCheckTheModelsTheSceneNames) {
   GameRun run = run_game({"--headless", "--data-dir", data.path(), "--scene", "Game", "--frames", "5"}, {assets.env()});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_NE(run.err.find(assets.dir.file("assets/models/star.json") +
-                         ": nodes[0].size: the model paints more than 262144 cells (the limit)"),
+                         ": /nodes/0/size: the model paints more than 262144 cells (the limit)"),
             std::string::npos)
       << run.err;
 }

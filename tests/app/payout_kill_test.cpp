@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
-#include "engine/app/settings_file.h"
+#include "engine/services/settings_file.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/settings_store.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/input/input_system.h"
+#include "engine/services/settings_store.h"
 #include "field_access.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"

@@ -2,55 +2,14 @@
 
 #include <cmath>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/log_buffer.h"
 #include "engine/core/random_source.h"
 #include "examples/example_types.h"
 #include "game/game_types.h"
 
-#if __has_include("engine/physics/physics_types.h")
-#include "engine/physics/physics_types.h"
-#define GR_HAS_PHYSICS_TYPES 1
-#endif
-#if __has_include("engine/render/render_types.h")
-#include "engine/render/render_types.h"
-#define GR_HAS_RENDER_TYPES 1
-#endif
-#if __has_include("engine/ui/ui_types.h")
-#include "engine/ui/ui_types.h"
-#define GR_HAS_UI_TYPES 1
-#endif
-#if __has_include("engine/audio/audio_types.h")
-#include "engine/audio/audio_types.h"
-#define GR_HAS_AUDIO_TYPES 1
-#endif
-#if __has_include("engine/animation/animation_types.h")
-#include "engine/animation/animation_types.h"
-#define GR_HAS_ANIMATION_TYPES 1
-#endif
-#if __has_include("engine/input/input_types.h")
-#include "engine/input/input_types.h"
-#define GR_HAS_INPUT_TYPES 1
-#endif
-
 void register_all_types(TypeRegistry& registry) {
-#ifdef GR_HAS_PHYSICS_TYPES
-  engine::register_physics_types(registry);
-#endif
-#ifdef GR_HAS_RENDER_TYPES
-  engine::register_render_types(registry);
-#endif
-#ifdef GR_HAS_UI_TYPES
-  engine::register_ui_types(registry);
-#endif
-#ifdef GR_HAS_AUDIO_TYPES
-  engine::register_audio_types(registry);
-#endif
-#ifdef GR_HAS_ANIMATION_TYPES
-  engine::register_animation_types(registry);
-#endif
-#ifdef GR_HAS_INPUT_TYPES
-  engine::register_input_types(registry);
-#endif
+  engine::register_engine_types(registry);
   register_game_types(registry);
   register_example_types(registry);
 }

@@ -24,7 +24,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 
-// Registers the game's types and those of every engine folder that has some.
+// Registers the engine's, the game's and the examples' types.
 void register_all_types(TypeRegistry& registry);
 
 // Templates by path, built in code (see TestWorld::add_template).

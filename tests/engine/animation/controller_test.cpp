@@ -62,7 +62,7 @@ TEST(Controller, BrokenControllersAreRefusedWithThePlace) {
       {R"({"clips": {"c": {"nodes": {"N": {"position": [[0.5, [0, 0, 0]], [0.2, [1, 1, 1]]]}}}}, )" + states + "}",
        "t.json: /clips/c/nodes/N/position/1/0: keys out of order: 0.2 s is not after 0.5 s"},
       {R"({"clips": {"c": {"nodes": {"N": {"rotation": [[0, [0, 0]]]}}}}, )" + states + "}",
-       "t.json: /clips/c/nodes/N/rotation/0/1: expected [x, y, z], got [0,0]"},
+       "t.json: /clips/c/nodes/N/rotation/0/1: expected [x, y, z], got an array of 2"},
       {R"({"clips": {"c": {"nodes": {"N": {"postion": [[0, [0, 0, 0]]]}}}}, )" + states + "}",
        "t.json: /clips/c/nodes/N/postion: unknown key \"postion\""},
       {R"({"clips": {"c": {"nodes": {".Door": {"position": [[0, [0, 0, 0]]]}}}}, )" + states + "}",

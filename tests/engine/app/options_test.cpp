@@ -1,5 +1,7 @@
 #include "engine/app/options.h"
 
+#include "engine/app/number_text.h"
+
 #include <string>
 #include <vector>
 
@@ -82,6 +84,26 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
     for (const auto& a : c.args) joined += a + " ";
     EXPECT_EQ(parse_options(c.args).error, c.error) << joined;
   }
+}
+
+// The one parser of numbers that options and play scripts share: a number is the whole word.
+TEST(NumberText, OnlyWholeBase10WordsAreNumbers) {
+  for (const char* word : {"", " 5", "5 ", "+5", "\f5", "\t5", "0x10", "5a", "--5", "-"})
+    EXPECT_FALSE(engine::parse_integer(word, -100, 100)) << '"' << word << '"';
+  EXPECT_EQ(engine::parse_integer("-100", -100, 100), -100);
+  EXPECT_FALSE(engine::parse_integer("101", -100, 100));
+  EXPECT_EQ(engine::parse_integer("-9223372036854775808", INT64_MIN, 0), INT64_MIN);
+  EXPECT_FALSE(engine::parse_integer("9223372036854775808", 0, INT64_MAX));
+  EXPECT_EQ(engine::parse_unsigned("18446744073709551615"), UINT64_MAX);
+  EXPECT_FALSE(engine::parse_unsigned("18446744073709551616"));
+  EXPECT_FALSE(engine::parse_unsigned("-0"));
+
+  for (const char* word : {"", " 1", "1 ", "inf", "nan", "0x1p4", "1e999", "1.5.2", "\v1"})
+    EXPECT_FALSE(engine::parse_number(word)) << '"' << word << '"';
+  EXPECT_EQ(engine::parse_number("-2.5e-1"), -0.25);
+  EXPECT_EQ(engine::parse_number(".5"), 0.5);
+  EXPECT_FALSE(engine::parse_float("1e39"));
+  EXPECT_EQ(engine::parse_float("-1e38"), -1e38f);
 }
 
 TEST(Options, UsageListsEveryOption) {

@@ -7,14 +7,12 @@
 
 #include <string>
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/value_codec.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/render_types.h"
 #include "support/scene_test_world.h"
 #include "support/temp_folder.h"
 
@@ -105,9 +103,7 @@ TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
 class ContentPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::register_render_types(engine::types());
-    engine::register_audio_types(engine::types());
-    engine::register_animation_types(engine::types());
+    engine::register_engine_types(engine::types());
   }
   // Loads a scene of one object with `component`; returns the refusal's text.
   std::string refusal(const std::string& component) {
@@ -151,7 +147,7 @@ TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem)
   std::string scene = files.dir() + "/scenes/S.json";
   std::string used = " (used at " + scene + ": /objects/0/components/0/";
   EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "models/m.json"})"),
-            files.dir() + "/models/m.json: nodes[0].pivot: a number beyond the range of a float" + used + "mesh)");
+            files.dir() + "/models/m.json: /nodes/0/pivot: the number 1e+39 is beyond the range of a float" + used + "mesh)");
   EXPECT_NE(refusal(R"({"type": "AudioSource", "clip": "sounds/s.json"})").find(used + "clip)"), std::string::npos);
   EXPECT_EQ(refusal(R"({"type": "Animator", "controller": "animations/a.json"})"),
             files.dir() + "/animations/a.json:1:13: bad JSON: syntax error while parsing value - unexpected end of "

@@ -9,11 +9,11 @@
 
 #include "engine/animation/controller.h"
 #include "engine/app/play_script.h"
-#include "engine/app/settings_file.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/audio/sound_recipe.h"
 #include "engine/render/voxel_model.h"
+#include "engine/services/settings_file.h"
 
 namespace {
 

@@ -10,37 +10,20 @@
 #include <map>
 #include <set>
 
-#include "engine/animation/animation_types.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/physics_types.h"
 #include "engine/render/png_writer.h"
-#include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/ui_types.h"
-#include "examples/example_types.h"
-#include "game/game_types.h"
+#include "support/test_world.h"
 #include "support/xvfb_display.h"
 
 namespace engine {
 namespace {
-
-void register_all_types() {
-  TypeRegistry& r = types();
-  engine::register_render_types(r);
-  engine::register_ui_types(r);
-  engine::register_physics_types(r);
-  engine::register_audio_types(r);
-  engine::register_animation_types(r);
-  ::register_game_types(r);
-  ::register_example_types(r);
-}
 
 struct Pixels {
   int w = 0, h = 0;
@@ -52,7 +35,7 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   std::string why;
   if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
 
-  register_all_types();
+  ::register_all_types(types());
   seed_random(1);  // the backdrop's cubes fall the same way every run
   World world;
   PhysicsSystem physics;  // the shadows find the floor by ray casts

@@ -4,37 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/animation/animation_types.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/random_source.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
-#include "examples/example_types.h"
-#include "game/game_types.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/scene.h"
+#include "support/test_world.h"
 
 namespace engine {
-
-inline void register_all_types() {
-  TypeRegistry& r = types();
-  engine::register_render_types(r);
-  engine::register_ui_types(r);
-  engine::register_physics_types(r);
-  engine::register_audio_types(r);
-  engine::register_animation_types(r);
-  ::register_game_types(r);
-  ::register_example_types(r);
-}
 
 class RenderWorldTest : public ::testing::Test {
  protected:
   RenderWorldTest() {
-    register_all_types();
+    ::register_all_types(types());
     seed_random(1);
   }
   GameObject* object(const char* name, Vec3 position = {}, GameObject* parent = nullptr) {

@@ -13,10 +13,9 @@ namespace engine {
 namespace {
 
 VoxelModel parse_ok(const std::string& text) {
-  VoxelModel m;
-  std::string error;
-  EXPECT_TRUE(parse_voxel_model(text, "models/t.json", m, error)) << error;
-  return m;
+  auto m = parse_voxel_model(text, "models/t.json");
+  EXPECT_TRUE(m) << m.error().text();
+  return m ? m.value() : VoxelModel{};
 }
 
 std::set<std::tuple<int, int, int>> cells(const VoxelNode& n) {
@@ -96,57 +95,60 @@ TEST(VoxelModel, NodesKeepPivotsParentsAndRestTransforms) {
 TEST(VoxelModel, RefusesBrokenFilesNamingThePlace) {
   struct Case {
     const char* text;
-    const char* place;  // expected in the message
+    const char* place;  // expected in the message: the JSON pointer and what is wrong there
   };
   const Case cases[] = {
-      {R"({"nodes": [{"name": "A"}], "colour": 1})", "colour: unknown key"},
-      {R"({"nodes": []})", "nodes:"},
-      {R"({"palette": {"a": "#ff00zz"}, "nodes": [{"name": "A"}]})", "palette.a: bad colour"},
-      {R"({"palette": {"ab": "#ff0000"}, "nodes": [{"name": "A"}]})", "palette.ab:"},
-      {R"({"palette": {"a": [2, 0, 0]}, "nodes": [{"name": "A"}]})", "palette.a: colour channels run from 0 to 1"},
-      {R"({"nodes": [{"name": "A"}, {"name": "A"}]})", "nodes[1].name: duplicate node"},
-      {R"({"nodes": [{"name": "A", "parent": "B"}, {"name": "B"}]})", "nodes[0].parent: no node \"B\""},
-      {R"({"palette": {"a": "#fff"}, "nodes": [{"name": "A"}]})", "palette.a: bad colour"},
+      {R"({"nodes": [{"name": "A"}], "colour": 1})", "/colour: unknown key \"colour\""},
+      {R"({"nodes": []})", "/nodes: a model needs at least one node"},
+      {R"({"palette": {"a": "#ff00zz"}, "nodes": [{"name": "A"}]})", "/palette/a: bad colour"},
+      {R"({"palette": {"ab": "#ff0000"}, "nodes": [{"name": "A"}]})", "/palette/ab: palette keys are single"},
+      {R"({"palette": {"a": [2, 0, 0]}, "nodes": [{"name": "A"}]})", "/palette/a: colour channels run from 0 to 1"},
+      {R"({"nodes": [{"name": "A"}, {"name": "A"}]})", "/nodes/1/name: duplicate node"},
+      {R"({"nodes": [{"name": "A", "parent": "B"}, {"name": "B"}]})", "/nodes/0/parent: no node \"B\""},
+      {R"({"nodes": [{"pivot": [0, 0, 0]}]})", "/nodes/0: missing \"name\""},
+      {R"({"palette": {"a": "#fff"}, "nodes": [{"name": "A"}]})", "/palette/a: bad colour"},
       {R"({"palette": {"a": "#ffffff"}, "nodes": [{"name": "A", "slices": [["a", "aq"]]}]})",
-       "nodes[0].slices[0][1] column 1: palette has no key 'q'"},
-      {R"({"nodes": [{"name": "A", "size": [2, 2, 2]}]})", "nodes[0]: \"size\" and \"fill\" go together"},
+       "/nodes/0/slices/0/1: column 1: palette has no key 'q'"},
+      {R"({"nodes": [{"name": "A", "size": [2, 2, 2]}]})", "/nodes/0: \"size\" and \"fill\" go together"},
       {R"({"palette": {"a": "#ffffff"}, "nodes": [{"name": "A", "voxels": [[0, 0.5, 0, "a"]]}]})",
-       "nodes[0].voxels[0]: expected [x, y, z, \"key\"]"},
-      {R"({"voxel_size": 0, "nodes": [{"name": "A"}]})", "voxel_size: expected a number above 0"},
-      {R"({"nodes": [{"name": "A", "pivot": [0, 1]}]})", "nodes[0].pivot: expected [x, y, z]"},
-      {R"({"nodes": [{"name": "A", "spin": 1}]})", "nodes[0].spin: unknown key"},
+       "/nodes/0/voxels/0/1: expected a whole number"},
+      {R"({"palette": {"a": "#ffffff"}, "nodes": [{"name": "A", "voxels": [[0, 0, 0, "ab"]]}]})",
+       "/nodes/0/voxels/0/3: expected one palette key"},
+      {R"({"voxel_size": 0, "nodes": [{"name": "A"}]})", "/voxel_size: must be above 0 and at most 100"},
+      {R"({"nodes": [{"name": "A", "pivot": [0, 1]}]})", "/nodes/0/pivot: expected [x, y, z]"},
+      {R"({"nodes": [{"name": "A", "spin": 1}]})", "/nodes/0/spin: unknown key"},
       {R"({"nodes": [{"name": "A"}] )", "bad JSON"},
-      {R"({"voxel_size": 1e39, "nodes": [{"name": "A"}]})", "voxel_size: expected a number above 0 and at most 100"},
-      {R"({"nodes": [{"name": "A", "scale": [1, 1e39, 1]}]})", "nodes[0].scale: a number beyond the range of a float"},
+      {R"({"voxel_size": 1e39, "nodes": [{"name": "A"}]})", "/voxel_size: must be above 0 and at most 100"},
+      {R"({"nodes": [{"name": "A", "scale": [1, 1e39, 1]}]})",
+       "/nodes/0/scale: the number 1e+39 is beyond the range of a float"},
       {R"({"nodes": [{"name": "A", "voxels": [[2147483647, 0, 0, "a"]]}], "palette": {"a": "#ffffff"}})",
-       "nodes[0].voxels[0]: voxel coordinates run from -4096 to 4096"},
+       "/nodes/0/voxels/0/0: voxel coordinates run from -4096 to 4096"},
       {R"({"nodes": [{"name": "A", "size": [100000, 100000, 1], "fill": "a"}], "palette": {"a": "#ffffff"}})",
-       "nodes[0].size: voxel coordinates run from -4096 to 4096"},
+       "/nodes/0/size/0: voxel coordinates run from -4096 to 4096"},
       {R"({"nodes": [{"name": "A", "size": [4096, 4096, 4096], "fill": "a"}], "palette": {"a": "#ffffff"}})",
-       "nodes[0].size: the model paints more than 262144 cells (the limit)"},
+       "/nodes/0/size: the model paints more than 262144 cells (the limit)"},
       {R"({"nodes": [{"name": "A", "boxes": [[-2147483648, 0, 0, 2147483647, 0, 0, "a"]]}], "palette": {"a": "#ffffff"}})",
-       "nodes[0].boxes[0]: voxel coordinates run"},
+       "/nodes/0/boxes/0/0: voxel coordinates run"},
       {R"({"nodes": [{"name": "A", "boxes": [[0, 0, 0, 64, 64, 64, "a"]]}], "palette": {"a": "#ffffff"}})",
-       "nodes[0].boxes[0]: the model paints more than 262144 cells (the limit)"},
+       "/nodes/0/boxes/0: the model paints more than 262144 cells (the limit)"},
       {R"({"nodes": [{"name": "A", "boxes": [[0, 0, 0, 39, 39, 39, "a"]]}], "palette": {"a": "#ffffff"}})",
-       "nodes[0]: the model has more than 32768 voxels (the limit)"},
+       "/nodes/0: the model has more than 32768 voxels (the limit)"},
   };
   for (const Case& c : cases) {
-    VoxelModel m;
-    m.voxel_size = 7;
-    std::string error;
-    EXPECT_FALSE(parse_voxel_model(c.text, "models/t.json", m, error)) << c.text;
+    auto m = parse_voxel_model(c.text, "models/t.json");
+    ASSERT_FALSE(m) << c.text;
+    const std::string error = m.error().text();
+    EXPECT_EQ(m.error().file, "models/t.json");
     EXPECT_EQ(error.rfind("models/t.json:", 0), 0u) << error;
     EXPECT_NE(error.find(c.place), std::string::npos) << "got: " << error;
-    EXPECT_EQ(m.voxel_size, 7) << "a refused file leaves the model untouched";
   }
 }
 
 TEST(VoxelModel, MissingFileIsAnError) {
-  VoxelModel m;
-  std::string error;
-  EXPECT_FALSE(load_voxel_model("/nonexistent/models/x.json", "models/x.json", m, error));
-  EXPECT_NE(error.find("models/x.json"), std::string::npos);
+  auto m = read_voxel_model("/nonexistent/models/x.json");
+  ASSERT_FALSE(m);
+  EXPECT_EQ(m.error().id, "missing_file");
+  EXPECT_NE(m.error().text().find("/nonexistent/models/x.json"), std::string::npos);
 }
 
 TEST(VoxelBake, HiddenFacesAreDroppedEvenFacesMergeAndAllPointOutward) {

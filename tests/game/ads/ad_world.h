@@ -15,8 +15,8 @@
 
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
-#include "engine/app/reachability.h"
 #include "engine/core/log_buffer.h"
+#include "engine/services/reachability.h"
 #include "game/ads/tz_google_admob.h"
 #include "game/content/content_world.h"
 #include "platform/time.h"

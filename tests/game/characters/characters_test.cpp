@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/settings_file.h"
-#include "engine/app/settings_flush.h"
+#include "engine/services/settings_file.h"
+#include "engine/services/settings_flush.h"
 #include "game/content/content_world.h"
 #include "game/player/character_card.h"
 #include "support/temp_folder.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/settings_store.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/input/input_system.h"
+#include "engine/services/settings_store.h"
 #include "game/field_access.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"

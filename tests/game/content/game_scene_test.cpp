@@ -82,9 +82,9 @@ TEST(GameScene, CharacterModelsLoadWithTheirMovingParts) {
   };
   for (Case c : {Case{"models/grumlet_cyclopes.json", "Eye"}, Case{"models/grumlet_fiery.json", "Flames"},
                  Case{"models/grumlet_cono.json", "Cone"}}) {
-    engine::VoxelModel m;
-    std::string error;
-    ASSERT_TRUE(engine::load_voxel_model(engine::assets_dir() + "/" + c.file, c.file, m, error)) << error;
+    auto read = engine::read_voxel_model(engine::assets_dir() + "/" + c.file);
+    ASSERT_TRUE(read) << read.error().text();
+    const engine::VoxelModel& m = read.value();
     for (const char* node : {"Body", "Foot.L", "Foot.R", c.mark}) {
       const int i = m.find_node(node);
       ASSERT_GE(i, 0) << c.file << " has no " << node;

@@ -25,9 +25,9 @@ struct Lines {
 // Where a line set's model lies in the world.
 Lines lines_of(const GameObject& o) {
   const MeshRenderer* r = o.get_component<MeshRenderer>();
-  engine::VoxelModel m;
-  std::string error;
-  EXPECT_TRUE(engine::load_voxel_model(engine::assets_dir() + "/" + r->mesh(), r->mesh(), m, error)) << error;
+  auto read = engine::read_voxel_model(engine::assets_dir() + "/" + r->mesh());
+  EXPECT_TRUE(read) << read.error().text();
+  const engine::VoxelModel m = read ? read.value() : engine::VoxelModel{};
   Lines out;
   const float s = m.voxel_size;
   for (const engine::VoxelNode& n : m.nodes)

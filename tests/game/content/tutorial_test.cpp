@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "game/content/content_world.h"
 #include "game/progression/game_controller.h"
 

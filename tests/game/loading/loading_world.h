@@ -13,9 +13,9 @@
 
 #include <memory>
 
-#include "engine/app/reachability.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/world_system.h"
+#include "engine/services/reachability.h"
 #include "game/content/content_world.h"
 #include "game/progression/level_loader.h"
 #include "platform/scene_loading.h"

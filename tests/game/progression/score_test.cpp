@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "game/progression/score_controller.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/run_game.h"
-#include "engine/app/url_opener.h"
+#include "engine/services/url_opener.h"
 #include "support/temp_folder.h"
 #include "game/content/content_world.h"
 #include "game/ui/character_selection.h"

@@ -1,4 +1,4 @@
-#include "engine/app/settings_writer.h"
+#include "engine/services/settings_writer.h"
 
 namespace engine {
 

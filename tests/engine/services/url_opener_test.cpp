@@ -1,4 +1,4 @@
-#include "engine/app/url_opener.h"
+#include "engine/services/url_opener.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/app/url_opener.h"
+#include "engine/services/url_opener.h"
 
 extern char** environ;
 

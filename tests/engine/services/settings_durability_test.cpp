@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/settings_file.h"
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_file.h"
+#include "engine/services/settings_store.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/app/settings_file.h"
+#include "engine/services/settings_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

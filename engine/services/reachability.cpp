@@ -1,4 +1,4 @@
-#include "engine/app/reachability.h"
+#include "engine/services/reachability.h"
 
 #include <chrono>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/settings_file.h"
+#include "engine/services/settings_file.h"
 
 namespace engine {
 

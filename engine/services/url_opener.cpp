@@ -1,4 +1,4 @@
-#include "engine/app/url_opener.h"
+#include "engine/services/url_opener.h"
 
 #include <string_view>
 

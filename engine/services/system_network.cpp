@@ -3,7 +3,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include "engine/app/reachability.h"
+#include "engine/services/reachability.h"
 
 namespace engine {
 

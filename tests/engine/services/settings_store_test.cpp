@@ -1,4 +1,4 @@
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

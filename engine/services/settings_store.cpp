@@ -1,4 +1,4 @@
-#include "engine/app/settings_store.h"
+#include "engine/services/settings_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/app/settings_writer.h"
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
+#include "engine/services/settings_writer.h"
 
 namespace fs = std::filesystem;
 

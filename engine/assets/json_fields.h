@@ -1,11 +1,12 @@
 #pragma once
-// Strict reading of small JSON asset files (sound recipes, animation
-// controllers): every key must be known, every value of the right kind and
-// range, and a problem is reported with its JSON pointer.
+// Strict reading of JSON asset files (sound recipes, animation controllers,
+// voxel models): every key must be known, every value of the right kind and
+// range, and a problem is reported with its JSON pointer ("/nodes/0/pivot").
 //
 // Readers throw FieldError from deep inside; the file's loader catches it once
-// and turns it into a LoadError naming the file. Header-only, so the animation
-// library can share it without linking audio.
+// and turns it into a LoadError naming the file. Values are decoded as scene
+// fields are (value_codec.h), so a colour or a vector is refused in the same
+// words wherever it is written.
 
 #include <cmath>
 #include <cstdint>
@@ -88,11 +89,20 @@ struct JsonAt {
     return j.size();
   }
   JsonAt operator[](std::size_t i) const { return {j[i], pointer_child(place, i)}; }
-  // [x, y, z] numbers.
-  void vec3(float out[3]) const {
-    if (!j.is_array() || j.size() != 3) wrong("[x, y, z]");
-    const double max = 3.4028234663852886e38;  // the largest float
-    for (std::size_t i = 0; i < 3; ++i) out[i] = static_cast<float>((*this)[i].number(-max, max));
+  // A value as a scene field of type T holds it (value_codec.h: Vec3, Color, float, ...).
+  template <class T>
+  T decoded() const {
+    T out{};
+    if (auto p = decode(j, out)) fail(p->message, p->id);
+    return out;
+  }
+  // [x, y, z] numbers within the range of a float.
+  Vec3 vec3() const { return decoded<Vec3>(); }
+  // [x, y, z] Euler degrees.
+  Quat euler() const {
+    Quat out;
+    if (auto p = decode_euler(j, out)) fail(p->message, p->id);
+    return out;
   }
 
   static std::string short_number(double v) {
@@ -110,6 +120,8 @@ class JsonObject {
     if (!at.j.is_object()) at.wrong("an object");
   }
   const JsonAt& at() const { return at_; }
+  // The value of a key that keys() returned.
+  JsonAt entry(const std::string& key) const { return {at_.j.at(key), pointer_child(at_.place, key)}; }
   bool has(std::string_view key) {
     seen_.emplace_back(key);
     return at_.j.contains(key);

@@ -2,8 +2,8 @@
 // Plugs the settings store into the frame loop: at the end of every frame
 // (phase 7, last) what the frame changed is handed to the store's writer.
 
-#include "engine/app/settings_store.h"
 #include "engine/core/world_system.h"
+#include "engine/services/settings_store.h"
 
 namespace engine {
 

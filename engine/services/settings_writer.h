@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/app/settings_file.h"
+#include "engine/services/settings_file.h"
 
 namespace engine {
 

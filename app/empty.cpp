@@ -1,1 +1,0 @@
-// Nothing: keeps a library target valid while its folder is empty.
