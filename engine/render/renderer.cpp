@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/ads/ad_system.h"
@@ -68,21 +69,31 @@ Renderer::~Renderer() {
   if (ribbon_vao_) glDeleteVertexArrays(1, &ribbon_vao_);
 }
 
-bool Renderer::init(std::string& error) {
-  mesh_program_ = std::make_unique<GlProgram>();
-  ribbon_program_ = std::make_unique<GlProgram>();
-  distant_program_ = std::make_unique<GlProgram>();
-  std::string pre = shaders::kPrelude;
-  if (!mesh_program_->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
-                            error))
+// The world's programs are built when the world is first drawn (the first
+// frame shows only the sky and the UI), so their build does not hold back the
+// first picture. A program the driver refuses is reported once; the world then
+// stays undrawn.
+bool Renderer::world_programs() {
+  if (world_programs_tried_) return mesh_program_ != nullptr;
+  world_programs_tried_ = true;
+  auto mesh = std::make_unique<GlProgram>(), ribbon = std::make_unique<GlProgram>(),
+       distant = std::make_unique<GlProgram>();
+  std::string pre = shaders::kPrelude, error;
+  if (!mesh->build("mesh", (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(), error) ||
+      !distant->build("distant", (pre + shaders::kDistantVertex).c_str(), (pre + shaders::kDistantFragment).c_str(),
+                      error) ||
+      !ribbon->build("ribbon", (pre + shaders::kRibbonVertex).c_str(), (pre + shaders::kRibbonFragment).c_str(),
+                     error)) {
+    std::fprintf(stderr, "render: cannot draw the world: %s\n", error.c_str());
     return false;
-  if (!distant_program_->build("distant", (pre + shaders::kDistantVertex).c_str(),
-                               (pre + shaders::kDistantFragment).c_str(), error))
-    return false;
-  if (!ribbon_program_->build("ribbon", (pre + shaders::kRibbonVertex).c_str(),
-                              (pre + shaders::kRibbonFragment).c_str(), error))
-    return false;
+  }
+  mesh_program_ = std::move(mesh);
+  ribbon_program_ = std::move(ribbon);
+  distant_program_ = std::move(distant);
+  return true;
+}
 
+bool Renderer::init(std::string& error) {
   glGenVertexArrays(1, &ribbon_vao_);
   glGenBuffers(1, &ribbon_vbo_);
   glBindVertexArray(ribbon_vao_);
@@ -166,6 +177,7 @@ void Renderer::draw_scene() {
 }
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
+  if (!world_programs()) return false;
   const ModelAsset* a = library_.get(sprite);
   if (!a || a->bounds_radius <= 0) return false;
   // A three-quarter view from the front and a little above, the model filling the frame.
@@ -196,6 +208,15 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
     ++stats_.draw_calls;
   }
   return true;
+}
+
+bool Renderer::has_world(const FrameDraws& frame) {
+  auto any = [](const std::vector<std::vector<InstanceData>>& batches) {
+    for (const auto& list : batches)
+      if (!list.empty()) return true;
+    return false;
+  };
+  return any(frame.opaque) || any(frame.distant) || !frame.ribbons.empty() || !frame.transparent.empty();
 }
 
 bool Renderer::has_distant(const FrameDraws& frame) {
@@ -240,7 +261,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   const bool covered = overlay_.covers;
   Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
   begin_frame(width, height, sky);
-  if (frame.camera.found && !covered) draw_world(frame);
+  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
   draw_ui(width, height);
