@@ -122,6 +122,7 @@ BENCHMARK(BM_BonusLevelFrame)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
+    ->Apply(iterations_from_env)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -156,6 +157,7 @@ BENCHMARK(BM_GameLevelAdvance)
     ->Arg(4)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond)
+    ->Apply(iterations_from_env)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -6,7 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
+
+// GR_BENCH_ITERATIONS=N runs a frame benchmark once, for exactly N iterations:
+// instruction counts (valgrind --tool=callgrind) compare only runs of one length.
+inline void iterations_from_env(benchmark::internal::Benchmark* b) {
+  if (const char* n = std::getenv("GR_BENCH_ITERATIONS")) b->Iterations(std::max(1LL, std::atoll(n)));
+}
 
 class FrameTimes {
  public:

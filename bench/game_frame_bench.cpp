@@ -120,7 +120,7 @@ void BM_RunningFrame(benchmark::State& state) {
   state.counters["objects"] = double(g.world->live_object_count());
   state.counters["bare_objects"] = double(bare.objects());
 }
-BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond)->Apply(iterations_from_env);
 
 // The busiest hazard level: Hard level 40 (18 walls at spacing 50) built from
 // the hazard templates only, with a fire gantry just ahead of the start, so the
@@ -166,7 +166,7 @@ void BM_HazardLevelFrame(benchmark::State& state) {
   times.report(state);
   state.counters["objects"] = double(g.world->live_object_count());
 }
-BENCHMARK(BM_HazardLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HazardLevelFrame)->Unit(benchmark::kMicrosecond)->Apply(iterations_from_env);
 
 void BM_LevelAdvance(benchmark::State& state) {
   GameScene g(12);
@@ -185,7 +185,7 @@ void BM_LevelAdvance(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LevelAdvance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelAdvance)->Unit(benchmark::kMicrosecond)->Apply(iterations_from_env);
 
 }  // namespace
 

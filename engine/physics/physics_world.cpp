@@ -71,6 +71,9 @@ struct PhysicsShape {
   int child = -1;                         // index in the body's compound
   btCollisionShape* shape = nullptr;      // owned
   btCollisionObject* object = nullptr;    // owned: static shapes and body triggers
+  // A static shape that has moved: the loose bounds the broadphase holds for it.
+  bool loose = false;
+  btVector3 loose_min{0, 0, 0}, loose_max{0, 0, 0};
 };
 
 struct PhysicsBody {
@@ -204,7 +207,39 @@ void PhysicsWorld::set_static_pose(PhysicsShape* s, const Pose& world) {
   s->desc.local = world;
   s->object->setWorldTransform(bt(world));
   s->object->setInterpolationWorldTransform(bt(world));
-  bt_->world.updateSingleAabb(s->object);
+  update_static_bounds(s, false);
+}
+
+// A static shape that moves (a spinner's blade, a glider, a gate) would put its
+// exact bounds into the broadphase at every step, and Bullet then searches both
+// of its trees for new overlaps. The broadphase gets loose bounds instead, with
+// some slack around the exact ones, and is told again only when the shape leaves
+// them. Contacts and ray hits come from the shapes themselves, so only a few more
+// candidate pairs reach the narrow phase; none of them touches by mistake.
+void PhysicsWorld::update_static_bounds(PhysicsShape* s, bool force) {
+  btVector3 lo, hi;
+  s->shape->getAabb(s->object->getWorldTransform(), lo, hi);
+  // Bullet's own margin for contacts about to begin.
+  const btVector3 touch(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= touch;
+  hi += touch;
+  if (!force && s->loose && s->loose_min.x() <= lo.x() && s->loose_min.y() <= lo.y() &&
+      s->loose_min.z() <= lo.z() && hi.x() <= s->loose_max.x() && hi.y() <= s->loose_max.y() &&
+      hi.z() <= s->loose_max.z()) {
+    // Unchanged bounds cost Bullet no search, and keep the shape among its moving
+    // proxies (one that rests two steps is moved over to the still ones).
+    bt_->broadphase.setAabb(s->object->getBroadphaseHandle(), s->loose_min, s->loose_max, &bt_->dispatcher);
+    return;
+  }
+  // Slack grows with the shape (a long blade's bounds change fastest as it turns),
+  // within limits that keep the extra candidate pairs few.
+  const btVector3 half = (hi - lo) * 0.5f;
+  const float k = std::clamp(0.2f + 0.5f * half[half.maxAxis()], 0.2f, 2.0f);
+  const btVector3 slack(k, k, k);
+  s->loose = true;
+  s->loose_min = lo - slack;
+  s->loose_max = hi + slack;
+  bt_->broadphase.setAabb(s->object->getBroadphaseHandle(), s->loose_min, s->loose_max, &bt_->dispatcher);
 }
 
 void PhysicsWorld::destroy_shape(PhysicsShape* s) {
@@ -308,7 +343,10 @@ void PhysicsWorld::resize_shape(PhysicsShape* s, const ShapeDesc& desc) {
     bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(holder->getBroadphaseHandle(), &bt_->dispatcher);
   }
   if (!b) {
-    set_static_pose(s, desc.local);
+    s->object->setWorldTransform(bt(desc.local));
+    s->object->setInterpolationWorldTransform(bt(desc.local));
+    // A new size starts the loose bounds afresh around it.
+    update_static_bounds(s, !same_size);
     return;
   }
   if (trigger) {

@@ -137,6 +137,7 @@ class PhysicsWorld {
   void forget_pairs_of(const PhysicsShape* shape);
   void reinsert_body(PhysicsBody* body);
   void update_proxies(PhysicsBody* body);
+  void update_static_bounds(PhysicsShape* shape, bool force);
   void destroy_shape(PhysicsShape* shape);
 
   std::unique_ptr<Bullet> bt_;

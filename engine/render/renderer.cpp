@@ -260,7 +260,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   // A full-screen advert hides the world and the game's UI: neither is drawn.
   const bool covered = overlay_.covers;
   Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
-  begin_frame(width, height, sky);
+  clear_target(width, height, sky);
   if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
@@ -287,7 +287,7 @@ void Renderer::gather_ui_quads(int width, int height) {
   add_overlay(width, height);
 }
 
-void Renderer::begin_frame(int width, int height, Color clear) {
+void Renderer::clear_target(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
   glViewport(0, 0, width, height);

@@ -83,7 +83,7 @@ class Renderer : public WorldSystem {
   static bool has_distant(const FrameDraws& frame);
   // The passes of draw(), in order.
   void gather_ui_quads(int width, int height);
-  void begin_frame(int width, int height, Color clear);
+  void clear_target(int width, int height, Color clear);
   void draw_world(const FrameDraws& frame);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches);
   void draw_distant(const FrameDraws& frame);

@@ -193,6 +193,31 @@ TEST_F(HooksTest, UpdatesRunInCreationOrderNotSlotOrder) {
   EXPECT_EQ(hook_log().only("update"), (Lines{"first.update", "second.update"}));
 }
 
+// An object switched back on during an update pass keeps its place in creation
+// order: the pass reaches it when it comes later than the switcher, not when it
+// came earlier; from the next frame on both run in creation order again.
+TEST_F(HooksTest, ObjectSwitchedOnDuringAPassRunsInItOnlyWhenItComesLater) {
+  GameObject* early = w.object("Early");
+  add_probe(w, early, "early");
+  GameObject* late = w.object("Late");
+  add_probe(w, w.object("Switcher"), "switcher", [&](Probe& p) {
+    p.on_update = [&](Probe&) {
+      early->set_active(true);
+      late->set_active(true);
+    };
+  });
+  add_probe(w, late, "late");
+  w.step();
+  early->set_active(false);
+  late->set_active(false);
+  hook_log().clear();
+  w.step();
+  EXPECT_EQ(hook_log().only("update"), (Lines{"switcher.update", "late.update"}));
+  hook_log().clear();
+  w.step();
+  EXPECT_EQ(hook_log().only("update"), (Lines{"early.update", "switcher.update", "late.update"}));
+}
+
 TEST_F(HooksTest, ComponentAddedToATemplateGetsNoHooks) {
   GameObject* t = w.add_template("prefabs/T.json", "T");
   w.add<Probe>(t);

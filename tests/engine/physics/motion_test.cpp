@@ -206,6 +206,41 @@ TEST(PhysicsMotion, MovedStaticCollidersFollowTheirTransforms) {
   EXPECT_EQ(PhysicsTestWorld::log_of(riser).log, Log{"enter:Hovering"});
 }
 
+// A static collider moved a little every step (a glider) is met where it is, not
+// where the broadphase loosely keeps it: it enters a body on the step its box
+// reaches the body's, exits on the step it clears it, and a ray that passes just
+// beside it misses all along while one aimed at it hits its top.
+TEST(PhysicsMotion, StaticColliderMovedEveryStepIsMetWhereItIs) {
+  PhysicsTestWorld w;
+  GameObject* glider = w.object("Glider", {0, 0, -3});
+  w.box(glider, {1, 1, 1}, true);
+  w.add<ContactRecorder>(glider);
+  w.cube("Hovering", {0, 0, 0})->set_use_gravity(false);
+  GameObject* block = w.object("Block", {10, 0, -3});
+  w.box(block);
+  w.step();
+  int entered = -1, exited = -1;
+  for (int k = 1; k <= 60; ++k) {
+    const float z = -3 + 0.1f * float(k);
+    glider->transform().set_position({0, 0, z});
+    block->transform().set_position({10, 0, z});
+    w.step();
+    SCOPED_TRACE(::testing::Message() << "step " << k);
+    EXPECT_FALSE(physics::raycast({10.7f, 5, z}, {0, -1, 0}, 10, nullptr)) << "beside the block";
+    RaycastHit hit;
+    ASSERT_TRUE(physics::raycast({10.3f, 5, z}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.object, block);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    const auto& log = PhysicsTestWorld::log_of(glider).log;
+    if (entered < 0 && !log.empty()) entered = k;
+    if (exited < 0 && !log.empty() && log.back() == "exit:Hovering") exited = k;
+  }
+  // The boxes' faces meet at step 20 and part after step 40.
+  EXPECT_GE(entered, 20);
+  EXPECT_LE(entered, 21);
+  EXPECT_EQ(exited, 41);
+}
+
 TEST(PhysicsMotion, RaycastsReportTheFirstSolidHitAndSkipTriggers) {
   PhysicsTestWorld w;
   GameObject* zone = w.object("Zone", {0, 0, 2});
