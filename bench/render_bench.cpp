@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -335,8 +336,12 @@ BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 
 // The game's own screens as the player sees them, each frame timed beside a
 // frame of the bare SDL2 + GL program (bench/bare_gl.h) in the same loop: the
-// start screen (0), a run a second in (1), the death screen (2). Counters: fps,
-// bare_fps and their ratio (at least 180 fps on every screen is the budget).
+// start screen (0), a run a second in (1), the death screen (2), the win screen
+// (3); the second argument 0 hides the background cubes (what the scenery
+// costs, in the same run). Counters: fps, bare_fps and their ratio (at least
+// 180 fps on every screen is the budget). With GR_BENCH_SHOTS=DIR set, each
+// screen is also saved as DIR/screen-S-background-B.png after the warm-up, to
+// compare the look of two builds.
 void BM_ScreenVsBare(benchmark::State& state) {
   register_types();
   engine::types().reset_statics();
@@ -374,6 +379,25 @@ void BM_ScreenVsBare(benchmark::State& state) {
       return;
     }
   }
+  if (screen == 3) {
+    // Set down just before the end wall, into it, then the win screen's first second.
+    GameObject* player = scene::find("/Player");
+    GameObject* end = scene::find("/EndWall");
+    GameObject* win = scene::find_including_inactive("/Canvas/WinUI");
+    if (!player || !end || !win) {
+      state.SkipWithError("no character, end wall or win screen in the scene");
+      return;
+    }
+    player->transform().set_position({-0.5f, 0.5f, end->transform().position().z - 5});
+    for (int i = 0; i < 200 && !win->active_self(); ++i) world.step_frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
+    if (!win->active_self()) {
+      state.SkipWithError("the character did not reach the end wall");
+      return;
+    }
+  }
+  if (state.range(1) == 0)
+    if (GameObject* background = scene::find("BackgroundParent")) background->set_active(false);
   BareGl bare;
   std::string error;
   if (!bare.open(540, 960, &error)) {
@@ -392,6 +416,14 @@ void BM_ScreenVsBare(benchmark::State& state) {
     bare.draw();
     bare.swap();
     glFinish();
+  }
+  if (const char* dir = std::getenv("GR_BENCH_SHOTS")) {
+    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    s.renderer->draw_scene();
+    const std::string path = std::string(dir) + "/screen-" + std::to_string(screen) + "-background-" +
+                             std::to_string(state.range(1)) + ".png";
+    if (!s.renderer->save_screenshot(path, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    s.window->swap();
   }
   using clock = std::chrono::steady_clock;
   clock::duration t_engine{}, t_bare{};
@@ -430,7 +462,16 @@ void BM_ScreenVsBare(benchmark::State& state) {
   state.counters["ui_quads"] = st.ui_quads;
   state.counters["instances"] = st.mesh_instances;
 }
-BENCHMARK(BM_ScreenVsBare)->ArgName("screen")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_ScreenVsBare)
+    ->ArgNames({"screen", "background"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  engine::ParsedScript s = engine::parse_play_script(text, "fuzz.play");
-  if (!s.error.empty() && !s.script.commands.empty()) std::abort();
+  auto s = engine::parse_play_script(text, "fuzz.play");
+  // A refusal names the file and the line.
+  if (!s && s.error().text().rfind("fuzz.play:" + s.error().place + ": ", 0) != 0) std::abort();
   return 0;
 }

@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::SettingsMap values;
-  (void)engine::parse_settings(text, values);
+  (void)engine::parse_settings(text, "settings.json", values);
   engine::SettingsMap again;
-  if (engine::parse_settings(engine::settings_to_text(values), again) || again.size() != values.size()) std::abort();
+  if (!engine::parse_settings(engine::settings_to_text(values), "settings.json", again) || again.size() != values.size())
+    std::abort();
   return 0;
 }

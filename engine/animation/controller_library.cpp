@@ -24,15 +24,14 @@ const Cached& cached(std::string_view path) {
   std::string key = assets_dir() + "\n" + std::string(path);
   if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
   Cached c;
-  if (std::string why = asset_path_problem(path); !why.empty()) {
-    c.error = LoadError{"bad_value", "", "", "\"" + std::string(path) + "\" is not an animation path: " + why, ""};
+  if (LoadStatus s = check_asset_path(path, "animation"); !s) {
+    c.error = s.error();
   } else {
     auto result = read_controller_file(asset_file(path), std::string(path));
     if (result) c.controller = result.value();
     else c.error = result.error();
   }
-  if (c.error) std::fprintf(stderr, "animation: %s\n", c.error->file.empty() ? escape_controls(c.error->message).c_str()
-                                                                               : c.error->text().c_str());
+  if (c.error) std::fprintf(stderr, "animation: %s\n", c.error->text().c_str());
   return g_cache.emplace(std::move(key), std::move(c)).first->second;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
+#include "engine/app/heap_tuning.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
 #include "engine/assets/json_file.h"
@@ -68,7 +69,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   std::signal(SIGTERM, old_term);
   if (g_stop_signal) return 128 + g_stop_signal;
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
+    std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
   return kExitOk;
@@ -78,7 +79,7 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
 
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
   if (!control.run_before_load()) {
-    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
+    std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
   std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
@@ -94,7 +95,7 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
   }
   // A scene refused later (the loading screen's load of the game scene, say) ends
   // the run the same way: status 1 with the file and the place, nothing of it run.
-  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e.text()); });
+  rt.loader->set_error_report([&control](const LoadError& e) { control.fail(e); });
   return kExitOk;
 }
 
@@ -102,12 +103,12 @@ int run_game(const Options& options, const GameSetup& setup) {
   // The whole script is checked before anything starts.
   std::optional<PlayScript> script;
   if (!options.script.empty()) {
-    ParsedScript parsed = load_play_script(options.script);
-    if (!parsed.error.empty()) {
-      std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    auto parsed = load_play_script(options.script);
+    if (!parsed) {
+      std::fprintf(stderr, "%s\n", parsed.error().text().c_str());
       return kExitFailure;
     }
-    script = std::move(parsed.script);
+    script = std::move(parsed.value());
   }
 
   SettingsStore& store = current_settings();
@@ -156,14 +157,18 @@ int run_game(const Options& options, const GameSetup& setup) {
       // that are not UTF-8 show as U+FFFD instead of ending the run.
       return d.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     });
-    host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> std::string {
+    host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> LoadStatus {
       AdNetwork& n = *rt.ad_network;
       switch (kind) {
         case ScriptCommand::Kind::AdFill: n.set_fill(AdFill::Always); return {};
         case ScriptCommand::Kind::AdFail: n.set_fill(AdFill::Never); return {};
-        case ScriptCommand::Kind::AdComplete: return n.complete().empty() ? "" : "ad complete: no advert is in front";
-        case ScriptCommand::Kind::AdClose: return n.close().empty() ? "" : "ad close: no advert is in front";
-        default: return "not an ad command";
+        case ScriptCommand::Kind::AdComplete:
+          if (!n.complete().empty()) return command_failed("ad complete: no advert is in front");
+          return {};
+        case ScriptCommand::Kind::AdClose:
+          if (!n.close().empty()) return command_failed("ad close: no advert is in front");
+          return {};
+        default: return command_failed("not an ad command");
       }
     });
     std::optional<ScriptRunner> runner;
@@ -180,20 +185,22 @@ int run_game(const Options& options, const GameSetup& setup) {
 }
 
 int program_main(int argc, char** argv, const char* program, const GameSetup& setup) {
-  ParsedOptions parsed = parse_options(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n\n%s", program, escape_controls(parsed.error).c_str(), usage_text().c_str());
+  tune_heap();
+  auto parsed = parse_options(argc, argv);
+  if (!parsed) {
+    std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error().text().c_str(), usage_text().c_str());
     return kExitUsage;
   }
-  if (parsed.options.help) {
+  const Options& options = parsed.value();
+  if (options.help) {
     std::fputs(usage_text().c_str(), stdout);
     return kExitOk;
   }
-  if (parsed.options.version) {
+  if (options.version) {
     std::printf("%s %s\n", program, setup.version.c_str());
     return kExitOk;
   }
-  return run_game(parsed.options, setup);
+  return run_game(options, setup);
 }
 
 }  // namespace engine

@@ -11,50 +11,50 @@ namespace engine {
 GameScriptHost::GameScriptHost(SettingsStore& settings, InputSystem& input, DumpWriter dump, std::FILE* out)
     : settings_(settings), input_(input), dump_(std::move(dump)), out_(out) {}
 
-std::string GameScriptHost::store_int(const std::string& key, int value) {
+LoadStatus GameScriptHost::store_int(const std::string& key, int value) {
   settings_.set_int(key, value);
   return {};
 }
 
-std::string GameScriptHost::store_string(const std::string& key, const std::string& value) {
+LoadStatus GameScriptHost::store_string(const std::string& key, const std::string& value) {
   settings_.set_string(key, value);
   return {};
 }
 
-std::string GameScriptHost::click(const std::string& name) {
+LoadStatus GameScriptHost::click(const std::string& name) {
   GameObject* object = scene::find_including_inactive(name);
-  if (!object) return "click: no object named " + name;
-  std::string why = click_object(object);
-  return why.empty() ? why : "click: " + why;
+  if (!object) return command_failed("click: no object named " + name);
+  if (std::string why = click_object(object); !why.empty()) return command_failed("click: " + why);
+  return {};
 }
 
-std::string GameScriptHost::swipe(SwipeDirection direction) {
+LoadStatus GameScriptHost::swipe(SwipeDirection direction) {
   static constexpr Swipe kSwipes[] = {Swipe::Up, Swipe::Down, Swipe::Left, Swipe::Right};
   input_.inject_swipe(kSwipes[static_cast<int>(direction)]);
   return {};
 }
 
-std::string GameScriptHost::touch(TouchPhase phase, Vec2 position) {
+LoadStatus GameScriptHost::touch(TouchPhase phase, Vec2 position) {
   input_.inject_touch(phase, position.x, position.y);
   return {};
 }
 
-std::string GameScriptHost::key(const std::string& name) {
+LoadStatus GameScriptHost::key(const std::string& name) {
   input_.inject_key(name);
   return {};
 }
 
-std::string GameScriptHost::set_online(bool online) {
+LoadStatus GameScriptHost::set_online(bool online) {
   force_reachability(online);
   return {};
 }
 
-std::string GameScriptHost::ad(ScriptCommand::Kind kind) {
-  if (!ad_) return "ad commands need the game's ad network, which this build does not have yet";
+LoadStatus GameScriptHost::ad(ScriptCommand::Kind kind) {
+  if (!ad_) return command_failed("ad commands need the game's ad network, which this build does not have yet");
   return ad_(kind);
 }
 
-std::string GameScriptHost::dump(const std::vector<std::string>& objects) {
+LoadStatus GameScriptHost::dump(const std::vector<std::string>& objects) {
   std::string line = dump_(objects);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), out_);

@@ -20,22 +20,22 @@ class GameScriptHost : public ScriptHost {
  public:
   // Builds one dump line (without its newline) for the objects asked for.
   using DumpWriter = std::function<std::string(const std::vector<std::string>& objects)>;
-  // Runs an ad command; "" or what went wrong. Empty: the game has no ad network.
-  using AdHandler = std::function<std::string(ScriptCommand::Kind kind)>;
+  // Runs an ad command; what went wrong, if anything. Empty: the game has no ad network.
+  using AdHandler = std::function<LoadStatus(ScriptCommand::Kind kind)>;
 
   // The references must outlive the host. Dump lines go to `out`.
   GameScriptHost(SettingsStore& settings, InputSystem& input, DumpWriter dump, std::FILE* out = stdout);
   void set_ad_handler(AdHandler handler) { ad_ = std::move(handler); }
 
-  std::string store_int(const std::string& key, int value) override;
-  std::string store_string(const std::string& key, const std::string& value) override;
-  std::string click(const std::string& object) override;
-  std::string swipe(SwipeDirection direction) override;
-  std::string touch(TouchPhase phase, Vec2 position) override;
-  std::string key(const std::string& name) override;
-  std::string set_online(bool online) override;
-  std::string ad(ScriptCommand::Kind kind) override;
-  std::string dump(const std::vector<std::string>& objects) override;
+  LoadStatus store_int(const std::string& key, int value) override;
+  LoadStatus store_string(const std::string& key, const std::string& value) override;
+  LoadStatus click(const std::string& object) override;
+  LoadStatus swipe(SwipeDirection direction) override;
+  LoadStatus touch(TouchPhase phase, Vec2 position) override;
+  LoadStatus key(const std::string& name) override;
+  LoadStatus set_online(bool online) override;
+  LoadStatus ad(ScriptCommand::Kind kind) override;
+  LoadStatus dump(const std::vector<std::string>& objects) override;
 
  private:
   SettingsStore& settings_;

@@ -3,14 +3,19 @@
 #include <functional>
 #include <map>
 
-#include "engine/app/number_text.h"
+#include "engine/assets/number_text.h"
 
 namespace engine {
 
 
-ParsedOptions parse_options(const std::vector<std::string>& args) {
-  ParsedOptions result;
-  Options& o = result.options;
+namespace {
+
+LoadError bad_command_line(std::string what) { return LoadError{"bad_value", "", "", std::move(what), ""}; }
+
+}  // namespace
+
+LoadResult<Options> parse_options(const std::vector<std::string>& args) {
+  Options o;
   bool saw_online = false, saw_offline = false, saw_dt = false;
 
   using Setter = std::function<std::string(const std::string&)>;  // returns an error
@@ -89,14 +94,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       arg = arg.substr(0, eq);
     }
     if (auto f = flags.find(arg); f != flags.end()) {
-      if (inline_value) { result.error = arg + " takes no value"; return result; }
+      if (inline_value) return bad_command_line(arg + " takes no value");
       f->second();
       continue;
     }
     auto v = valued.find(arg);
     if (v == valued.end()) {
-      result.error = arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument '" + arg + "'";
-      return result;
+      return bad_command_line(arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument '" + arg + "'");
     }
     std::string value;
     if (inline_value) {
@@ -104,23 +108,19 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      result.error = arg + " wants a value";
-      return result;
+      return bad_command_line(arg + " wants a value");
     }
-    if (std::string e = v->second(value); !e.empty()) {
-      result.error = e;
-      return result;
-    }
+    if (std::string e = v->second(value); !e.empty()) return bad_command_line(std::move(e));
   }
 
-  if (saw_online && saw_offline) result.error = "--offline and --online contradict each other";
-  else if (saw_dt && !o.headless) result.error = "--dt sets the frame time of headless runs: add --headless";
-  else if (!o.screenshot.empty() && o.headless) result.error = "--screenshot needs a window: drop --headless";
-  else if (!o.vsync && o.headless) result.error = "--no-vsync is for windowed runs: drop --headless";
-  return result;
+  if (saw_online && saw_offline) return bad_command_line("--offline and --online contradict each other");
+  if (saw_dt && !o.headless) return bad_command_line("--dt sets the frame time of headless runs: add --headless");
+  if (!o.screenshot.empty() && o.headless) return bad_command_line("--screenshot needs a window: drop --headless");
+  if (!o.vsync && o.headless) return bad_command_line("--no-vsync is for windowed runs: drop --headless");
+  return o;
 }
 
-ParsedOptions parse_options(int argc, const char* const* argv) {
+LoadResult<Options> parse_options(int argc, const char* const* argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return parse_options(args);

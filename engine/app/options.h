@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/load_error.h"
+
 namespace engine {
 
 struct Options {
@@ -30,15 +32,11 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // a bad scene or script, a failed run
 constexpr int kExitUsage = 2;    // a bad command line
 
-struct ParsedOptions {
-  Options options;
-  std::string error;  // empty when the command line is good
-};
-
 // Parses the arguments after the program's name. Values follow their option as
-// the next argument or after '=' (--frames=10).
-ParsedOptions parse_options(const std::vector<std::string>& args);
-ParsedOptions parse_options(int argc, const char* const* argv);
+// the next argument or after '=' (--frames=10). A bad command line is refused
+// with an error that has no file: its text() is what is wrong ("unknown option --fly").
+LoadResult<Options> parse_options(const std::vector<std::string>& args);
+LoadResult<Options> parse_options(int argc, const char* const* argv);
 
 // The usage text printed by --help and after a bad command line.
 std::string usage_text();

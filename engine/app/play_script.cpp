@@ -2,9 +2,8 @@
 
 #include <climits>
 
-#include "engine/app/number_text.h"
+#include "engine/assets/number_text.h"
 #include "engine/assets/file_text.h"
-#include "engine/assets/json_file.h"
 
 namespace engine {
 
@@ -219,9 +218,9 @@ bool is_script_key_name(std::string_view name) {
   return false;
 }
 
-ParsedScript parse_play_script(std::string_view text, const std::string& file) {
-  ParsedScript result;
-  result.script.file = file;
+LoadResult<PlayScript> parse_play_script(std::string_view text, const std::string& file) {
+  PlayScript script;
+  script.file = file;
   int line_no = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -237,25 +236,18 @@ ParsedScript parse_play_script(std::string_view text, const std::string& file) {
     ScriptCommand c;
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
-    if (!error.empty()) {
-      result.error = escape_controls(file + ":" + std::to_string(line_no) + ": " + error);
-      result.script.commands.clear();
-      return result;
-    }
-    result.script.commands.push_back(std::move(c));
+    if (!error.empty()) return LoadError{"bad_value", file, std::to_string(line_no), error, ""};
+    script.commands.push_back(std::move(c));
     if (end == text.size()) break;
   }
-  return result;
+  return script;
 }
 
-ParsedScript load_play_script(const std::string& path) {
+LoadResult<PlayScript> load_play_script(const std::string& path) {
   FileText f = read_file_text(path);
-  if (!f.ok()) {
-    ParsedScript r;
-    r.script.file = path;
-    r.error = escape_controls(path + ": cannot read: " + f.message);
-    return r;
-  }
+  if (!f.ok())
+    return LoadError{f.failure == FileText::Failure::Missing ? "missing_file" : "unreadable_file", path, "",
+                     "cannot read: " + f.message, ""};
   return parse_play_script(f.text, path);
 }
 

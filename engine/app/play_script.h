@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/load_error.h"
 #include "platform/input.h"
 #include "platform/math.h"
 
@@ -51,15 +52,11 @@ struct PlayScript {
   std::string where(const ScriptCommand& c) const { return file + ":" + std::to_string(c.line); }
 };
 
-struct ParsedScript {
-  PlayScript script;
-  std::string error;  // "FILE:LINE: what is wrong"; empty when the script is good
-};
-
-// `file` is the name used in messages.
-ParsedScript parse_play_script(std::string_view text, const std::string& file);
+// `file` is the name used in messages. A bad line is refused with the line as
+// the place: its text() is "FILE:LINE: what is wrong".
+LoadResult<PlayScript> parse_play_script(std::string_view text, const std::string& file);
 // Reads and parses a script file; a file that cannot be read is "FILE: cannot read: why".
-ParsedScript load_play_script(const std::string& path);
+LoadResult<PlayScript> load_play_script(const std::string& path);
 
 // The key names `key` accepts: "a".."z", "0".."9", "space", "escape", "return",
 // "tab", "backspace", "left", "right", "up", "down", and the function keys "f1".."f12"

@@ -6,18 +6,20 @@ RunControl::RunControl(std::optional<long long> frames, ScriptRunner* script) : 
 
 bool RunControl::run_before_load() {
   if (!script_) return true;
-  error_ = script_->run_until_wait();
+  if (LoadStatus s = script_->run_until_wait(); !s) error_ = s.error();
   remaining_ = script_->frames_to_run();
-  return error_.empty();
+  return !error_;
 }
 
 RunControl::Next RunControl::next() {
-  if (!error_.empty()) return Next::Failed;
+  if (error_) return Next::Failed;
   if (frames_ && frames_run_ >= *frames_) return Next::Done;
   if (script_) {
     while (remaining_ == 0 && !script_->finished()) {
-      error_ = script_->run_until_wait();
-      if (!error_.empty()) return Next::Failed;
+      if (LoadStatus s = script_->run_until_wait(); !s) {
+        error_ = s.error();
+        return Next::Failed;
+      }
       remaining_ = script_->frames_to_run();
     }
     if (remaining_ > 0) {
@@ -30,8 +32,8 @@ RunControl::Next RunControl::next() {
   return Next::Frame;
 }
 
-void RunControl::fail(std::string error) {
-  if (error_.empty()) error_ = std::move(error);
+void RunControl::fail(LoadError error) {
+  if (!error_) error_ = std::move(error);
 }
 
 bool RunControl::script_cut_short() const {

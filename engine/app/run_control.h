@@ -3,7 +3,7 @@
 // commands that fall between frames. Headless and windowed loops share it:
 //
 //   RunControl control(options.frames, script);   // script may be nullptr
-//   if (!control.run_before_load()) fail(control.error());
+//   if (!control.run_before_load()) fail(control.error()->text());
 //   load the first scene
 //   while (control.next() == RunControl::Next::Frame) run one frame
 //
@@ -33,10 +33,11 @@ class RunControl {
 
   // Ends the run: the next call to next() says Failed, with this error (the
   // first one given wins). A scene that fails to load during frames ends it so.
-  void fail(std::string error);
+  void fail(LoadError error);
 
-  // "FILE:LINE: what went wrong" after Failed.
-  const std::string& error() const { return error_; }
+  // What ended the run after Failed: a script's command at its file and line
+  // ("FILE:LINE: what went wrong"), or a scene's error.
+  const std::optional<LoadError>& error() const { return error_; }
   long long frames_run() const { return frames_run_; }
   // True when the frame count ended the run before the script's end.
   bool script_cut_short() const;
@@ -46,7 +47,7 @@ class RunControl {
   ScriptRunner* script_;
   long long remaining_ = 0;  // frames the current wait still asks for
   long long frames_run_ = 0;
-  std::string error_;
+  std::optional<LoadError> error_;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ ScriptRunner::ScriptRunner(PlayScript script, ScriptHost& host) : script_(std::m
 
 int ScriptRunner::next_line() const { return finished() ? 0 : script_.commands[next_].line; }
 
-std::string ScriptRunner::run_until_wait() {
+LoadStatus ScriptRunner::run_until_wait() {
   frames_ = 0;
   while (!finished()) {
     const ScriptCommand& c = script_.commands[next_++];
@@ -14,15 +14,18 @@ std::string ScriptRunner::run_until_wait() {
       frames_ = c.frames;
       return {};
     }
-    if (std::string error = execute(c); !error.empty()) {
+    if (LoadStatus s = execute(c); !s) {
       next_ = script_.commands.size();
-      return script_.where(c) + ": " + error;
+      LoadError e = s.error();
+      e.file = script_.file;
+      e.place = std::to_string(c.line);
+      return e;
     }
   }
   return {};
 }
 
-std::string ScriptRunner::execute(const ScriptCommand& c) {
+LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
     case K::StoreInt: return host_.store_int(c.key, c.int_value);

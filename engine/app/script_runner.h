@@ -11,27 +11,31 @@
 #include <vector>
 
 #include "engine/app/play_script.h"
+#include "engine/assets/load_error.h"
 
 namespace engine {
 
-// What script commands do. Each call returns "" on success or what went wrong
-// ("no active object named Start"); the runner adds "FILE:LINE: ".
+// A command that the running game refuses ("click: no object named Start"): an
+// error without a file, which the runner places at the command's line.
+inline LoadStatus command_failed(std::string what) { return LoadError{"bad_value", "", "", std::move(what), ""}; }
+
+// What script commands do. Each call returns what went wrong, if anything.
 class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
-  virtual std::string store_int(const std::string& key, int value) = 0;
-  virtual std::string store_string(const std::string& key, const std::string& value) = 0;
+  virtual LoadStatus store_int(const std::string& key, int value) = 0;
+  virtual LoadStatus store_string(const std::string& key, const std::string& value) = 0;
   // Presses the button on the object found by name or path, in the next frame.
-  virtual std::string click(const std::string& object) = 0;
+  virtual LoadStatus click(const std::string& object) = 0;
   // Input for the next frame(s).
-  virtual std::string swipe(SwipeDirection direction) = 0;
-  virtual std::string touch(TouchPhase phase, Vec2 position) = 0;
-  virtual std::string key(const std::string& name) = 0;
-  virtual std::string set_online(bool online) = 0;
+  virtual LoadStatus swipe(SwipeDirection direction) = 0;
+  virtual LoadStatus touch(TouchPhase phase, Vec2 position) = 0;
+  virtual LoadStatus key(const std::string& name) = 0;
+  virtual LoadStatus set_online(bool online) = 0;
   // fill / fail / complete / close.
-  virtual std::string ad(ScriptCommand::Kind kind) = 0;
+  virtual LoadStatus ad(ScriptCommand::Kind kind) = 0;
   // Writes one dump line on stdout.
-  virtual std::string dump(const std::vector<std::string>& objects) = 0;
+  virtual LoadStatus dump(const std::vector<std::string>& objects) = 0;
 };
 
 class ScriptRunner {
@@ -39,9 +43,9 @@ class ScriptRunner {
   ScriptRunner(PlayScript script, ScriptHost& host);
 
   // Runs commands from the current one up to and including the next wait (or to
-  // the end). Returns "" or the first error as "FILE:LINE: what went wrong"; after
-  // an error the script is finished.
-  std::string run_until_wait();
+  // the end). Returns the first error, placed at the script's file and line (its
+  // text() is "FILE:LINE: what went wrong"); after an error the script is finished.
+  LoadStatus run_until_wait();
   // Frames the last wait asked for; the frame loop runs them, then calls
   // run_until_wait() again.
   long long frames_to_run() const { return frames_; }
@@ -51,7 +55,7 @@ class ScriptRunner {
   const PlayScript& script() const { return script_; }
 
  private:
-  std::string execute(const ScriptCommand& c);
+  LoadStatus execute(const ScriptCommand& c);
 
   PlayScript script_;
   ScriptHost& host_;

@@ -9,7 +9,7 @@
 
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
-#include "engine/app/number_text.h"
+#include "engine/assets/number_text.h"
 #include "engine/services/settings_flush.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
@@ -139,7 +139,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     }
   }
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", escape_controls(control.error()).c_str());
+    std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
   if (!options.screenshot.empty() && !rt.renderer->save_screenshot(options.screenshot, error)) {

@@ -32,7 +32,10 @@ std::string asset_file(std::string_view relative) {
   return assets_dir() + "/" + std::string(relative);
 }
 
-std::string asset_path_problem(std::string_view relative) {
+namespace {
+
+// Why `relative` is not a path inside assets/, or nullptr.
+const char* path_problem(std::string_view relative) {
   if (relative.empty()) return "an empty path";
   if (relative.find('\0') != std::string_view::npos) return "a path with a NUL character";
   if (relative[0] == '/') return "a path under assets/ is written without a leading \"/\"";
@@ -43,7 +46,18 @@ std::string asset_path_problem(std::string_view relative) {
     if (relative.substr(start, end - start) == "..") return "a path under assets/ may not climb out with \"..\"";
     start = end + 1;
   }
-  return {};
+  return nullptr;
+}
+
+}  // namespace
+
+LoadStatus check_asset_path(std::string_view relative, std::string_view kind) {
+  const char* why = path_problem(relative);
+  if (!why) return {};
+  const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+  return LoadError{"bad_value", "", "",
+                   "\"" + std::string(relative) + "\" is not " + (vowel ? "an " : "a ") + std::string(kind) + " path: " + why,
+                   ""};
 }
 
 std::string scene_file(std::string_view name) {

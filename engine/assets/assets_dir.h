@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/load_error.h"
+
 namespace engine {
 
 std::string assets_dir();
@@ -15,10 +17,12 @@ void set_assets_dir(std::string dir);
 
 // "prefabs/Star.json" -> "<assets>/prefabs/Star.json". Any thread.
 std::string asset_file(std::string_view relative);
-// Why a path that content names ("prefabs/Star.json", "models/star.json") is not
-// a file inside the assets folder, or "" when it is: it must be relative, hold
-// no NUL and no ".." part, so that no file can reach outside assets/.
-std::string asset_path_problem(std::string_view relative);
+// Whether a path that content names ("prefabs/Star.json", "models/star.json") is
+// a file inside the assets folder: it must be relative, hold no NUL and no ".."
+// part, so that no file can reach outside assets/. A refusal has no file (it is
+// placed at the field that named the path) and names the path and its `kind`:
+// "\"../x.json\" is not a model path: a path under assets/ may not climb out with \"..\"".
+LoadStatus check_asset_path(std::string_view relative, std::string_view kind);
 
 // The file of a scene: "Game" -> "<assets>/scenes/Game.json". A name ending in
 // ".json" is a file path already (as given on the command line).

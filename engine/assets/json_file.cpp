@@ -29,10 +29,12 @@ std::string escape_controls(std::string_view text) {
 }
 
 std::string LoadError::text() const {
-  std::string out = file;
-  if (!place.empty()) out += (id == "bad_json" ? ":" : ": ") + place;
-  out += ": " + message + used_at;
-  return escape_controls(out);
+  // A JSON pointer follows the file after ": ", a position in the text ("12:5",
+  // "12") after ":" as compilers write it.
+  std::string where = file;
+  if (!place.empty() && place[0] == '/') where += (where.empty() ? "" : ": ") + place;
+  else if (!place.empty()) where += ":" + place;
+  return escape_controls((where.empty() ? message : where + ": " + message) + used_at);
 }
 
 LoadResult<nlohmann::json> read_json_file(const std::string& path) {

@@ -1,9 +1,11 @@
 #pragma once
-// Errors of scene and template files: an id, the file and the place in it.
+// Errors of outside input (scene and template files, models, animations,
+// sound recipes, the settings file, play scripts, the command line): an id, the
+// file and the place in it.
 //
-// Bad files are input errors, not programming errors: they travel as values
-// (LoadStatus / LoadResult<T>) up to whoever asked for the load, which reports
-// them and keeps what was running.
+// Bad input is an input error, not a programming error: it travels as a value
+// (LoadStatus / LoadResult<T>) up to whoever asked for the read, which reports
+// it and keeps what was running.
 
 #include <optional>
 #include <string>
@@ -14,16 +16,17 @@ namespace engine {
 struct LoadError {
   // One of: "missing_file", "bad_json", "missing_field", "unknown_field",
   // "unknown_type", "wrong_type", "bad_value", "dangling_reference",
-  // "missing_template", "missing_asset".
+  // "missing_template", "missing_asset", "unreadable_file".
   std::string id;
-  std::string file;     // the file as shown to the user
-  std::string place;    // a JSON pointer ("/objects/3/name"), or "LINE:COLUMN" for bad JSON
+  std::string file;     // the file as shown to the user; "" for the command line
+  std::string place;    // a JSON pointer ("/objects/3/name"), "LINE:COLUMN" for bad JSON, "LINE" in a play script
   std::string message;  // "expected a number"
   // Where the file in error was needed from, outermost last:
   // " (used at /a/Game.json: /objects/2/template)".
   std::string used_at;
 
-  // "FILE: PLACE: MESSAGE", or "FILE:LINE:COLUMN: MESSAGE" for bad JSON.
+  // "FILE: POINTER: MESSAGE", "FILE:LINE:COLUMN: MESSAGE", "FILE: MESSAGE", or
+  // "MESSAGE" without a file; control characters escaped.
   std::string text() const;
 };
 
@@ -56,6 +59,7 @@ class [[nodiscard]] LoadResult {
   T& value() { return *value_; }
   const T& value() const { return *value_; }
   T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
 
  private:
   std::optional<T> value_;

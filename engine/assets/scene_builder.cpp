@@ -86,9 +86,7 @@ class TreeRefs : public RefResolver {
   }
 
   std::optional<LoadError> asset(const std::string& path, const char* kind) override {
-    if (std::string why = asset_path_problem(path); !why.empty())
-      return problem("bad_value", "\"" + path + "\" is not " + (kind[0] == 'a' ? "an " : "a ") + std::string(kind) +
-                                      " path: " + why);
+    if (LoadStatus s = check_asset_path(path, kind); !s) return s.error();
     std::string file = asset_file(path);
     auto missing = [&] { return problem("missing_asset", "no " + std::string(kind) + " file \"" + path + "\" (" + file + ")"); };
     if (has_asset_check(kind)) {

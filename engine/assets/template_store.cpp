@@ -54,8 +54,7 @@ LoadStatus TemplateStore::load(const std::string& path) {
     explicit Nested(int& d) : depth(d) { ++depth; }
     ~Nested() { --depth; }
   } nested(depth_);
-  if (std::string why = asset_path_problem(path); !why.empty())
-    return LoadError{"bad_value", "", "", "\"" + path + "\" is not a template path: " + why, ""};
+  if (LoadStatus s = check_asset_path(path, "template"); !s) return s.error();
 
   std::shared_ptr<const FileDoc> doc;
   {
@@ -107,7 +106,7 @@ GameObject* TemplateStore::template_root(std::string_view path, std::string& err
   if (auto it = entries_.find(path); it != entries_.end() && it->second.state == State::Ready) return it->second.root;
   std::string p(path);
   if (auto status = load(p); !status) {
-    error = status.error().file.empty() ? escape_controls(status.error().message) : status.error().text();
+    error = status.error().text();
     return nullptr;
   }
   Entry* e = find(p);

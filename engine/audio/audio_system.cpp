@@ -27,13 +27,7 @@ bool g_said_full = false;
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent)
     : output_(std::move(output)),
       mixer_(output_ ? output_->sample_rate() : kSilentRate, output_ ? output_->channels() : 1) {
-  if (!output_) {
-    say_once(&g_said_silent, "no audio device (" + why_silent + "); running silent");
-  } else {
-#ifndef __EMSCRIPTEN__  // a page has no threads: its clips are made when first played
-    preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
-#endif
-  }
+  if (!output_) say_once(&g_said_silent, "no audio device (" + why_silent + "); running silent");
   if (output_) output_->start(mixer_);
   g_current = this;
 }
@@ -53,6 +47,12 @@ void AudioSystem::set_paused(bool paused) {
 
 void AudioSystem::end_frame(World& world) {
   (void)world;
+#ifndef __EMSCRIPTEN__  // a page has no threads: its clips are made when first played
+  // The clips are made once the first frame is on its way, so that neither the
+  // synthesis nor its buffers hold back the first picture.
+  if (output_ && ++frames_ended_ == 2)
+    preload_ = std::thread([this, rate = mixer_.sample_rate()] { preload_clips(rate, &stop_preload_); });
+#endif
   double seconds = game_time::delta_time();
   if (output_) {
     output_->frame(mixer_, seconds);

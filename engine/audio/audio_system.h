@@ -33,8 +33,9 @@ class AudioSystem : public WorldSystem {
   // `output` nullptr: the game runs silent and says so once per program on
   // stderr ("audio: no audio device (<why_silent>); running silent"); its clips
   // are length-only. With an output, every recipe under assets/sounds/ is
-  // synthesised at the output's rate on a thread of its own; a source that plays
-  // a clip not made yet waits for it.
+  // synthesised at the output's rate on a thread of its own, from the end of
+  // the second frame on; a source that plays a clip not made yet waits for it
+  // (or makes it).
   explicit AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent = "headless run");
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
@@ -72,6 +73,7 @@ class AudioSystem : public WorldSystem {
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::vector<std::shared_ptr<const AudioClip>> held_;  // clips voices may point at
   double owed_frames_ = 0;  // silent runs: fractions of a frame carried over
+  int frames_ended_ = 0;
   std::atomic<bool> stop_preload_{false};
   std::thread preload_;
 };

@@ -35,9 +35,9 @@ std::map<Key, ClipFuture> g_clips;
 std::map<std::string, bool, std::less<>> g_reported;
 
 std::shared_ptr<const AudioClip> make_clip(const std::string& path, int sample_rate, bool length_only) {
-  if (std::string why = asset_path_problem(path); !why.empty()) {
+  if (LoadStatus s = check_asset_path(path, "sound"); !s) {
     std::lock_guard lock(g_mutex);
-    if (!g_reported[path]) std::fprintf(stderr, "audio: %s\n", escape_controls("\"" + path + "\" is not a sound path: " + why).c_str());
+    if (!g_reported[path]) std::fprintf(stderr, "audio: %s\n", s.error().text().c_str());
     g_reported[path] = true;
     return nullptr;
   }

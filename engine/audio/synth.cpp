@@ -89,7 +89,9 @@ double tone_hz(const Layer& layer, const Tone& tone, double t) {
 constexpr std::size_t kControlSamples = 16;
 
 // Renders into out[begin, end) (the layer's span), which the caller has zeroed.
-void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
+// Samples are kept as floats (24 bits, far below hearing); the oscillators'
+// phases, the envelopes and the filters work in doubles.
+void render_layer(const Layer& layer, int rate, std::vector<float>& out) {
   Noise noise(layer.seed);
   const double detune = std::pow(2.0, layer.detune_cents / 1200.0);
   const double nyquist = 0.5 * rate;
@@ -116,7 +118,7 @@ void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
           p2 -= std::floor(p2);
         }
       }
-      out[first + k] += v * envelope(t, tone.hold, layer.envelope) * tone.velocity;
+      out[first + k] += static_cast<float>(v * envelope(t, tone.hold, layer.envelope) * tone.velocity);
     }
   }
   if (layer.filter) {
@@ -130,7 +132,7 @@ void render_layer(const Layer& layer, int rate, std::vector<double>& out) {
       // A gliding cutoff is recomputed every 32 samples: smooth enough, and cheap.
       if (f.cutoff_end > 0 && (n - begin) % 32 == 0)
         bq.set(f.type, f.cutoff * std::pow(f.cutoff_end / f.cutoff, (n - begin) / span), f.q, rate);
-      out[n] = bq.process(out[n]);
+      out[n] = static_cast<float>(bq.process(out[n]));
     }
   }
 }
@@ -144,13 +146,15 @@ std::size_t clip_frames(const SoundRecipe& recipe, int sample_rate) {
 AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   const std::size_t natural = static_cast<std::size_t>(std::ceil(recipe.natural_end * sample_rate)) + 1;
   const std::size_t length = clip_frames(recipe, sample_rate);
-  std::vector<double> mix(std::max(natural, length), 0.0), layer(mix.size());
+  // The whole piece and one layer at a time, in floats: a 15-second theme is
+  // two buffers of 2.9 MB at 48 kHz.
+  std::vector<float> mix(std::max(natural, length), 0.0f), layer(mix.size());
   for (const Layer& l : recipe.layers) {
     std::size_t begin = std::min(mix.size(), static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
     std::size_t end = std::min(mix.size(), static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
-    std::fill(layer.begin() + static_cast<long>(begin), layer.begin() + static_cast<long>(end), 0.0);
+    std::fill(layer.begin() + static_cast<long>(begin), layer.begin() + static_cast<long>(end), 0.0f);
     render_layer(l, sample_rate, layer);
-    for (std::size_t n = begin; n < end; ++n) mix[n] += layer[n] * l.volume;
+    for (std::size_t n = begin; n < end; ++n) mix[n] += layer[n] * static_cast<float>(l.volume);
   }
   if (recipe.echo) {
     // The wet signal needs only the last `d` samples of itself and of the dry mix:
@@ -163,27 +167,30 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
       const double w = n >= d ? dry[r] + e.feedback * wet[r] : 0.0;
       dry[r] = mix[n];
       wet[r] = w;
-      mix[n] += e.mix * w;
+      mix[n] += static_cast<float>(e.mix * w);
     }
   }
   // In place: the head scaled, then a loop's tail folded onto it in order.
-  std::vector<double>& out = mix;
-  for (std::size_t n = 0; n < length && n < mix.size(); ++n) out[n] = mix[n] * recipe.gain;
+  std::vector<float>& out = mix;
+  const float gain = static_cast<float>(recipe.gain);
+  for (std::size_t n = 0; n < length && n < mix.size(); ++n) out[n] = mix[n] * gain;
   if (recipe.loop)
-    for (std::size_t n = length; n < mix.size(); ++n) out[n % length] += mix[n] * recipe.gain;
+    for (std::size_t n = length; n < mix.size(); ++n) out[n % length] += mix[n] * gain;
   out.resize(length);
   layer = {};
   if (recipe.normalize > 0) {
-    double peak = 0;
-    for (double v : out) peak = std::max(peak, std::fabs(v));
-    if (peak > 0)
-      for (double& v : out) v *= recipe.normalize / peak;
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > 0) {
+      const float k = static_cast<float>(recipe.normalize / peak);
+      for (float& v : out) v *= k;
+    }
   }
   AudioClip clip;
   clip.sample_rate = sample_rate;
   clip.frames = length;
   clip.samples.resize(length);
-  for (std::size_t n = 0; n < length; ++n) clip.samples[n] = static_cast<float>(std::clamp(out[n], -1.0, 1.0));
+  for (std::size_t n = 0; n < length; ++n) clip.samples[n] = std::clamp(out[n], -1.0f, 1.0f);
   return clip;
 }
 

@@ -42,13 +42,13 @@ PointerKey finger_key(SDL_TouchID touch, SDL_FingerID finger) {
 
 SdlEventPump::SdlEventPump(SDL_Window* window) : window_(window) {
   if (window_) window_id_ = SDL_GetWindowID(window_);
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
-    SDL_Log("no gamepads: %s", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) SDL_Log("no events: %s", SDL_GetError());
 }
 
 SdlEventPump::~SdlEventPump() {
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
-  SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  if (gamepads_started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 void SdlEventPump::update_size(InputSystem& input) {
@@ -82,6 +82,11 @@ bool SdlEventPump::take_resize(int& width, int& height) {
 
 void SdlEventPump::poll(InputSystem& input) {
   if (!size_known_) update_size(input);
+  // Gamepads already plugged in are announced as added once the subsystem starts.
+  if (++polls_ == 2) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) gamepads_started_ = true;
+    else SDL_Log("no gamepads: %s", SDL_GetError());
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, input);
 }

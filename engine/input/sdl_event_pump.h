@@ -64,6 +64,8 @@ class SdlEventPump : public InputSource {
   bool quit_ = false;
   bool focused_ = true;
   bool resized_ = false;
+  int polls_ = 0;
+  bool gamepads_started_ = false;
   std::vector<_SDL_GameController*> controllers_;
 };
 

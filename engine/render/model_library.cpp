@@ -9,9 +9,10 @@ namespace engine {
 
 ModelLibrary::ModelLibrary(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
 
-std::string ModelLibrary::error_for(std::string_view name) const {
+std::optional<LoadError> ModelLibrary::error_for(std::string_view name) const {
   auto it = errors_.find(std::string(name));
-  return it == errors_.end() ? std::string() : it->second;
+  if (it == errors_.end()) return std::nullopt;
+  return it->second;
 }
 
 const ModelAsset* ModelLibrary::get(std::string_view name) {
@@ -28,17 +29,17 @@ const ModelAsset* ModelLibrary::get(std::string_view name) {
     asset->model.nodes.push_back(VoxelNode{std::string(name)});
     asset->node_meshes.push_back(std::move(builtin));
   } else {
-    std::string error = asset_path_problem(name);
-    if (!error.empty()) {
-      error = escape_controls("\"" + std::string(name) + "\" is not a model path: " + error);
+    std::optional<LoadError> error;
+    if (LoadStatus s = check_asset_path(name, "model"); !s) {
+      error = s.error();
     } else if (auto model = read_voxel_model(assets_dir_ + "/" + std::string(name))) {
       asset->model = std::move(model.value());
     } else {
-      error = model.error().text();
+      error = model.error();
     }
-    if (!error.empty()) {
-      std::fprintf(stderr, "renderer: %s\n", error.c_str());
-      errors_[std::string(name)] = error;
+    if (error) {
+      std::fprintf(stderr, "renderer: %s\n", error->text().c_str());
+      errors_[std::string(name)] = *error;
       by_name_[std::string(name)] = -1;
       return nullptr;
     }

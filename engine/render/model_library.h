@@ -4,11 +4,13 @@
 // Headless (CPU meshes only); the GL side uploads them. Main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/load_error.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/voxel_model.h"
 
@@ -47,8 +49,8 @@ class ModelLibrary {
   // Batch slots: one per node of every loaded asset.
   int slot_count() const { return slot_count_; }
   const std::string& assets_dir() const { return assets_dir_; }
-  // The last load error for a name (empty when it loaded).
-  std::string error_for(std::string_view name) const;
+  // Why a name did not load (nullopt when it loaded or was never asked for).
+  std::optional<LoadError> error_for(std::string_view name) const;
 
  private:
   std::string assets_dir_;
@@ -59,7 +61,7 @@ class ModelLibrary {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> by_name_;  // -1: failed
-  std::unordered_map<std::string, std::string> errors_;
+  std::unordered_map<std::string, LoadError> errors_;
   int slot_count_ = 0;
 };
 

@@ -16,7 +16,7 @@ bool PictureAtlas::ensure() {
   if (fbo_) return true;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -33,7 +33,7 @@ bool PictureAtlas::ensure_depth() {
   if (depth_) return true;
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   depth_fresh_ = true;
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -61,20 +61,20 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
   // Drawn at twice the size where room allows: linear filtering then averages
   // 2 x 2 samples, which keeps small pictures smooth. Pictures larger than the
   // atlas are drawn smaller and stretched.
-  int k = std::max(w, h) * 2 <= kSize / 2 ? 2 : 1;
-  int pw = std::min(w * k, kSize), ph = std::min(h * k, kSize);
+  int k = w * 2 <= kWidth / 2 && h * 2 <= kHeight / 2 ? 2 : 1;
+  int pw = std::min(w * k, kWidth), ph = std::min(h * k, kHeight);
   std::string key = sprite + "@" + std::to_string(pw) + "x" + std::to_string(ph);
   if (auto it = entries_.find(key); it != entries_.end()) {
     std::copy(it->second.uv, it->second.uv + 4, uv);
     return it->second.ok;
   }
   if (!ensure()) return false;
-  if (shelf_x_ + pw > kSize) {
+  if (shelf_x_ + pw > kWidth) {
     shelf_x_ = 0;
     shelf_y_ += shelf_h_ + 2;
     shelf_h_ = 0;
   }
-  if (shelf_y_ + ph > kSize) reset();  // full: start over, pictures are redrawn on demand
+  if (shelf_y_ + ph > kHeight) reset();  // full: start over, pictures are redrawn on demand
 
   GLint prev_fbo = 0, prev_viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
@@ -104,11 +104,10 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
   glViewport(prev_viewport[0], prev_viewport[1], prev_viewport[2], prev_viewport[3]);
 
   Entry e{};
-  const float inv = 1.0f / float(kSize);
-  e.uv[0] = float(shelf_x_) * inv;
-  e.uv[1] = float(shelf_y_) * inv;
-  e.uv[2] = float(shelf_x_ + pw) * inv;
-  e.uv[3] = float(shelf_y_ + ph) * inv;
+  e.uv[0] = float(shelf_x_) / float(kWidth);
+  e.uv[1] = float(shelf_y_) / float(kHeight);
+  e.uv[2] = float(shelf_x_ + pw) / float(kWidth);
+  e.uv[3] = float(shelf_y_ + ph) / float(kHeight);
   e.ok = ok;
   shelf_x_ += pw + 2;
   shelf_h_ = std::max(shelf_h_, ph);

@@ -11,7 +11,9 @@ namespace engine {
 
 class PictureAtlas {
  public:
-  static constexpr int kSize = 1024;
+  // Room for a few dozen pictures of a button's size at twice their size (the
+  // game shows a handful); a full atlas starts over and redraws on demand.
+  static constexpr int kWidth = 1024, kHeight = 512;
 
   // Draws one picture into the currently bound framebuffer's viewport.
   using DrawFn = std::function<bool(const std::string& sprite, int w, int h)>;
@@ -27,7 +29,7 @@ class PictureAtlas {
   unsigned texture() const { return texture_; }
   // Forgets every picture (a new scene may show other ones).
   void reset();
-  // Lets go of the depth buffer that drawing pictures needs (4 MB), once the
+  // Lets go of the depth buffer that drawing pictures needs (2 MB), once the
   // frame's pictures are drawn; the next new picture makes it again.
   void release_depth();
 

@@ -41,8 +41,8 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Storage only: the rows glyphs land in are uploaded as they fill.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  // No storage yet: the texture is as tall as the rows glyphs have reached
+  // (see draw), a few hundred KB for the game's texts instead of 4 MB.
 
   // Bound in place of a missing picture atlas, so the sampler always has a texture.
   const uint8_t clear_pixel[4] = {0, 0, 0, 0};
@@ -55,7 +55,15 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
 }
 
 int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
-  if (int first = 0, end = 0; font_.take_dirty(first, end) && end > first) {
+  if (font_.atlas_rows() != glyph_rows_) {
+    // The atlas grew: a taller texture with every row the font keeps.
+    glyph_rows_ = font_.atlas_rows();
+    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, glyph_rows_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.atlas().data());
+    font_.take_dirty();
+  } else if (int first = 0, end = 0; font_.take_dirty(first, end) && end > first) {
     glBindTexture(GL_TEXTURE_2D, glyph_texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, Font::kAtlasSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
@@ -63,10 +71,17 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   }
   if (quads.empty()) return 0;
   staging_.resize(quads.size() * 16);
+  // Glyph coordinates are fractions of the font's full atlas height; the
+  // texture holds only glyph_rows_ of it.
+  const float glyph_v = glyph_rows_ > 0 ? float(Font::kAtlasSize) / float(glyph_rows_) : 1.0f;
   for (size_t i = 0; i < quads.size(); ++i) {
     float* d = &staging_[i * 16];
     std::copy(quads[i].rect, quads[i].rect + 4, d);
     std::copy(quads[i].uv, quads[i].uv + 4, d + 4);
+    if (int(quads[i].params[0] + 0.5f) == int(UiShape::Glyph)) {
+      d[5] *= glyph_v;
+      d[7] *= glyph_v;
+    }
     std::copy(quads[i].color, quads[i].color + 4, d + 8);
     std::copy(quads[i].params, quads[i].params + 4, d + 12);
   }

@@ -32,6 +32,7 @@ class UiRenderer {
   static constexpr int kKinds = 4;  // solid, shape, glyph, picture
   GlProgram programs_[kKinds];
   unsigned vao_ = 0, vbo_ = 0, glyph_texture_ = 0, blank_texture_ = 0;
+  int glyph_rows_ = 0;  // the glyph texture's height
   size_t capacity_ = 0;
   std::vector<float> staging_;
 };

@@ -30,37 +30,17 @@ std::string settings_to_text(const SettingsMap& values) {
   return settings_to_json(values).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-namespace {
-
-// "/key" with '~' and '/' escaped. Built by appending: GCC 12 warns falsely
-// (-Wrestrict) about "literal" + std::string in optimised builds.
-std::string pointer_to(std::string_view key) {
-  std::string out = "/";
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-}  // namespace
-
-SettingsRead read_settings(std::string_view text) {
-  SettingsRead out;
-  auto parsed = parse_json_text(text, "");
-  if (!parsed) {
-    out.unreadable = SettingsParseError{parsed.error().place, parsed.error().message};
-    return out;
-  }
+LoadResult<SettingsRead> read_settings(std::string_view text, const std::string& file) {
+  auto parsed = parse_json_text(text, file);
+  if (!parsed) return parsed.error();
   const nlohmann::json& j = parsed.value();
-  if (!j.is_object()) {
-    out.unreadable = SettingsParseError{"", "expected an object of keys and values"};
-    return out;
-  }
+  if (!j.is_object()) return LoadError{"wrong_type", file, "", "expected an object of keys and values", ""};
+  SettingsRead out;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const auto& v = it.value();
-    auto drop = [&](std::string why) { out.dropped.push_back({pointer_to(it.key()), std::move(why)}); };
+    auto drop = [&](std::string why) {
+      out.dropped.push_back(LoadError{"bad_value", file, pointer_child("", it.key()), std::move(why), ""});
+    };
     if (v.is_string()) {
       out.values[it.key()] = v.get<std::string>();
     } else if (v.is_number_unsigned()) {
@@ -84,12 +64,15 @@ SettingsRead read_settings(std::string_view text) {
   return out;
 }
 
-std::optional<SettingsParseError> parse_settings(std::string_view text, SettingsMap& out) {
-  SettingsRead r = read_settings(text);
-  out = std::move(r.values);
-  if (r.unreadable) return r.unreadable;
-  if (!r.dropped.empty()) return r.dropped.front();
-  return std::nullopt;
+LoadStatus parse_settings(std::string_view text, const std::string& file, SettingsMap& out) {
+  auto r = read_settings(text, file);
+  if (!r) {
+    out.clear();
+    return r.error();
+  }
+  out = std::move(r->values);
+  if (!r->dropped.empty()) return r->dropped.front();
+  return {};
 }
 
 std::string kept_aside_name(const std::string& path, int n) {

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/load_error.h"
+
 namespace engine {
 
 // A stored value: a 32-bit integer or a text.
@@ -25,27 +27,20 @@ nlohmann::ordered_json settings_to_json(const SettingsMap& values);
 // The file's text: settings_to_json on one line, then a newline.
 std::string settings_to_text(const SettingsMap& values);
 
-// What is wrong with a settings text: the place ("LINE:COLUMN" for bad JSON, a
-// JSON pointer such as "/HighScore" for a value of the wrong kind) and a message.
-struct SettingsParseError {
-  std::string place;
-  std::string message;
-};
-
-// What a settings text holds. A text that is not a JSON object (bad JSON, cut
-// short, an array) is `unreadable` and gives no values; otherwise every key whose
-// value is a 32-bit integer (250000.0 reads as 250000) or a text is in `values`,
-// and each other key is `dropped` with its place ("/HighScore") and what is wrong.
+// What a settings text holds: every key whose value is a 32-bit integer
+// (250000.0 reads as 250000) or a text is in `values`, and each other key is
+// `dropped` with its place ("/HighScore") and what is wrong.
 struct SettingsRead {
   SettingsMap values;
-  std::optional<SettingsParseError> unreadable;
-  std::vector<SettingsParseError> dropped;
+  std::vector<LoadError> dropped;
 };
-SettingsRead read_settings(std::string_view text);
+// `file` names the text in errors. A text that is not a JSON object (bad JSON
+// with its "LINE:COLUMN", cut short, an array) is refused and gives no values.
+LoadResult<SettingsRead> read_settings(std::string_view text, const std::string& file);
 
 // The same, as one answer: `out` gets every value that could be read; the first
 // problem (the whole text, or the first dropped key) is returned.
-std::optional<SettingsParseError> parse_settings(std::string_view text, SettingsMap& out);
+LoadStatus parse_settings(std::string_view text, const std::string& file, SettingsMap& out);
 
 // The largest settings file read: the game's file is a few hundred bytes.
 inline constexpr std::size_t kMaxSettingsBytes = 1u << 20;

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
+#include "engine/assets/number_text.h"
 #include "engine/services/settings_writer.h"
 
 namespace fs = std::filesystem;
@@ -37,18 +39,11 @@ void remove_stale_temporaries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (!end || *end != '\0' || pid <= 0) continue;
-    bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    auto pid = parse_integer(std::string_view(name).substr(prefix.size()), 1, std::numeric_limits<pid_t>::max());
+    if (!pid) continue;
+    bool gone = *pid == ::getpid() || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH);
     if (gone) fs::remove(entry.path(), ec);
   }
-}
-
-// "PATH:1:2" for bad JSON, "PATH: /key" for a key, "PATH" for the whole file.
-std::string where(const std::string& path, const std::string& place) {
-  if (place.empty()) return path;
-  return place[0] == '/' ? path + ": " + place : path + ":" + place;
 }
 
 }  // namespace
@@ -89,17 +84,16 @@ void SettingsStore::open(const std::string& folder, Report report) {
                            "; settings are kept in memory only and the file is left as it is"));
     return;
   } else if (file.ok()) {
-    SettingsRead read = read_settings(file.text);
-    if (read.unreadable) {
-      if (!set_aside("settings: " + where(path, read.unreadable->place) + ": " + read.unreadable->message)) return;
+    auto read = read_settings(file.text, path);
+    if (!read) {
+      if (!set_aside("settings: " + read.error().text())) return;
     } else {
-      values_ = std::move(read.values);
-      if (!read.dropped.empty()) {
+      values_ = std::move(read->values);
+      if (!read->dropped.empty()) {
         // Every other key keeps its value; the file as it was goes aside, and the
         // next write leaves out what could not be read.
         std::string line = "settings: ";
-        for (std::size_t i = 0; i < read.dropped.size(); ++i)
-          line += (i ? "; " : "") + where(path, read.dropped[i].place) + ": " + read.dropped[i].message;
+        for (std::size_t i = 0; i < read->dropped.size(); ++i) line += (i ? "; " : "") + read->dropped[i].text();
         std::string error;
         std::string aside = keep_aside_copy(path, file.text, error);
         if (aside.empty()) {

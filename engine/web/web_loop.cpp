@@ -118,7 +118,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   rt.input->set_source(nullptr);
   page_stopped();
   if (next == RunControl::Next::Failed) {
-    std::fprintf(stderr, "%s\n", control.error().c_str());
+    std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
   return kExitOk;

@@ -64,8 +64,8 @@ std::string kill_after_dump(const std::vector<std::string>& args, int nth) {
 
 int stored_gold(const TempFolder& data) {
   engine::SettingsMap values;
-  auto error = engine::parse_settings(data.read("settings.json"), values);
-  if (error) ADD_FAILURE() << "broken settings file: " << error->message;
+  auto status = engine::parse_settings(data.read("settings.json"), "settings.json", values);
+  if (!status) ADD_FAILURE() << "broken settings file: " << status.error().text();
   auto it = values.find("HighGoldScore");
   return it == values.end() ? -1 : std::get<int>(it->second);
 }

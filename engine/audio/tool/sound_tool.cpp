@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/assets_dir.h"
+#include "engine/assets/number_text.h"
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_file.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   int rate = 44100;
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--rate") {
-      rate = std::atoi(args[i + 1].c_str());
+      rate = static_cast<int>(engine::parse_integer(args[i + 1], 8000, 192000).value_or(0));
       args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
       break;
     }

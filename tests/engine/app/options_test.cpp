@@ -1,6 +1,6 @@
 #include "engine/app/options.h"
 
-#include "engine/app/number_text.h"
+#include "engine/assets/number_text.h"
 
 #include <string>
 #include <vector>
@@ -15,8 +15,8 @@ TEST(Options, EveryOptionIsRead) {
   auto r = parse_options({"--headless", "--dt", "0.02", "--frames=120", "--script", "play.txt", "--scene",
                           "Game", "--seed", "18446744073709551615", "--data-dir", "/tmp/d", "--offline",
                           "--fullscreen", "--window", "720x1280"});
-  ASSERT_EQ(r.error, "");
-  const auto& o = r.options;
+  ASSERT_TRUE(r) << r.error().text();
+  const auto& o = r.value();
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.dt, 0.02);
   EXPECT_EQ(o.frames, 120);
@@ -30,23 +30,23 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.window_height, 1280);
 
   auto d = parse_options(std::vector<std::string>{});
-  ASSERT_EQ(d.error, "");
-  EXPECT_FALSE(d.options.headless);
-  EXPECT_DOUBLE_EQ(d.options.dt, 1.0 / 60);
-  EXPECT_FALSE(d.options.frames);
-  EXPECT_FALSE(d.options.seed);
-  EXPECT_FALSE(d.options.online);
-  EXPECT_EQ(d.options.window_width, 540);
-  EXPECT_EQ(d.options.window_height, 960);
-  EXPECT_TRUE(d.options.vsync);
+  ASSERT_TRUE(d) << d.error().text();
+  EXPECT_FALSE(d->headless);
+  EXPECT_DOUBLE_EQ(d->dt, 1.0 / 60);
+  EXPECT_FALSE(d->frames);
+  EXPECT_FALSE(d->seed);
+  EXPECT_FALSE(d->online);
+  EXPECT_EQ(d->window_width, 540);
+  EXPECT_EQ(d->window_height, 960);
+  EXPECT_TRUE(d->vsync);
 
-  EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"}).options.online, true);
-  EXPECT_FALSE(parse_options({"--no-vsync"}).options.vsync);
-  EXPECT_TRUE(d.options.ad_fill_always);
-  EXPECT_FALSE(parse_options({"--ad-fill", "never"}).options.ad_fill_always);
-  EXPECT_TRUE(parse_options({"--ad-fill=always"}).options.ad_fill_always);
-  EXPECT_TRUE(parse_options({"--help"}).options.help);
-  EXPECT_TRUE(parse_options({"--version"}).options.version);
+  EXPECT_EQ(parse_options({"--online", "--screenshot", "shot.png"})->online, true);
+  EXPECT_FALSE(parse_options({"--no-vsync"})->vsync);
+  EXPECT_TRUE(d->ad_fill_always);
+  EXPECT_FALSE(parse_options({"--ad-fill", "never"})->ad_fill_always);
+  EXPECT_TRUE(parse_options({"--ad-fill=always"})->ad_fill_always);
+  EXPECT_TRUE(parse_options({"--help"})->help);
+  EXPECT_TRUE(parse_options({"--version"})->version);
 }
 
 struct BadCase {
@@ -65,6 +65,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "1.5"}, "--frames wants a whole number of frames, 0 or more, not '1.5'"},
       {{"--headless", "--dt", "0"}, "--dt must be more than 0 seconds"},
       {{"--headless", "--dt", "nan"}, "--dt wants a number of seconds, not 'nan'"},
+      {{"--headless", "--dt", "\t0.02"}, "--dt wants a number of seconds, not '\\t0.02'"},
+      {{"--headless", "--dt", "0x1p-6"}, "--dt wants a number of seconds, not '0x1p-6'"},
+      {{"--frames", "\f10"}, "--frames wants a whole number of frames, 0 or more, not '\\u000c10'"},
       {{"--headless", "--dt", "1"}, "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)"},
       {{"--dt", "0.02"}, "--dt sets the frame time of headless runs: add --headless"},
       {{"--seed", "-3"}, "--seed wants a whole number, 0 or more, not '-3'"},
@@ -82,7 +85,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   for (const auto& c : cases) {
     std::string joined;
     for (const auto& a : c.args) joined += a + " ";
-    EXPECT_EQ(parse_options(c.args).error, c.error) << joined;
+    auto r = parse_options(c.args);
+    ASSERT_FALSE(r) << joined;
+    EXPECT_EQ(r.error().text(), c.error) << joined;
   }
 }
 

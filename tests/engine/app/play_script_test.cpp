@@ -34,8 +34,8 @@ TEST(PlayScript, ReadsEveryCommand) {
       "dump Player tag:BarrierCube Wall* \"Main Camera\"\r\n"
       "wait 0";
   auto r = parse_play_script(text, "level.play");
-  ASSERT_EQ(r.error, "");
-  const auto& c = r.script.commands;
+  ASSERT_TRUE(r) << r.error().text();
+  const auto& c = r->commands;
   ASSERT_EQ(c.size(), 18u);
 
   EXPECT_EQ(c[0].kind, K::StoreInt);
@@ -70,9 +70,9 @@ TEST(PlayScript, ReadsEveryCommand) {
   EXPECT_TRUE(c[15].objects.empty());
   EXPECT_EQ(c[16].objects, (std::vector<std::string>{"Player", "tag:BarrierCube", "Wall*", "Main Camera"}));
   EXPECT_EQ(c[17].frames, 0);
-  EXPECT_EQ(r.script.where(c[16]), "level.play:19");
+  EXPECT_EQ(r->where(c[16]), "level.play:19");
   // Function keys too (F3 shows the frame-rate read-out).
-  EXPECT_EQ(parse_play_script("key f3\nkey f12\n", "f.play").error, "");
+  EXPECT_TRUE(parse_play_script("key f3\nkey f12\n", "f.play"));
 }
 
 TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
@@ -96,6 +96,9 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
       {"wait -1", "wait wants a whole number of frames, 0 or more, not '-1'"},
       {"wait 2.5", "wait wants a whole number of frames, 0 or more, not '2.5'"},
       {"wait 3 4", "wait takes 1 argument; unexpected '4'"},
+      // A word is the number whole: no hidden leading space (a vertical tab), no hex.
+      {"wait \v5", "wait wants a whole number of frames, 0 or more, not '\\u000b5'"},
+      {"touch moved 0x10 2", "touch: X must be a number of pixels, not '0x10'"},
       {"click", "click wants an object's name or path"},
       {"click # nothing", "click wants an object's name or path"},
       {"swipe", "swipe wants up, down, left or right"},
@@ -120,21 +123,24 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
     // The bad line is the third: comments and blank lines count as lines.
     std::string text = std::string("# a comment\n\n") + c.line + "\nwait 1\n";
     auto r = parse_play_script(text, "scripts/try.play");
-    EXPECT_EQ(r.error, std::string("scripts/try.play:3: ") + c.error) << c.line;
-    EXPECT_TRUE(r.script.commands.empty()) << c.line;
+    ASSERT_FALSE(r) << c.line;
+    EXPECT_EQ(r.error().text(), std::string("scripts/try.play:3: ") + c.error) << c.line;
   }
 }
 
 TEST(PlayScript, FilesThatCannotBeReadNameTheFile) {
   TempFolder dir;
-  EXPECT_EQ(engine::load_play_script(dir.file("none.play")).error,
-            dir.file("none.play") + ": cannot read: No such file or directory");
-  EXPECT_EQ(engine::load_play_script(dir.path()).error, dir.path() + ": cannot read: a folder, not a file");
+  auto missing = engine::load_play_script(dir.file("none.play"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(), dir.file("none.play") + ": cannot read: No such file or directory");
+  auto folder = engine::load_play_script(dir.path());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().text(), dir.path() + ": cannot read: a folder, not a file");
   dir.write("ok.play", "wait 2\ndump Player\n");
   auto r = engine::load_play_script(dir.file("ok.play"));
-  ASSERT_EQ(r.error, "");
-  EXPECT_EQ(r.script.commands.size(), 2u);
-  EXPECT_EQ(r.script.file, dir.file("ok.play"));
+  ASSERT_TRUE(r) << r.error().text();
+  EXPECT_EQ(r->commands.size(), 2u);
+  EXPECT_EQ(r->file, dir.file("ok.play"));
 }
 
 }  // namespace

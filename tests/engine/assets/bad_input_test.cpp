@@ -93,10 +93,15 @@ TEST(ValueCodec, NumbersBeyondTheFieldsTypeAreRefused) {
 
 TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
   for (const char* good : {"prefabs/Star.json", "models/./star.json", "a..b/c..json", "x"})
-    EXPECT_EQ(engine::asset_path_problem(good), "") << good;
-  for (const char* bad : {"", "/etc/passwd", "..", "../x.json", "prefabs/../../x.json", "models/.."})
-    EXPECT_NE(engine::asset_path_problem(bad), "") << bad;
-  EXPECT_NE(engine::asset_path_problem(std::string_view("a\0/../b", 7)), "");
+    EXPECT_TRUE(engine::check_asset_path(good, "model")) << good;
+  for (const char* bad : {"", "/etc/passwd", "..", "../x.json", "prefabs/../../x.json", "models/.."}) {
+    engine::LoadStatus s = engine::check_asset_path(bad, "model");
+    ASSERT_FALSE(s) << bad;
+    EXPECT_EQ(s.error().message.rfind("\"" + std::string(bad) + "\" is not a model path: ", 0), 0u) << s.error().message;
+  }
+  engine::LoadStatus nul = engine::check_asset_path(std::string_view("a\0/../b", 7), "animation");
+  ASSERT_FALSE(nul);
+  EXPECT_EQ(nul.error().text(), "\"a\\u0000/../b\" is not an animation path: a path with a NUL character");
 }
 
 // Scenes whose fields name files: every kind is checked while the scene loads.

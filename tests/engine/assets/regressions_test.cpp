@@ -25,8 +25,8 @@ std::string read_as(const std::string& kind, const std::string& file, const std:
     return error.find(file) != std::string::npos ? std::string() : "a refusal without the file: " + error;
   };
   if (kind == "settings") {
-    engine::SettingsRead r = engine::read_settings(text);
-    return r.unreadable && r.unreadable->message.empty() ? "an unreadable file without a message" : "";
+    auto r = engine::read_settings(text, file);
+    return r ? "" : refusal_names_file(r.error().text());
   }
   if (kind == "scene") {
     auto r = engine::parse_json_text(text, file);
@@ -46,7 +46,7 @@ std::string read_as(const std::string& kind, const std::string& file, const std:
   }
   if (kind == "play_script") {
     auto r = engine::parse_play_script(text, file);
-    return r.error.empty() ? "" : refusal_names_file(r.error);
+    return r ? "" : refusal_names_file(r.error().text());
   }
   return "no reader for the folder " + kind;
 }

@@ -98,6 +98,18 @@ TEST_F(SdlPump, GamepadDpadSwipes) {
   EXPECT_GT(in.touches()[0].delta_position.y, 0);
 }
 
+// Finding the gamepads waits for the second poll, so the first frame is not
+// held back by it; they are looked for from then on, for the pump's life.
+TEST_F(SdlPump, GamepadsAreLookedForFromTheSecondPoll) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  pump.poll(in);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  pump.poll(in);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  pump.poll(in);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
 TEST_F(SdlPump, FocusLossCancelsTheHeldFingerAndQuitIsSeen) {
   mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
   in.next_frame();

@@ -337,7 +337,10 @@ TEST_F(FrameGather, UnknownMeshesDrawNothingAndSayWhy) {
   cube({0, 0, 5}, {1, 1, 1, 1}, nullptr, "models/no_such_model.json");
   FrameDraws d = gather();
   EXPECT_EQ(d.mesh_instances, 0);
-  EXPECT_NE(library.error_for("models/no_such_model.json").find("no_such_model.json"), std::string::npos);
+  auto error = library.error_for("models/no_such_model.json");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->id, "missing_file");
+  EXPECT_NE(error->text().find("no_such_model.json"), std::string::npos);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(SettingsDurability, AKillAtAnyMomentLeavesAWholeOldOrNewState) {
     ++kills_with_a_file;
     std::string text = dir.read("settings.json");
     engine::SettingsMap values;
-    auto error = engine::parse_settings(text, values);
-    ASSERT_FALSE(error) << "round " << round << ": broken file: " << error->message << "\n" << text;
+    auto read = engine::parse_settings(text, "settings.json", values);
+    ASSERT_TRUE(read) << "round " << round << ": broken file: " << read.error().text() << "\n" << text;
     ASSERT_EQ(values.size(), 3u) << text;
     int a = std::get<int>(values.at("a"));
     EXPECT_EQ(std::get<std::string>(values.at("b")), std::to_string(a)) << "a mixed state: " << text;

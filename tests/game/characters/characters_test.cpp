@@ -191,7 +191,7 @@ TEST(Characters, APurchaseLandsInOneFileAndTheNextStartRemembersIt) {
     disk.store.flush();
     EXPECT_EQ(disk.store.files_written(), files_before + 1);
     engine::SettingsMap on_disk;
-    EXPECT_FALSE(engine::parse_settings(dir.read("settings.json"), on_disk));
+    EXPECT_TRUE(engine::parse_settings(dir.read("settings.json"), "settings.json", on_disk));
     EXPECT_EQ(on_disk["HighGoldScore"], engine::SettingValue(100));
     EXPECT_EQ(on_disk[kCono], engine::SettingValue(1));
     EXPECT_EQ(on_disk["characterName"], engine::SettingValue(std::string(kCono)));

@@ -1,4 +1,4 @@
-#include "engine/app/number_text.h"
+#include "engine/assets/number_text.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
-// Numbers written as words on the command line and in play scripts: the whole
-// word must be the number, in base 10, with no spaces around it.
+// Numbers written as words (the command line, play scripts, the sound tool's
+// options, numbered file names): the whole word must be the number, in base 10,
+// with no spaces around it.
 
 #include <cstdint>
 #include <optional>
