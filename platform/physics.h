@@ -28,7 +28,7 @@ class PhysicsSystem;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   GR_COMPONENT(Rigidbody)
  public:
   ~Rigidbody() override;
@@ -116,7 +116,7 @@ class Collider : public Component {
   Vec3 center_{};
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
   GR_COMPONENT(BoxCollider)
  public:
   void reflect(Reflector& r) override;
@@ -127,7 +127,7 @@ class BoxCollider : public Collider {
   Vec3 size_{1, 1, 1};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
   GR_COMPONENT(SphereCollider)
  public:
   void reflect(Reflector& r) override;

@@ -23,10 +23,13 @@ bool walk(GameObject& o, bool include_inactive, Fn& fn) {
   return false;
 }
 
+// Over the roots in World::roots() order (objects kept across scenes last),
+// without building that list: a level's set-up searches hundreds of times.
 template <class Fn>
-void walk_all(const World& w, bool include_inactive, Fn fn) {
-  for (GameObject* r : w.roots())
-    if (walk(*r, include_inactive, fn)) return;
+void walk_all(const std::vector<Transform*>& roots, bool include_inactive, Fn fn) {
+  for (bool kept : {false, true})
+    for (Transform* r : roots)
+      if (EA::kept(r->game_object()) == kept && walk(r->game_object(), include_inactive, fn)) return;
 }
 
 // Follows "/A/B/C" from `candidates`; siblings of the same name are all tried.
@@ -60,7 +63,7 @@ std::vector<GameObject*> World::roots() const {
 
 std::vector<GameObject*> World::objects_in_hierarchy_order() const {
   std::vector<GameObject*> out;
-  walk_all(*this, true, [&](GameObject& o) {
+  walk_all(impl_->roots, true, [&](GameObject& o) {
     out.push_back(&o);
     return false;
   });
@@ -74,7 +77,7 @@ GameObject* World::find(std::string_view name_or_path, bool include_inactive) co
     return follow(order, name_or_path.substr(1), include_inactive);
   }
   GameObject* found = nullptr;
-  walk_all(*this, include_inactive, [&](GameObject& o) {
+  walk_all(impl_->roots, include_inactive, [&](GameObject& o) {
     if (o.name() != name_or_path) return false;
     found = &o;
     return true;
@@ -84,7 +87,7 @@ GameObject* World::find(std::string_view name_or_path, bool include_inactive) co
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag, bool include_inactive) const {
   std::vector<GameObject*> out;
-  walk_all(*this, include_inactive, [&](GameObject& o) {
+  walk_all(impl_->roots, include_inactive, [&](GameObject& o) {
     if (o.tag() == tag) out.push_back(&o);
     return false;
   });
@@ -93,7 +96,7 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag, bool inc
 
 GameObject* World::find_with_tag(std::string_view tag, bool include_inactive) const {
   GameObject* found = nullptr;
-  walk_all(*this, include_inactive, [&](GameObject& o) {
+  walk_all(impl_->roots, include_inactive, [&](GameObject& o) {
     if (o.tag() != tag) return false;
     found = &o;
     return true;
@@ -103,7 +106,7 @@ GameObject* World::find_with_tag(std::string_view tag, bool include_inactive) co
 
 Component* World::find_first_component(std::string_view type_name) const {
   Component* found = nullptr;
-  walk_all(*this, false, [&](GameObject& o) {
+  walk_all(impl_->roots, false, [&](GameObject& o) {
     for (auto& c : o.components()) {
       if (type_name == c->type_name()) {
         found = c.get();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/engine_access.h"
 #include "engine/core/world.h"
@@ -14,12 +16,24 @@ float max_abs(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fa
 
 Pose world_pose(const Transform& t) { return {t.position(), t.rotation()}; }
 
+// The physics component types are final, so an exact type test stands in for a
+// dynamic_cast: contact delivery asks for every contact's owning body.
+template <class T>
+T* exactly(Component* c) {
+  static_assert(std::is_final_v<T>);
+  return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+template <class T>
+const T* exactly(const Component* c) {
+  return exactly<T>(const_cast<Component*>(c));
+}
+
 // The nearest Rigidbody on the object or an ancestor that is not destroyed.
 Rigidbody* owning_body(const GameObject& o) {
   for (const Transform* t = &o.transform(); t; t = t->parent()) {
     for (auto& c : t->game_object().components()) {
       if (EngineAccess::destroyed(*c)) continue;
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) return rb;
+      if (auto* rb = exactly<Rigidbody>(c.get())) return rb;
     }
   }
   return nullptr;
@@ -31,7 +45,7 @@ ShapeDesc shape_of(const Collider& c, const Transform* body) {
   const Transform& t = c.transform();
   Vec3 s = t.lossy_scale();
   ShapeDesc d;
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+  if (auto* box = exactly<BoxCollider>(&c)) {
     d.kind = ShapeKind::Box;
     Vec3 size = scale(box->size(), s);
     d.half_extents = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};

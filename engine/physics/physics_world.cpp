@@ -98,6 +98,13 @@ struct PhysicsBody {
 
 namespace {
 
+// Bodies never sleep, except a kinematic body with no solid shape (the magnet's
+// big sphere is a trigger of its own): it meets nothing, so Bullet need not
+// refresh its bounds every step; its pose is set by hand all the same.
+int activation_of(const PhysicsBody& b) {
+  return b.desc.kinematic && b.solids.empty() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+}
+
 const void* owner_of(const btCollisionObject* o) {
   if (o->getUserIndex() == kIsBody) return o->getUserPointer();
   return static_cast<const PhysicsShape*>(o->getUserPointer())->body;
@@ -401,7 +408,7 @@ void PhysicsWorld::reinsert_body(PhysicsBody* b) {
   b->last = t;
   set_body_desc(b, b->desc);
   bt_->world.addRigidBody(b->rb, b->role(), -1);
-  b->rb->forceActivationState(DISABLE_DEACTIVATION);
+  b->rb->forceActivationState(activation_of(*b));
   b->in_world = true;
 }
 
@@ -452,7 +459,7 @@ void PhysicsWorld::set_body_desc(PhysicsBody* b, const BodyDesc& desc) {
     rb->clearForces();
     bt_->world.removeRigidBody(rb);
     bt_->world.addRigidBody(rb, b->role(), -1);
-    rb->forceActivationState(DISABLE_DEACTIVATION);
+    rb->forceActivationState(activation_of(*b));
     btTransform t = rb->getWorldTransform();
     rb->setInterpolationWorldTransform(t);
     b->last = t;
@@ -476,7 +483,7 @@ void PhysicsWorld::set_body_pose(PhysicsBody* b, const Pose& pose) {
   b->rb->setWorldTransform(t);
   b->rb->setInterpolationWorldTransform(t);
   b->last = t;
-  bt_->world.updateSingleAabb(b->rb);
+  if (!b->solids.empty()) bt_->world.updateSingleAabb(b->rb);  // nothing meets a body without one
   update_proxies(b);
   for (auto* s : b->triggers) bt_->world.updateSingleAabb(s->object);
 }

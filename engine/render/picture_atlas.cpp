@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -58,6 +59,15 @@ void PictureAtlas::reset() {
 
 bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], const DrawFn& draw) {
   if (w <= 0 || h <= 0) return false;
+  // Sizes go up in steps (the longer side to a multiple of 8 or 16 pixels, the
+  // other in proportion), so an image that pulses or grows reuses one picture
+  // instead of drawing a new one, with a depth buffer, at every size it passes.
+  {
+    const int longer = std::max(w, h), step = longer > 64 ? 16 : 8;
+    const int stepped = (longer + step - 1) / step * step;
+    w = std::max(1, int(std::lround(double(w) * stepped / longer)));
+    h = std::max(1, int(std::lround(double(h) * stepped / longer)));
+  }
   // Drawn at twice the size where room allows: linear filtering then averages
   // 2 x 2 samples, which keeps small pictures smooth. Pictures larger than the
   // atlas are drawn smaller and stretched.

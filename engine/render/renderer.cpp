@@ -77,9 +77,23 @@ Renderer::~Renderer() {
   if (ribbon_vao_) glDeleteVertexArrays(1, &ribbon_vao_);
 }
 
-bool Renderer::init(std::string& error) {
-  if (!build_world_programs(false, error)) return false;
+// The world's programs are built when the world is first drawn (the first
+// frame shows only the sky and the UI), so their build does not hold back the
+// first picture. A program the driver refuses is reported once; the world then
+// stays undrawn.
+bool Renderer::world_programs() {
+  if (world_programs_tried_) return mesh_program_ != nullptr;
+  world_programs_tried_ = true;
+  std::string error;
+  if (!build_world_programs(false, error)) {
+    std::fprintf(stderr, "render: cannot draw the world: %s\n", error.c_str());
+    mesh_program_.reset();
+    return false;
+  }
+  return true;
+}
 
+bool Renderer::init(std::string& error) {
   glGenVertexArrays(1, &ribbon_vao_);
   glGenBuffers(1, &ribbon_vbo_);
   glBindVertexArray(ribbon_vao_);
@@ -181,6 +195,7 @@ void Renderer::draw_scene() {
 }
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
+  if (!world_programs()) return false;
   const ModelAsset* a = library_.get(sprite);
   if (!a || a->bounds_radius <= 0) return false;
   // A three-quarter view from the front and a little above, the model filling the frame.
@@ -211,6 +226,15 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
     ++stats_.draw_calls;
   }
   return true;
+}
+
+bool Renderer::has_world(const FrameDraws& frame) {
+  auto any = [](const std::vector<std::vector<InstanceData>>& batches) {
+    for (const auto& list : batches)
+      if (!list.empty()) return true;
+    return false;
+  };
+  return any(frame.opaque) || any(frame.distant) || !frame.ribbons.empty() || !frame.transparent.empty();
 }
 
 bool Renderer::has_distant(const FrameDraws& frame) {
@@ -257,7 +281,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   clear_target(width, height, sky);
-  if (frame.camera.found && !covered) draw_world(frame);
+  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
   draw_ui(width, height);
@@ -294,7 +318,7 @@ void Renderer::take_veil(int width, int height, bool world_drawn) {
   const bool whole = q.rect[0] <= 0 && q.rect[1] <= 0 && q.rect[0] + q.rect[2] >= float(width) &&
                      q.rect[1] + q.rect[3] >= float(height);
   if (!flat || !whole) return;
-  if (!veiled_mesh_) {
+  if (!veiled_mesh_ && !veil_unavailable_) {
     // Built at the first veil, not at start-up; without them the quad is drawn as it is.
     std::string error;
     if (!build_world_programs(true, error)) {

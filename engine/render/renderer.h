@@ -45,7 +45,8 @@ struct RenderStats {
 
 class Renderer : public WorldSystem {
  public:
-  // nullptr with `error` set when a shader fails to build or the font cannot be read.
+  // nullptr with `error` set when a UI shader fails to build or the font cannot
+  // be read. The world's shaders are built when the world is first drawn.
   static std::unique_ptr<Renderer> create(Window& window, RendererDesc desc = {}, std::string* error = nullptr);
   ~Renderer() override;
 
@@ -91,6 +92,8 @@ class Renderer : public WorldSystem {
   void draw_transparent(const FrameDraws& frame);
   void draw_ui(int width, int height);
   bool draw_picture(const std::string& sprite, int w, int h);
+  bool world_programs();  // builds the world's programs on first use; false if they cannot be had
+  static bool has_world(const FrameDraws& frame);
   void add_overlay(int width, int height);
 
   Window& window_;
@@ -101,9 +104,10 @@ class Renderer : public WorldSystem {
   bool build_world_programs(bool veiled, std::string& error);
   bool veiled() const { return veil_[3] < 1; }
   GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }
-  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;
+  std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;  // see world_programs()
   std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;  // built at the first veil
   bool veil_unavailable_ = false;
+  bool world_programs_tried_ = false;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;

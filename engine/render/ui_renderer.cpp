@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+
 #include "engine/render/shaders.h"
 
 namespace engine {
@@ -13,17 +15,23 @@ UiRenderer::~UiRenderer() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+GlProgram* UiRenderer::program(int kind, std::string& error) {
+  if (built_[kind]) return programs_[kind].id() ? &programs_[kind] : nullptr;
+  built_[kind] = true;
+  static const char* const kNames[kKinds][2] = {{"ui solid", "#define UI_SOLID\n"},
+                                                {"ui shape", "#define UI_SHAPE\n"},
+                                                {"ui glyph", "#define UI_GLYPH\n"},
+                                                {"ui picture", "#define UI_PICTURE\n"}};
+  std::string vs = std::string(shaders::kPrelude) + shaders::kUiVertex;
+  std::string fs = std::string(shaders::kPrelude) + kNames[kind][1] + shaders::kUiFragment;
+  return programs_[kind].build(kNames[kind][0], vs.c_str(), fs.c_str(), error) ? &programs_[kind] : nullptr;
+}
+
 bool UiRenderer::init(const std::string& font_path, std::string& error) {
   if (!font_.load(font_path, error)) return false;
-  std::string vs = std::string(shaders::kPrelude) + shaders::kUiVertex;
-  const char* kinds[kKinds][2] = {{"ui solid", "#define UI_SOLID\n"},
-                                  {"ui shape", "#define UI_SHAPE\n"},
-                                  {"ui glyph", "#define UI_GLYPH\n"},
-                                  {"ui picture", "#define UI_PICTURE\n"}};
-  for (int k = 0; k < kKinds; ++k) {
-    std::string fs = std::string(shaders::kPrelude) + kinds[k][1] + shaders::kUiFragment;
-    if (!programs_[k].build(kinds[k][0], vs.c_str(), fs.c_str(), error)) return false;
-  }
+  // Texts and rounded panels are what a first screen shows: those two are
+  // built now, the solid and picture kinds when first drawn.
+  if (!program(kShape, error) || !program(kGlyph, error)) return false;
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -117,7 +125,15 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
     const int kind = kind_of(quads[first]);
     size_t end = first + 1;
     while (end < quads.size() && kind_of(quads[end]) == kind) ++end;
-    GlProgram& p = programs_[kind];
+    GlProgram* program_of_kind = program(kind, build_error_);
+    if (!program_of_kind) {
+      // Reported once; the runs of that kind stay undrawn.
+      if (!build_error_.empty()) std::fprintf(stderr, "render: %s\n", build_error_.c_str());
+      build_error_.clear();
+      first = end;
+      continue;
+    }
+    GlProgram& p = *program_of_kind;
     p.use();
     glUniform2f(p.uniform("u_screen"), float(width), float(height));
     if (kind == 2) glUniform1i(p.uniform("u_glyphs"), 0);

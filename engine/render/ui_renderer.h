@@ -30,7 +30,12 @@ class UiRenderer {
  private:
   Font font_;
   static constexpr int kKinds = 4;  // solid, shape, glyph, picture
+  enum Kind { kSolid, kShape, kGlyph, kPicture };
+  // The kind's program, built on first use; nullptr (with `error`) if it cannot be.
+  GlProgram* program(int kind, std::string& error);
   GlProgram programs_[kKinds];
+  bool built_[kKinds] = {};
+  std::string build_error_;
   unsigned vao_ = 0, vbo_ = 0, glyph_texture_ = 0, blank_texture_ = 0;
   int glyph_rows_ = 0;  // the glyph texture's height
   size_t capacity_ = 0;

@@ -30,7 +30,8 @@ void StarController::fixed_update() {
     _stepTurnOf = RotateAmount;
     _stepTurn = Quat::euler(RotateAmount * game_time::fixed_delta_time());
   }
-  Transform& t = model ? model->transform() : transform();
+  GameObject* spun = model.get();  // one look-up: every star turns every step
+  Transform& t = spun ? spun->transform() : transform();
   t.set_local_rotation(t.local_rotation() * _stepTurn);
 }
 

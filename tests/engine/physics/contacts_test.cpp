@@ -87,6 +87,27 @@ TEST(PhysicsContacts, StaticAndKinematicSolidsReportNothing) {
   EXPECT_EQ(runs(PhysicsTestWorld::log_of(trigger).log), (Log{"enter:Kinematic", "stay:Kinematic*"}));
 }
 
+// A kinematic body that has no solid collider yet (the magnet's big sphere before
+// its trigger is switched on) is moved by hand for a while; when it gets a solid
+// collider where it now stands, a cube falling on it hits it and rests on it.
+TEST(PhysicsContacts, KinematicBodyGivenASolidLaterMeetsBodiesWhereItWasMoved) {
+  PhysicsTestWorld w;
+  GameObject* carrier = w.object("Carrier", {0, 0, 0});
+  auto* rb = w.add<Rigidbody>(carrier);
+  rb->set_kinematic(true);
+  rb->set_use_gravity(false);
+  for (int i = 1; i <= 10; ++i) {
+    carrier->transform().set_position({0, 0, 0.5f * float(i)});
+    w.step();
+  }
+  w.box(carrier, {2, 1, 2});
+  w.add<ContactRecorder>(carrier);
+  Rigidbody* cube = w.cube("Cube", {0, 2, 5});
+  w.step(60);
+  EXPECT_EQ(PhysicsTestWorld::log_of(carrier).log, Log{"hit:Cube"});
+  EXPECT_NEAR(cube->game_object().transform().position().y, 1, 0.05f);
+}
+
 // A body owns the colliders of children without a body of their own: their
 // contacts reach the child's components and the body object's, disabled ones
 // included, and the other side sees the child.
