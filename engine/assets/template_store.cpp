@@ -47,8 +47,10 @@ LoadStatus TemplateStore::load(const std::string& path) {
     return {};  // ready, or being built and named by one of its own fields
   }
   if (depth_ >= kMaxDepth)
-    return LoadError{"bad_value", "", "", "\"" + path + "\": templates nest deeper than " + std::to_string(kMaxDepth) +
-                                              " levels (each names the next)", ""};
+    return LoadError{"bad_value", "", "",
+                     "\"" + path + "\": templates nest deeper than " + std::to_string(kMaxDepth) +
+                         " levels (each names the next)",
+                     ""};
   struct Nested {
     int& depth;
     explicit Nested(int& d) : depth(d) { ++depth; }
@@ -103,7 +105,8 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
   // A template in use is ready: one lookup, no copy of its path.
-  if (auto it = entries_.find(path); it != entries_.end() && it->second.state == State::Ready) return it->second.root;
+  if (auto it = entries_.find(path); it != entries_.end() && it->second.state == State::Ready)
+    return it->second.root;
   std::string p(path);
   if (auto status = load(p); !status) {
     error = status.error().text();

@@ -18,8 +18,8 @@ using EA = EngineAccess;
 struct ListSize {
   std::size_t n;
 };
-using Recorded = std::variant<int, float, bool, std::string, Vec2, Vec3, Quat, Color, ObjectRef, ComponentHandle,
-                              TemplateRef, AudioClipRef, SpriteRef, ListSize>;
+using Recorded = std::variant<int, float, bool, std::string, Vec2, Vec3, Quat, Color, ObjectRef,
+                              ComponentHandle, TemplateRef, AudioClipRef, SpriteRef, ListSize>;
 
 // Writes down the original's fields in the order reflect() visits them.
 class Recorder final : public Reflector {
@@ -105,7 +105,8 @@ class Player final : public Reflector {
   void end_record() override {}
 
   void finish() const {
-    if (pos_ != values_.size()) platform_check_failed("copy: reflect() visits fewer fields on the copy", type_);
+    if (pos_ != values_.size())
+      platform_check_failed("copy: reflect() visits fewer fields on the copy", type_);
   }
 
  private:
@@ -148,8 +149,10 @@ Registry::Factory factory_of(const Component& c) {
 
 }  // namespace
 
-GameObject* World::instantiate(const GameObject& original, const Placement* world_placement, GameObject* parent) {
-  if (original.destroyed()) platform_check_failed("instantiate of a destroyed object", original.name().c_str());
+GameObject* World::instantiate(const GameObject& original, const Placement* world_placement,
+                               GameObject* parent) {
+  if (original.destroyed())
+    platform_check_failed("instantiate of a destroyed object", original.name().c_str());
   if (parent && (parent->destroyed() || EA::is_template(*parent)))
     platform_check_failed("instantiate under a destroyed or template object", parent->name().c_str());
 

@@ -2,12 +2,11 @@
 // screenshot shows a scene, with the button's label drawn on the button.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -30,7 +29,9 @@ namespace {
 struct Pixels {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;  // top row first
-  const uint8_t* at(int x, int y_up) const { return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4]; }
+  const uint8_t* at(int x, int y_up) const {
+    return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4];
+  }
 };
 
 TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
@@ -97,8 +98,10 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
     for (int x = int(label->rect.x) + 2; x < int(label->rect.right()) - 2; ++x) {
       const uint8_t* p = px.at(x, y);
       ++total;
-      if (p[0] > 235 && p[1] > 225 && p[2] > 215) ++white;
-      else if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 120) ++orange;
+      if (p[0] > 235 && p[1] > 225 && p[2] > 215)
+        ++white;
+      else if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 120)
+        ++orange;
     }
   ASSERT_GT(total, 1000);
   EXPECT_GT(white, total / 50) << "the label's letters";
@@ -119,8 +122,8 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   // A handful of draw calls for the whole frame.
   EXPECT_LE(renderer->stats().draw_calls, 30);
   EXPECT_GT(renderer->stats().mesh_instances, 40);
-  if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep,
-      std::filesystem::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
   world.remove_system(renderer.get());
   world.remove_system(&physics);
