@@ -12,17 +12,17 @@
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
 #include "engine/app/engine_types.h"
-#include "engine/core/log_buffer.h"
-#include "game/ads/tz_google_admob.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/services/settings_store.h"
+#include "engine/core/log_buffer.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/ui_input.h"
+#include "game/ads/tz_google_admob.h"
 #include "game/game_types.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
@@ -84,7 +84,6 @@ struct GameScene {
     return o ? o->get_component<T>() : nullptr;
   }
 };
-
 
 // Hard level 12 with the character running (put back before the first wall so
 // it never dies), as game_frame_bench's running frame. Modes: 0 without the ad

@@ -3,10 +3,10 @@
 // the reachability answer the game asks for every frame.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/services/settings_store.h"
 #include "platform/network.h"

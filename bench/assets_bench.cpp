@@ -51,7 +51,8 @@ std::string thousand_objects() {
     std::string root = "/Group " + std::to_string(g);
     auto object = [&](const std::string& name, int i) {
       return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(i) +
-             R"(, 0, 1.5], "rotation": [0, 90, 0]}, "components": [{"type": "Body", "level": )" + std::to_string(i) +
+             R"(, 0, 1.5], "rotation": [0, 90, 0]}, "components": [{"type": "Body", "level": )" +
+             std::to_string(i) +
              R"(, "speed": 2.5, "offset": [1, 2, 3], "tint": "#ff8000", "label": "part"}, {"type": "Link", "target": ")" +
              root + R"(", "body": ")" + root + R"(#Body"}])";
     };

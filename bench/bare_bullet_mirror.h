@@ -7,12 +7,11 @@
 // what the engine adds. The moving bodies are stood in for by hand: the dynamic
 // character runs at its speed, kinematic bodies follow it (the magnet's sphere).
 
-#include "engine/physics/bullet_headers.h"
-
 #include <memory>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/physics/bullet_headers.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -66,7 +65,8 @@ class BareBulletMirror {
     btCollisionShape* shape = nullptr;
     if (auto* box = dynamic_cast<BoxCollider*>(&col)) {
       Vec3 h = box->size();
-      shape = new btBoxShape(btVector3(std::fabs(h.x * s.x) / 2, std::fabs(h.y * s.y) / 2, std::fabs(h.z * s.z) / 2));
+      shape = new btBoxShape(
+          btVector3(std::fabs(h.x * s.x) / 2, std::fabs(h.y * s.y) / 2, std::fabs(h.z * s.z) / 2));
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(&col)) {
       float k = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
       shape = new btSphereShape(sphere->radius() * k);
@@ -83,7 +83,8 @@ class BareBulletMirror {
     if (rb && &rb->game_object() == character && !col.is_trigger() && !runner_) {
       btVector3 inertia(0, 0, 0);
       shape->calculateLocalInertia(1, inertia);
-      auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape, inertia));
+      auto body =
+          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape, inertia));
       body->setWorldTransform(pose);
       body->setAngularFactor(btVector3(0, 0, 0));
       body->setCcdMotionThreshold(0.5f);

@@ -103,7 +103,8 @@ class BareGl {
     view[12] = tx;
     view[13] = c * ty - s * tz;
     view[14] = s * ty + c * tz;
-    float proj[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (fa - n), 1, 0, 0, -2 * fa * n / (fa - n), 0};
+    float proj[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (fa - n), 1, 0, 0, -2 * fa * n / (fa - n),
+                      0};
     for (int col = 0; col < 4; ++col)
       for (int row = 0; row < 4; ++row) {
         float sum = 0;
@@ -172,7 +173,8 @@ void main() { o = vec4(v_color.rgb * v_color.a, v_color.a); })";
     for (int i = 0; i < 14; ++i)
       for (int lane = 0; lane < 8; ++lane)
         if (lane != i % 8) add(float(lane) - 3.5f, 0.5f, 30.0f + 30.0f * float(i), 1, 0.95f, 0.45f, 0.4f);
-    for (int i = 0; i < 60; ++i) add(float(i % 3) * 2 - 2.5f, 1, 8.0f + float(i) * 2.5f, 0.6f, 1, 0.85f, 0.2f);
+    for (int i = 0; i < 60; ++i)
+      add(float(i % 3) * 2 - 2.5f, 1, 8.0f + float(i) * 2.5f, 0.6f, 1, 0.85f, 0.2f);
     for (int i = 0; i < 300; ++i) {
       float side = i % 2 ? 1.0f : -1.0f, s = 0.6f + float(i % 5) * 0.35f;
       add(side * (7 + float(i * 7 % 23)), float(i * 13 % 11) - 3, float(i) * 1.3f, s, 0.8f, 0.7f, 0.75f);
@@ -202,7 +204,8 @@ void main() { o = vec4(v_color.rgb * v_color.a, v_color.a); })";
     // The HUD: 10 quads (score panels, a bar and its fill, a pause button).
     std::vector<float> quads;
     for (int i = 0; i < 10; ++i)
-      quads.insert(quads.end(), {20.0f + float(i % 5) * 100, 860.0f - float(i / 5) * 60, 90, 50, 0.1f, 0.1f, 0.2f, 0.6f});
+      quads.insert(quads.end(),
+                   {20.0f + float(i % 5) * 100, 860.0f - float(i / 5) * 60, 90, 50, 0.1f, 0.1f, 0.2f, 0.6f});
     quads_ = GLsizei(quads.size() / 8);
     glGenVertexArrays(1, &quad_vao_);
     glBindVertexArray(quad_vao_);

@@ -13,7 +13,6 @@
 
 #include "bench/bare_bullet_mirror.h"
 #include "bench/frame_times.h"
-
 #include "engine/app/engine_types.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/scene_loader.h"

@@ -19,16 +19,15 @@
 
 #include "bench/bare_bullet_mirror.h"
 #include "bench/frame_times.h"
-
 #include "engine/app/engine_types.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
-#include "engine/services/settings_store.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/ui_input.h"
 #include "game/game_types.h"
 #include "game/level/map_creator.h"

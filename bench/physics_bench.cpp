@@ -7,8 +7,6 @@
 // worlds are stepped in the same loop, alternately, so the ratio is measured in
 // one run under the same conditions.
 
-#include "engine/physics/bullet_headers.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/physics/bullet_headers.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
-#include "engine/core/type_registry.h"
 #include "platform/physics.h"
 
 namespace {
@@ -99,7 +98,8 @@ struct BareWorld {
     shapes.emplace_back(cs);
     btVector3 inertia;
     cs->calculateLocalInertia(1, inertia);
-    character = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, cs, inertia));
+    character =
+        std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, cs, inertia));
     character->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kLane, 0.5f, 0)));
     character->setAngularFactor(btVector3(0, 0, 0));
     character->setCcdMotionThreshold(0.5f);

@@ -6,10 +6,9 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,18 +23,17 @@
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
 #include "engine/app/engine_types.h"
-#include "engine/services/settings_store.h"
-#include "engine/core/random_source.h"
+#include "engine/assets/assets_dir.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/physics/physics_system.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/assets/assets_dir.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/frame_gather.h"
-#include "engine/render/ui_gather.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_gather.h"
 #include "engine/render/window.h"
+#include "engine/services/settings_store.h"
 #include "examples/example_types.h"
 #include "game/game_types.h"
 #include "game/progression/game_controller.h"
@@ -110,18 +108,19 @@ void build_level(engine::World& w) {
   // 14 walls 30 units apart, each a row of cubes with one gap.
   for (int i = 0; i < 14; ++i)
     for (int lane = 0; lane < 8; ++lane)
-      if (lane != i % 8) thing(w, "Wall", {float(lane) - 3.5f, 0.75f, 30.0f + 30.0f * float(i)}, {1, 1.5f, 1}, "cube",
-                               {0.95f, 0.45f, 0.4f, 1});
+      if (lane != i % 8)
+        thing(w, "Wall", {float(lane) - 3.5f, 0.75f, 30.0f + 30.0f * float(i)}, {1, 1.5f, 1}, "cube",
+              {0.95f, 0.45f, 0.4f, 1});
   // 60 stars in runs along the lanes.
   for (int i = 0; i < 60; ++i)
-    thing(w, "Star", {float(i % 3) * 2 - 2.5f, 1, 8.0f + float(i) * 2.5f}, {0.8f, 0.8f, 0.8f}, "models/star.json",
-          {1, 1, 1, 1});
+    thing(w, "Star", {float(i % 3) * 2 - 2.5f, 1, 8.0f + float(i) * 2.5f}, {0.8f, 0.8f, 0.8f},
+          "models/star.json", {1, 1, 1, 1});
   // 300 background cubes on both sides.
   for (int i = 0; i < 300; ++i) {
     float side = i % 2 ? 1.0f : -1.0f;
     float s = 0.6f + float(i % 5) * 0.35f;
-    thing(w, "Cube", {side * (7 + float(i * 7 % 23)), float(i * 13 % 11) - 3, float(i) * 1.3f}, {s, s, s}, "cube",
-          {0.6f + 0.4f * float(i % 3) / 2, 0.7f, 0.9f - 0.3f * float(i % 4) / 3, 1});
+    thing(w, "Cube", {side * (7 + float(i * 7 % 23)), float(i * 13 % 11) - 3, float(i) * 1.3f}, {s, s, s},
+          "cube", {0.6f + 0.4f * float(i % 3) / 2, 0.7f, 0.9f - 0.3f * float(i % 4) / 3, 1});
   }
 
   GameObject* canvas = w.create_object("Canvas");
@@ -238,7 +237,13 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["triangles"] = double(st.triangles);
   state.counters["ui_quads"] = st.ui_quads;
 }
-BENCHMARK(BM_GameScene)->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_GameScene)
+    ->ArgName("background")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 // The advert screen: the Game scene a second into a run with a rewarded
 // video's house advert in front (the world paused behind it), drawn through
@@ -506,7 +511,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   self[n] = 0;
   for (auto _ : state) {
     int fds[2];
-    if (pipe(fds) != 0) { state.SkipWithError("pipe"); return; }
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe");
+      return;
+    }
     long long t0 = monotonic_ns();
     pid_t pid = fork();
     if (pid == 0) {
@@ -551,7 +559,8 @@ int bare_first_frame_child() {
 // Starts `argv` with its stdout and `fd_for_child` on a pipe and returns the
 // milliseconds from the fork to the first line on the pipe (-1: none). The child
 // is stopped once it has answered.
-double ms_to_first_line(const std::vector<std::string>& args, const std::vector<std::string>& env, bool via_fd) {
+double ms_to_first_line(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                        bool via_fd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   long long t0 = monotonic_ns();
@@ -608,7 +617,8 @@ void BM_StartToFirstFrameVsBare(benchmark::State& state) {
     state.SetIterationTime(g / 1000);
   }
   std::string rm = "rm -rf '" + data + "'";
-  if (std::system(rm.c_str()) != 0) {}
+  if (std::system(rm.c_str()) != 0) {
+  }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];

@@ -19,7 +19,8 @@ T* add(engine::World& w, GameObject* o) {
   return static_cast<T*>(w.add_component(*o, std::make_unique<T>()));
 }
 
-GameObject* panel(engine::World& w, const std::string& name, GameObject* parent, Vec2 amin, Vec2 amax, Vec2 size) {
+GameObject* panel(engine::World& w, const std::string& name, GameObject* parent, Vec2 amin, Vec2 amax,
+                  Vec2 size) {
   GameObject* o = w.create_object(name, parent);
   auto* rt = add<RectTransform>(w, o);
   rt->anchor_min = amin;
@@ -36,10 +37,14 @@ void build_hud(engine::World& w) {
   for (int p = 0; p < 4; ++p) {
     GameObject* screen = panel(w, "Panel" + std::to_string(p), canvas, {0, 0}, {1, 1}, {});
     for (int i = 0; i < 8; ++i) {
-      GameObject* e = panel(w, "E" + std::to_string(i), screen, {0.1f * i, 0.8f}, {0.1f * i, 0.8f}, {120, 80});
-      if (i % 3 == 0) add<Text>(w, e)->set_text("000");
-      else if (i % 3 == 1) add<Image>(w, e);
-      else add<Button>(w, e);
+      GameObject* e =
+          panel(w, "E" + std::to_string(i), screen, {0.1f * i, 0.8f}, {0.1f * i, 0.8f}, {120, 80});
+      if (i % 3 == 0)
+        add<Text>(w, e)->set_text("000");
+      else if (i % 3 == 1)
+        add<Image>(w, e);
+      else
+        add<Button>(w, e);
     }
   }
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::SettingsMap values;
   (void)engine::parse_settings(text, "settings.json", values);
   engine::SettingsMap again;
-  if (!engine::parse_settings(engine::settings_to_text(values), "settings.json", again) || again.size() != values.size())
+  if (!engine::parse_settings(engine::settings_to_text(values), "settings.json", again) ||
+      again.size() != values.size())
     std::abort();
   return 0;
 }

@@ -49,10 +49,22 @@ struct AdRequest {
 
 class AdRequestBuilder {
  public:
-  AdRequestBuilder& add_keyword(std::string keyword) { r_.keywords.push_back(std::move(keyword)); return *this; }
-  AdRequestBuilder& set_gender(Gender g) { r_.gender = g; return *this; }
-  AdRequestBuilder& set_birthday(Date d) { r_.birthday = d; return *this; }
-  AdRequestBuilder& tag_for_child_directed_treatment(bool child) { r_.child_directed = child; return *this; }
+  AdRequestBuilder& add_keyword(std::string keyword) {
+    r_.keywords.push_back(std::move(keyword));
+    return *this;
+  }
+  AdRequestBuilder& set_gender(Gender g) {
+    r_.gender = g;
+    return *this;
+  }
+  AdRequestBuilder& set_birthday(Date d) {
+    r_.birthday = d;
+    return *this;
+  }
+  AdRequestBuilder& tag_for_child_directed_treatment(bool child) {
+    r_.child_directed = child;
+    return *this;
+  }
   AdRequestBuilder& add_extra(std::string key, std::string value) {
     r_.extras.emplace_back(std::move(key), std::move(value));
     return *this;

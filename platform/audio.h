@@ -22,14 +22,14 @@ class AudioSource : public Component {
   void on_disable() override;
 
   const AudioClipRef& clip() const { return clip_; }
-  void set_clip(AudioClipRef clip);  // stops a source that is playing another clip
+  void set_clip(AudioClipRef clip);         // stops a source that is playing another clip
   float volume() const { return volume_; }  // 0..1
   void set_volume(float v);
-  float pitch() const { return pitch_; }    // playback rate (0..16): 2 plays an octave up, twice as fast
+  float pitch() const { return pitch_; }  // playback rate (0..16): 2 plays an octave up, twice as fast
   void set_pitch(float p);
   bool loop() const { return loop_; }
   void set_loop(bool on);
-  bool mute() const { return mute_; }       // a muted source keeps playing silently
+  bool mute() const { return mute_; }  // a muted source keeps playing silently
   void set_mute(bool on);
   bool play_on_awake() const { return play_on_awake_; }
   void set_play_on_awake(bool on) { play_on_awake_ = on; }

@@ -28,18 +28,18 @@ class Collider;
 // The other side of a contact. Pointers stay valid for the whole hook call (a
 // destroyed object's memory lives until the end of the frame).
 struct Contact {
-  Collider* collider = nullptr;      // the other collider
-  GameObject* object = nullptr;      // the other collider's object
-  std::string_view tag;              // that object's tag
+  Collider* collider = nullptr;  // the other collider
+  GameObject* object = nullptr;  // the other collider's object
+  std::string_view tag;          // that object's tag
 };
 
 // Declares the type name that scenes, dumps and ComponentRef use. Put it first in
 // the class body: GR_COMPONENT(PlayerController)
-#define GR_COMPONENT(Type)                                        \
- public:                                                          \
-  static constexpr const char* kTypeName = #Type;                 \
-  const char* type_name() const override { return kTypeName; }    \
-                                                                  \
+#define GR_COMPONENT(Type)                                     \
+ public:                                                       \
+  static constexpr const char* kTypeName = #Type;              \
+  const char* type_name() const override { return kTypeName; } \
+                                                               \
  private:
 
 class Component {
@@ -113,7 +113,7 @@ class Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;       // on_enable delivered and on_disable not yet
+  bool live_ = false;  // on_enable delivered and on_disable not yet
   bool destroyed_ = false;
   static constexpr unsigned char kEmptyUpdate = 1, kEmptyFixedUpdate = 2, kEmptyLateUpdate = 4;
   unsigned char empty_hooks_ = 0;  // which of the three hooks above are the defaults
@@ -149,7 +149,10 @@ T* Component::get_component() const {
 
 template <class T>
 bool ComponentRef<T>::assign(Component* c) {
-  if (!c) { handle = {}; return true; }
+  if (!c) {
+    handle = {};
+    return true;
+  }
   T* t = dynamic_cast<T*>(c);
   if (!t) return false;
   handle = handle_of(t);

@@ -17,7 +17,7 @@ class Component;
 [[noreturn]] void platform_check_failed(const char* what, const char* detail);
 
 struct ObjectRef {
-  uint32_t slot = 0;        // 0 is the empty slot
+  uint32_t slot = 0;  // 0 is the empty slot
   uint32_t generation = 0;
 
   ObjectRef() = default;
@@ -90,11 +90,11 @@ struct TemplateRef {
 };
 
 // Asset references of other kinds, by path under assets/.
-struct AudioClipRef {   // "sounds/jump.json"
+struct AudioClipRef {  // "sounds/jump.json"
   std::string path;
   bool operator==(const AudioClipRef&) const = default;
 };
-struct SpriteRef {      // a picture for UI images: "models/cyclopes.json" shows that model
+struct SpriteRef {  // a picture for UI images: "models/cyclopes.json" shows that model
   std::string path;
   bool operator==(const SpriteRef&) const = default;
 };

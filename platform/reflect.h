@@ -21,7 +21,9 @@ class Component;
 class Reflector;
 
 template <class T>
-concept Reflectable = requires(T t, Reflector& r) { t.reflect(r); };
+concept Reflectable = requires(T t, Reflector& r) {
+  t.reflect(r);
+};
 
 class Reflector {
  public:
@@ -62,11 +64,14 @@ class Reflector {
   }
 
   // Bindable methods: named timers and button clicks find methods here.
-  virtual void method(const char* name, std::function<void(Component&)> fn) { (void)name; (void)fn; }
+  virtual void method(const char* name, std::function<void(Component&)> fn) {
+    (void)name;
+    (void)fn;
+  }
 
   // Convenience overloads, not to be overridden.
   template <class T>
-    requires std::is_enum_v<T>
+  requires std::is_enum_v<T>
   void value(const char* name, T& v) {
     int i = static_cast<int>(v);
     value(name, i);
@@ -74,22 +79,22 @@ class Reflector {
   }
   // r.value("align", align, {"Left", "Center", "Right"});
   template <class T, std::size_t N>
-    requires std::is_enum_v<T>
+  requires std::is_enum_v<T>
   void value(const char* name, T& v, const char* const (&names)[N]) {
     int i = static_cast<int>(v);
     enum_value(name, i, names, N);
     v = static_cast<T>(i);
   }
   template <class T>
-    requires std::is_base_of_v<ComponentRefBase, T>
+  requires std::is_base_of_v<ComponentRefBase, T>
   void value(const char* name, std::vector<T>& list) {
     list.resize(begin_list(name, list.size()));
     for (auto& e : list) value(nullptr, static_cast<ComponentRefBase&>(e));
     end_list();
   }
   template <class T>
-    requires(!std::is_base_of_v<ComponentRefBase, T> && !std::is_same_v<T, bool>)
-  void value(const char* name, std::vector<T>& list) {
+  requires(!std::is_base_of_v<ComponentRefBase, T> &&
+           !std::is_same_v<T, bool>) void value(const char* name, std::vector<T>& list) {
     list.resize(begin_list(name, list.size()));
     for (auto& e : list) value(nullptr, e);
     end_list();

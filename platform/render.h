@@ -13,7 +13,7 @@ class Camera : public Component {
   GR_COMPONENT(Camera)
  public:
   void reflect(Reflector& r) override;
-  float field_of_view = 60;      // vertical, degrees
+  float field_of_view = 60;  // vertical, degrees
   float near_clip = 0.3f, far_clip = 1000;
   Color background{0.5f, 0.75f, 0.95f, 1};  // sky colour; fog fades into it
   // The distant layer (renderers marked `distant`): scenery far beyond the
@@ -91,7 +91,10 @@ class TrailRenderer : public Component {
   Color color{1, 1, 1, 1};
   bool emitting = true;
   float min_vertex_distance = 0.1f;  // units
-  struct Point { Vec3 position; float age; };
+  struct Point {
+    Vec3 position;
+    float age;
+  };
   const std::vector<Point>& points() const { return points_; }
 
  private:
@@ -120,16 +123,19 @@ class ParticleSystem : public Component {
   bool play_on_awake = false;
   bool looping = false;
   int burst = 20;
-  float rate = 0;        // particles per second while playing
-  float duration = 1;    // seconds a non-looping effect keeps emitting
+  float rate = 0;      // particles per second while playing
+  float duration = 1;  // seconds a non-looping effect keeps emitting
   Color color{1, 1, 1, 1};
   Color end_color{1, 1, 1, 0};
   float size = 0.2f;
   float speed = 3;
   float lifetime = 1;
-  float gravity = 0;     // units per second squared, downward
+  float gravity = 0;  // units per second squared, downward
 
-  struct Particle { Vec3 position, velocity; float age; };
+  struct Particle {
+    Vec3 position, velocity;
+    float age;
+  };
   const std::vector<Particle>& particles() const { return particles_; }
 
  private:

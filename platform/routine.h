@@ -41,7 +41,10 @@ class Routine {
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+    if (this != &o) {
+      reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
     return *this;
   }
   Routine(const Routine&) = delete;
@@ -62,7 +65,9 @@ class Routine {
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::promise_type::Wait::Frame; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = Routine::promise_type::Wait::Frame;
+  }
   void await_resume() const noexcept {}
 };
 

@@ -89,14 +89,20 @@ class GameObject {
 
   // Components, in the order they were added. Searches include disabled ones.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  template <class T> T* get_component() const;
-  template <class T> std::vector<T*> get_components() const;
+  template <class T>
+  T* get_component() const;
+  template <class T>
+  std::vector<T*> get_components() const;
   // This object first, then descendants in hierarchy order; with include_inactive
   // false, inactive objects are skipped.
-  template <class T> T* get_component_in_children(bool include_inactive = false) const;
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const;
   Component* get_component(std::string_view type_name) const;
   // Adds a component; its awake (and on_enable, start) follow as for loaded ones.
-  template <class T> T* add_component() { return static_cast<T*>(add_component_by_type(T::kTypeName)); }
+  template <class T>
+  T* add_component() {
+    return static_cast<T*>(add_component_by_type(T::kTypeName));
+  }
   Component* add_component_by_type(std::string_view type_name);  // checked: the type must be registered
 
  private:
@@ -153,14 +159,17 @@ std::vector<GameObject*> root_objects();
 // First component of a type on an active object (enabled or not).
 Component* find_first_component(std::string_view type_name);
 template <class T>
-T* find_first() { return static_cast<T*>(find_first_component(T::kTypeName)); }
+T* find_first() {
+  return static_cast<T*>(find_first_component(T::kTypeName));
+}
 
 // Copies a template, or any live object, with all its components. References that
 // point inside the copied tree are remapped to the copy; others are kept. The copy
 // is named after the original with "(Clone)" appended. Position and rotation are
 // world values; the copy goes under `parent` (nullptr: the scene root).
 GameObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, GameObject* parent = nullptr);
-GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        GameObject* parent = nullptr);
 // Keeps the template's own transform values, under `parent`.
 GameObject* instantiate(const TemplateRef& tmpl, GameObject* parent = nullptr);
 

@@ -41,10 +41,10 @@ class Text : public Component {
   void reflect(Reflector& r) override;
   const std::string& text() const { return text_; }
   void set_text(std::string t) { text_ = std::move(t); }
-  int font_size = 60;     // reference pixels
+  int font_size = 60;  // reference pixels
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
-  bool outline = false;   // a dark edge that keeps text readable on bright scenes
+  bool outline = false;  // a dark edge that keeps text readable on bright scenes
 
  private:
   std::string text_;
@@ -98,9 +98,9 @@ class Button : public Component {
   bool is_active() const { return is_active_and_enabled(); }
   // Runs the bindings in order and tells the object's PointerClickHandlers
   // (what a tap on the button does), whether or not the button is active or
-  // interactable: taps and scripted clicks check that first. A binding whose target is empty, lacks the component type, or whose
-  // type does not bind the method is a checked error (scene files are refused
-  // for it at load; a binding set in code is caught here). Main thread, any phase.
+  // interactable: taps and scripted clicks check that first. A binding whose target is empty, lacks the
+  // component type, or whose type does not bind the method is a checked error (scene files are refused for it
+  // at load; a binding set in code is caught here). Main thread, any phase.
   void click();
   // True while a finger that went down on this button is still down (its
   // pressed look: the renderer tints it by pressed_tint). Kept by the UI's touch

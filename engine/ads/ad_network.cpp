@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace engine {
 
 namespace {
@@ -23,7 +22,8 @@ const char* state_name(int s) {
 
 }  // namespace
 
-AdNetwork::AdNetwork(AdClocking clocking, uint64_t seed) : clocking_(clocking), seed_(seed), delays_(seed + 1) {
+AdNetwork::AdNetwork(AdClocking clocking, uint64_t seed)
+    : clocking_(clocking), seed_(seed), delays_(seed + 1) {
   previous_ = g_current;
   g_current = this;
 }
@@ -63,15 +63,19 @@ AdNetwork::Slot* AdNetwork::slot_of(const ads::AdSender& s) {
 }
 
 void AdNetwork::start_load(ads::AdSender target, Slot& slot, const ads::AdRequest& request) {
-  (void)request;  // our house adverts are not targeted
+  (void)request;                          // our house adverts are not targeted
   if (slot.state != State::None) return;  // under way, or one is ready
   Job job;
   job.id = ++next_job_;
   job.target = target;
-  if (!initialized_) job.message = "Not initialized";
-  else if (slot.unit.empty()) job.message = "Invalid request";
-  else if (online_ && !online_()) job.message = "Network Error";
-  else if (fill_ == AdFill::Never) job.message = "No fill";
+  if (!initialized_)
+    job.message = "Not initialized";
+  else if (slot.unit.empty())
+    job.message = "Invalid request";
+  else if (online_ && !online_())
+    job.message = "Network Error";
+  else if (fill_ == AdFill::Never)
+    job.message = "No fill";
   job.fills = job.message.empty();
   job.due_frame = frame_ + kLoadFrames;
   job.due_time = std::chrono::steady_clock::now();
@@ -180,7 +184,8 @@ void AdNetwork::frame_boundary(float real_dt) {
     if (in_front_->kind == ads::AdKind::RewardBasedVideo && in_front_->seconds_left <= 0 &&
         !in_front_->reward_earned) {
       in_front_->reward_earned = true;
-      events_.push_back({EventKind::Rewarded, {ads::AdKind::RewardBasedVideo, 0}, {}, {kRewardType, kRewardAmount}});
+      events_.push_back(
+          {EventKind::Rewarded, {ads::AdKind::RewardBasedVideo, 0}, {}, {kRewardType, kRewardAmount}});
     }
   }
   // Handlers may raise more (a show from a handler); those are delivered now too.
@@ -222,8 +227,10 @@ void AdNetwork::take_answers() {
     if (!slot || slot->job != a.job || slot->state != State::Loading) continue;  // destroyed meanwhile
     slot->state = a.filled ? State::Loaded : State::None;
     slot->creative = a.creative;
-    if (a.filled) events_.push_back({EventKind::Loaded, a.target, {}, {}});
-    else events_.push_back({EventKind::FailedToLoad, a.target, a.message, {}});
+    if (a.filled)
+      events_.push_back({EventKind::Loaded, a.target, {}, {}});
+    else
+      events_.push_back({EventKind::FailedToLoad, a.target, a.message, {}});
   }
 }
 
@@ -234,12 +241,24 @@ void AdNetwork::deliver(const Event& e) {
     for (auto& [id, h] : handlers) {
       if (!video_handlers_.count(id)) continue;
       switch (e.kind) {
-        case EventKind::Loaded: if (h.loaded) h.loaded(e.sender, none); break;
-        case EventKind::FailedToLoad: if (h.failed_to_load) h.failed_to_load(e.sender, {e.message}); break;
-        case EventKind::Opening: if (h.opening) h.opening(e.sender, none); break;
-        case EventKind::Started: if (h.started) h.started(e.sender, none); break;
-        case EventKind::Rewarded: if (h.rewarded) h.rewarded(e.sender, e.reward); break;
-        case EventKind::Closed: if (h.closed) h.closed(e.sender, none); break;
+        case EventKind::Loaded:
+          if (h.loaded) h.loaded(e.sender, none);
+          break;
+        case EventKind::FailedToLoad:
+          if (h.failed_to_load) h.failed_to_load(e.sender, {e.message});
+          break;
+        case EventKind::Opening:
+          if (h.opening) h.opening(e.sender, none);
+          break;
+        case EventKind::Started:
+          if (h.started) h.started(e.sender, none);
+          break;
+        case EventKind::Rewarded:
+          if (h.rewarded) h.rewarded(e.sender, e.reward);
+          break;
+        case EventKind::Closed:
+          if (h.closed) h.closed(e.sender, none);
+          break;
       }
     }
     return;
@@ -252,12 +271,21 @@ void AdNetwork::deliver(const Event& e) {
     auto now = interstitials_.find(e.sender.handle);
     if (now == interstitials_.end() || !now->second.handlers.count(id)) continue;
     switch (e.kind) {
-      case EventKind::Loaded: if (h.loaded) h.loaded(e.sender, none); break;
-      case EventKind::FailedToLoad: if (h.failed_to_load) h.failed_to_load(e.sender, {e.message}); break;
-      case EventKind::Opening: if (h.opening) h.opening(e.sender, none); break;
-      case EventKind::Closed: if (h.closed) h.closed(e.sender, none); break;
+      case EventKind::Loaded:
+        if (h.loaded) h.loaded(e.sender, none);
+        break;
+      case EventKind::FailedToLoad:
+        if (h.failed_to_load) h.failed_to_load(e.sender, {e.message});
+        break;
+      case EventKind::Opening:
+        if (h.opening) h.opening(e.sender, none);
+        break;
+      case EventKind::Closed:
+        if (h.closed) h.closed(e.sender, none);
+        break;
       case EventKind::Started:
-      case EventKind::Rewarded: break;
+      case EventKind::Rewarded:
+        break;
     }
   }
 }
@@ -273,7 +301,7 @@ void AdNetwork::worker_main() {
       continue;
     }
     auto first = std::min_element(jobs_.begin(), jobs_.end(),
-                                   [](const Job& a, const Job& b) { return a.due_time < b.due_time; });
+                                  [](const Job& a, const Job& b) { return a.due_time < b.due_time; });
     if (clocking_ == AdClocking::RealTime && std::chrono::steady_clock::now() < first->due_time) {
       wake_worker_.wait_until(lock, first->due_time);
       continue;
@@ -336,11 +364,12 @@ nlohmann::ordered_json AdNetwork::state() const {
     list.push_back({{"handle", h}, {"unit", i.slot.unit}, {"state", state_name(int(i.slot.state))}});
   s["interstitials"] = list;
   if (in_front_) {
-    s["inFront"] = {{"kind", in_front_->kind == ads::AdKind::Interstitial ? "Interstitial" : "RewardBasedVideo"},
-                    {"handle", in_front_->handle},
-                    {"headline", in_front_->creative.headline},
-                    {"secondsLeft", in_front_->seconds_left},
-                    {"rewardEarned", in_front_->reward_earned}};
+    s["inFront"] = {
+        {"kind", in_front_->kind == ads::AdKind::Interstitial ? "Interstitial" : "RewardBasedVideo"},
+        {"handle", in_front_->handle},
+        {"headline", in_front_->creative.headline},
+        {"secondsLeft", in_front_->seconds_left},
+        {"rewardEarned", in_front_->reward_earned}};
   } else {
     s["inFront"] = nullptr;
   }

@@ -33,12 +33,11 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/random_source.h"
 #include "platform/ads.h"
@@ -50,10 +49,10 @@ enum class AdClocking { RealTime, Frames };
 
 // What a house advert shows (chosen by the worker when the load is served).
 struct AdCreative {
-  std::string headline;   // "GRUMLET RUN"
-  std::string tagline;    // "Dodge the walls. Grab the stars."
-  std::string hero;       // the model of the character that stars in it
-  float hue = 0;          // 0..1, the advert's colour scheme
+  std::string headline;  // "GRUMLET RUN"
+  std::string tagline;   // "Dodge the walls. Grab the stars."
+  std::string hero;      // the model of the character that stars in it
+  float hue = 0;         // 0..1, the advert's colour scheme
 };
 
 // The advert in front of the game.
@@ -61,17 +60,17 @@ struct AdInFront {
   ads::AdKind kind = ads::AdKind::RewardBasedVideo;
   int handle = 0;
   AdCreative creative;
-  float duration = 0;       // seconds of the countdown
-  float seconds_left = 0;   // of the countdown
-  float shown_for = 0;      // real seconds since it came up (animation)
+  float duration = 0;      // seconds of the countdown
+  float seconds_left = 0;  // of the countdown
+  float shown_for = 0;     // real seconds since it came up (animation)
   bool reward_earned = false;
 };
 
 class AdNetwork {
  public:
-  static constexpr int kLoadFrames = 15;             // frame clocking: a load's answer
-  static constexpr float kVideoSeconds = 5;          // countdown of a rewarded video
-  static constexpr float kInterstitialSeconds = 3;   // countdown of an interstitial
+  static constexpr int kLoadFrames = 15;            // frame clocking: a load's answer
+  static constexpr float kVideoSeconds = 5;         // countdown of a rewarded video
+  static constexpr float kInterstitialSeconds = 3;  // countdown of an interstitial
   static constexpr const char* kRewardType = "coins";
   static constexpr double kRewardAmount = 10;
   static constexpr int kMinDelayMs = 250, kMaxDelayMs = 650;  // real-time clocking

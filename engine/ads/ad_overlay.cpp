@@ -13,12 +13,18 @@ Color hsv(float h, float s, float v, float a = 1) {
   float i = std::floor(h * 6), f = h * 6 - i;
   float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (int(i) % 6) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+    case 0:
+      return {v, t, p, a};
+    case 1:
+      return {q, v, p, a};
+    case 2:
+      return {p, v, t, a};
+    case 3:
+      return {p, q, v, a};
+    case 4:
+      return {t, p, v, a};
+    default:
+      return {v, p, q, a};
   }
 }
 
@@ -27,10 +33,13 @@ struct Painter {
   float s;  // window pixels per reference pixel (a 1080 x 1920 design)
   float cx, top;
 
-  void box(float x, float y, float w, float h, Color c, AdOverlayItem::Shape shape = AdOverlayItem::Shape::Solid,
-           float radius = 0) {
+  void box(float x, float y, float w, float h, Color c,
+           AdOverlayItem::Shape shape = AdOverlayItem::Shape::Solid, float radius = 0) {
     AdOverlayItem i;
-    i.x = x; i.y = y; i.w = w; i.h = h;
+    i.x = x;
+    i.y = y;
+    i.w = w;
+    i.h = h;
     i.color = c;
     i.shape = shape;
     i.radius = radius;
@@ -39,7 +48,10 @@ struct Painter {
   void text(float x, float y, float w, float h, std::string t, float ref_px, Color c, bool outline = false) {
     AdOverlayItem i;
     i.kind = AdOverlayItem::Kind::Text;
-    i.x = x; i.y = y; i.w = w; i.h = h;
+    i.x = x;
+    i.y = y;
+    i.w = w;
+    i.h = h;
     i.text = std::move(t);
     i.font_px = std::max(1, int(std::lround(ref_px * s)));
     i.color = c;
@@ -49,7 +61,10 @@ struct Painter {
   void picture(float x, float y, float w, float h, std::string sprite) {
     AdOverlayItem i;
     i.kind = AdOverlayItem::Kind::Picture;
-    i.x = x; i.y = y; i.w = w; i.h = h;
+    i.x = x;
+    i.y = y;
+    i.w = w;
+    i.h = h;
     i.sprite = std::move(sprite);
     out.items.push_back(std::move(i));
   }
@@ -72,7 +87,8 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   out.covers = true;
   out.backdrop = hsv(hue, 0.65f, 0.32f);
   float glow = 760 * s * (1 + 0.03f * std::sin(t * 2.2f));
-  p.box(p.cx - glow / 2, H * 0.52f - glow / 2, glow, glow, hsv(hue + 0.05f, 0.45f, 0.62f, 0.55f), Shape::Circle);
+  p.box(p.cx - glow / 2, H * 0.52f - glow / 2, glow, glow, hsv(hue + 0.05f, 0.45f, 0.62f, 0.55f),
+        Shape::Circle);
 
   // Stars drifting across the band, a row above and a row below the character.
   const float gap = 240 * s, star = 110 * s;
@@ -85,7 +101,8 @@ AdOverlayLayout layout_ad_overlay(const AdInFront& ad, int width, int height) {
   // The character, bouncing.
   const float hero = 640 * s;
   float bounce = std::abs(std::sin(t * 3.0f)) * 60 * s;
-  if (!ad.creative.hero.empty()) p.picture(p.cx - hero / 2, H * 0.52f - hero / 2 + bounce, hero, hero, ad.creative.hero);
+  if (!ad.creative.hero.empty())
+    p.picture(p.cx - hero / 2, H * 0.52f - hero / 2 + bounce, hero, hero, ad.creative.hero);
 
   // Title and tagline.
   p.text(0, H - 560 * s, W, 200 * s, ad.creative.headline, 118, {1.0f, 0.88f, 0.29f, 1}, true);

@@ -25,7 +25,7 @@ struct AdOverlayItem {
   std::string text;            // texts: centred in the rectangle
   int font_px = 0;
   bool outline = false;
-  std::string sprite;          // pictures: a model under assets/
+  std::string sprite;  // pictures: a model under assets/
 };
 
 struct AdOverlayLayout {

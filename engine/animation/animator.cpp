@@ -20,7 +20,7 @@ namespace {
 struct ObjectTarget {
   std::string path;  // "" is the animator's own object
   ObjectRef object;
-  Pose applied;      // the offset now in the object's transform
+  Pose applied;             // the offset now in the object's transform
   Vec3 own_scale{1, 1, 1};  // the object's scale without the offset (kept while a factor is 0)
 };
 
@@ -48,7 +48,9 @@ void reapply(Transform& t, ObjectTarget& o, const Pose& to) {
   t.set_local_rotation({q.x / l, q.y / l, q.z / l, q.w / l});
   // A factor of 0 hides the object's own scale: keep it from before.
   Vec3 s = t.local_scale();
-  auto own = [](float current, float factor, float kept) { return std::fabs(factor) > 1e-6f ? current / factor : kept; };
+  auto own = [](float current, float factor, float kept) {
+    return std::fabs(factor) > 1e-6f ? current / factor : kept;
+  };
   o.own_scale = {own(s.x, from.scale.x, o.own_scale.x), own(s.y, from.scale.y, o.own_scale.y),
                  own(s.z, from.scale.z, o.own_scale.z)};
   t.set_local_scale(scale(o.own_scale, to.scale));

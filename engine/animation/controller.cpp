@@ -7,7 +7,8 @@ namespace {
 
 std::size_t segment(const std::vector<float>& times, float t, float* u, Interpolation how) {
   // times.size() >= 2 and times.front() < t < times.back() here.
-  std::size_t i = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+  std::size_t i =
+      static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
   float f = (t - times[i]) / (times[i + 1] - times[i]);
   if (how == Interpolation::Smooth) f = f * f * (3 - 2 * f);
   *u = f;

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/assets/assets_dir.h"
 #include "engine/assets/asset_checks.h"
+#include "engine/assets/assets_dir.h"
 #include "engine/assets/json_file.h"
 
 namespace engine {
@@ -28,8 +28,10 @@ const Cached& cached(std::string_view path) {
     c.error = s.error();
   } else {
     auto result = read_controller_file(asset_file(path), std::string(path));
-    if (result) c.controller = result.value();
-    else c.error = result.error();
+    if (result)
+      c.controller = result.value();
+    else
+      c.error = result.error();
   }
   if (c.error) std::fprintf(stderr, "animation: %s\n", c.error->text().c_str());
   return g_cache.emplace(std::move(key), std::move(c)).first->second;

@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 
 Interpolation read_interpolation(const JsonAt& at) {
-  return at.choice("interpolation", {"linear", "smooth"}) == 0 ? Interpolation::Linear : Interpolation::Smooth;
+  return at.choice("interpolation", {"linear", "smooth"}) == 0 ? Interpolation::Linear
+                                                               : Interpolation::Smooth;
 }
 
 struct ChannelKeys {
@@ -119,8 +120,9 @@ AnimParameter read_parameter(const JsonAt& at, const Controller& c) {
     if (other.id == param.id)
       name.fail("parameter \"" + param.name + "\" has the same id as \"" + other.name + "\": rename one");
   }
-  param.kind = p.get("type").choice("parameter type", {"bool", "trigger"}) == 0 ? AnimParameter::Kind::Bool
-                                                                                : AnimParameter::Kind::Trigger;
+  param.kind = p.get("type").choice("parameter type", {"bool", "trigger"}) == 0
+                   ? AnimParameter::Kind::Bool
+                   : AnimParameter::Kind::Trigger;
   if (p.has("default")) {
     JsonAt d = p.get("default");
     if (param.kind == AnimParameter::Kind::Trigger) d.fail("a trigger has no default");
@@ -239,14 +241,16 @@ std::shared_ptr<const Controller> read_root(const JsonAt& root, std::string path
 
 }  // namespace
 
-LoadResult<std::shared_ptr<const Controller>> read_controller_file(const std::string& file, std::string path) {
-  return read_json_asset<std::shared_ptr<const Controller>>(file, [&](const JsonAt& root) { return read_root(root, path); });
+LoadResult<std::shared_ptr<const Controller>> read_controller_file(const std::string& file,
+                                                                   std::string path) {
+  return read_json_asset<std::shared_ptr<const Controller>>(
+      file, [&](const JsonAt& root) { return read_root(root, path); });
 }
 
 LoadResult<std::shared_ptr<const Controller>> parse_controller(std::string_view text, const std::string& file,
                                                                std::string path) {
-  return read_json_text<std::shared_ptr<const Controller>>(text, file,
-                                                           [&](const JsonAt& root) { return read_root(root, path); });
+  return read_json_text<std::shared_ptr<const Controller>>(
+      text, file, [&](const JsonAt& root) { return read_root(root, path); });
 }
 
 }  // namespace engine

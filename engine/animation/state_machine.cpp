@@ -75,7 +75,8 @@ void AnimStateMachine::update(float dt) {
       for (const AnimCondition& c : t.conditions) holds = holds && values_[c.parameter] == c.value;
       if (!holds) continue;
       for (const AnimCondition& c : t.conditions)
-        if (controller_->parameters[c.parameter].kind == AnimParameter::Kind::Trigger) values_[c.parameter] = false;
+        if (controller_->parameters[c.parameter].kind == AnimParameter::Kind::Trigger)
+          values_[c.parameter] = false;
       start(t.to, t.blend);
       return;
     }

@@ -10,8 +10,8 @@ void FrameReadout::add_frame(double real_seconds, int draw_calls) {
   frames_ += 1;
   if (sum_ < kWindow) return;
   char line[96];
-  std::snprintf(line, sizeof line, "%.0f fps  %.2f ms  %d draw calls", frames_ / sum_, 1000.0 * sum_ / frames_,
-                draw_calls);
+  std::snprintf(line, sizeof line, "%.0f fps  %.2f ms  %d draw calls", frames_ / sum_,
+                1000.0 * sum_ / frames_, draw_calls);
   text_ = line;
   sum_ = 0;
   frames_ = 0;

@@ -113,8 +113,10 @@ int run_game(const Options& options, const GameSetup& setup) {
 
   SettingsStore& store = current_settings();
   std::string folder = options.data_dir.empty() ? default_data_folder() : options.data_dir;
-  if (folder.empty()) report("no home folder to keep settings in; settings are kept in memory only");
-  else store.open(folder);
+  if (folder.empty())
+    report("no home folder to keep settings in; settings are kept in memory only");
+  else
+    store.open(folder);
   set_dump_settings_source([&store] { return settings_to_json(store.values()); });
   clear_opened_urls();
 
@@ -160,15 +162,20 @@ int run_game(const Options& options, const GameSetup& setup) {
     host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> LoadStatus {
       AdNetwork& n = *rt.ad_network;
       switch (kind) {
-        case ScriptCommand::Kind::AdFill: n.set_fill(AdFill::Always); return {};
-        case ScriptCommand::Kind::AdFail: n.set_fill(AdFill::Never); return {};
+        case ScriptCommand::Kind::AdFill:
+          n.set_fill(AdFill::Always);
+          return {};
+        case ScriptCommand::Kind::AdFail:
+          n.set_fill(AdFill::Never);
+          return {};
         case ScriptCommand::Kind::AdComplete:
           if (!n.complete().empty()) return command_failed("ad complete: no advert is in front");
           return {};
         case ScriptCommand::Kind::AdClose:
           if (!n.close().empty()) return command_failed("ad close: no advert is in front");
           return {};
-        default: return command_failed("not an ad command");
+        default:
+          return command_failed("not an ad command");
       }
     });
     std::optional<ScriptRunner> runner;
@@ -177,7 +184,8 @@ int run_game(const Options& options, const GameSetup& setup) {
 
     code = options.headless ? run_headless(rt, options, control) : run_windowed(rt, options, control);
     if (code == kExitOk && control.script_cut_short())
-      report("stopped after " + std::to_string(control.frames_run()) + " frames (--frames), before the script's end");
+      report("stopped after " + std::to_string(control.frames_run()) +
+             " frames (--frames), before the script's end");
   }
   store.close();
   set_dump_settings_source(nullptr);

@@ -50,7 +50,8 @@ LoadStatus GameScriptHost::set_online(bool online) {
 }
 
 LoadStatus GameScriptHost::ad(ScriptCommand::Kind kind) {
-  if (!ad_) return command_failed("ad commands need the game's ad network, which this build does not have yet");
+  if (!ad_)
+    return command_failed("ad commands need the game's ad network, which this build does not have yet");
   return ad_(kind);
 }
 

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 namespace {
 
 LoadError bad_command_line(std::string what) { return LoadError{"bad_value", "", "", std::move(what), ""}; }
@@ -20,56 +19,68 @@ LoadResult<Options> parse_options(const std::vector<std::string>& args) {
 
   using Setter = std::function<std::string(const std::string&)>;  // returns an error
   const std::map<std::string, Setter> valued = {
-      {"--dt", [&](const std::string& v) -> std::string {
+      {"--dt",
+       [&](const std::string& v) -> std::string {
          saw_dt = true;
          auto dt = parse_number(v);
          if (!dt) return "--dt wants a number of seconds, not '" + v + "'";
          o.dt = *dt;
          if (o.dt <= 0) return "--dt must be more than 0 seconds";
-         if (o.dt > 1.0 / 3 + 1e-9) return "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)";
+         if (o.dt > 1.0 / 3 + 1e-9)
+           return "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)";
          return {};
        }},
-      {"--frames", [&](const std::string& v) -> std::string {
+      {"--frames",
+       [&](const std::string& v) -> std::string {
          auto n = parse_integer(v, 0, 1LL << 40);
          if (!n) return "--frames wants a whole number of frames, 0 or more, not '" + v + "'";
          o.frames = *n;
          return {};
        }},
-      {"--script", [&](const std::string& v) -> std::string {
+      {"--script",
+       [&](const std::string& v) -> std::string {
          if (v.empty()) return "--script wants a file";
          o.script = v;
          return {};
        }},
-      {"--scene", [&](const std::string& v) -> std::string {
+      {"--scene",
+       [&](const std::string& v) -> std::string {
          if (v.empty()) return "--scene wants a scene name or file";
          o.scene = v;
          return {};
        }},
-      {"--seed", [&](const std::string& v) -> std::string {
+      {"--seed",
+       [&](const std::string& v) -> std::string {
          auto s = parse_unsigned(v);
          if (!s) return "--seed wants a whole number, 0 or more, not '" + v + "'";
          o.seed = *s;
          return {};
        }},
-      {"--data-dir", [&](const std::string& v) -> std::string {
+      {"--data-dir",
+       [&](const std::string& v) -> std::string {
          if (v.empty()) return "--data-dir wants a folder";
          o.data_dir = v;
          return {};
        }},
-      {"--screenshot", [&](const std::string& v) -> std::string {
+      {"--screenshot",
+       [&](const std::string& v) -> std::string {
          if (v.empty()) return "--screenshot wants a file";
          o.screenshot = v;
          return {};
        }},
-      {"--ad-fill", [&](const std::string& v) -> std::string {
+      {"--ad-fill",
+       [&](const std::string& v) -> std::string {
          if (v != "always" && v != "never") return "--ad-fill wants always or never, not '" + v + "'";
          o.ad_fill_always = v == "always";
          return {};
        }},
-      {"--window", [&](const std::string& v) -> std::string {
+      {"--window",
+       [&](const std::string& v) -> std::string {
          auto x = v.find('x');
-         auto w = x == std::string::npos ? std::nullopt : parse_integer(std::string_view(v).substr(0, x), 1, 16384);
-         auto h = x == std::string::npos ? std::nullopt : parse_integer(std::string_view(v).substr(x + 1), 1, 16384);
+         auto w = x == std::string::npos ? std::nullopt
+                                         : parse_integer(std::string_view(v).substr(0, x), 1, 16384);
+         auto h = x == std::string::npos ? std::nullopt
+                                         : parse_integer(std::string_view(v).substr(x + 1), 1, 16384);
          if (!w || !h) return "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '" + v + "'";
          o.window_width = static_cast<int>(*w);
          o.window_height = static_cast<int>(*h);
@@ -78,8 +89,16 @@ LoadResult<Options> parse_options(const std::vector<std::string>& args) {
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--headless", [&] { o.headless = true; }},
-      {"--offline", [&] { o.online = false; saw_offline = true; }},
-      {"--online", [&] { o.online = true; saw_online = true; }},
+      {"--offline",
+       [&] {
+         o.online = false;
+         saw_offline = true;
+       }},
+      {"--online",
+       [&] {
+         o.online = true;
+         saw_online = true;
+       }},
       {"--fullscreen", [&] { o.fullscreen = true; }},
       {"--no-vsync", [&] { o.vsync = false; }},
       {"--help", [&] { o.help = true; }},
@@ -100,7 +119,8 @@ LoadResult<Options> parse_options(const std::vector<std::string>& args) {
     }
     auto v = valued.find(arg);
     if (v == valued.end()) {
-      return bad_command_line(arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument '" + arg + "'");
+      return bad_command_line(arg.rfind("-", 0) == 0 ? "unknown option " + arg
+                                                     : "unexpected argument '" + arg + "'");
     }
     std::string value;
     if (inline_value) {
@@ -114,8 +134,10 @@ LoadResult<Options> parse_options(const std::vector<std::string>& args) {
   }
 
   if (saw_online && saw_offline) return bad_command_line("--offline and --online contradict each other");
-  if (saw_dt && !o.headless) return bad_command_line("--dt sets the frame time of headless runs: add --headless");
-  if (!o.screenshot.empty() && o.headless) return bad_command_line("--screenshot needs a window: drop --headless");
+  if (saw_dt && !o.headless)
+    return bad_command_line("--dt sets the frame time of headless runs: add --headless");
+  if (!o.screenshot.empty() && o.headless)
+    return bad_command_line("--screenshot needs a window: drop --headless");
   if (!o.vsync && o.headless) return bad_command_line("--no-vsync is for windowed runs: drop --headless");
   return o;
 }

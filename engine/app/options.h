@@ -12,17 +12,17 @@ namespace engine {
 
 struct Options {
   bool headless = false;
-  double dt = 1.0 / 60;              // seconds per headless frame
-  std::optional<long long> frames;   // stop after this many frames
-  std::string script;                // play script file
-  std::string scene;                 // scene name ("Game") or file; "" opens the loading scene
-  std::optional<std::uint64_t> seed; // absent: headless runs use 1, windowed runs a fresh seed
-  std::string data_dir;              // "" is the default data folder
-  std::optional<bool> online;        // --online / --offline
-  bool ad_fill_always = true;        // --ad-fill always|never: the local ad network fills loads
-  std::string screenshot;            // PNG of the last frame (windowed)
+  double dt = 1.0 / 60;               // seconds per headless frame
+  std::optional<long long> frames;    // stop after this many frames
+  std::string script;                 // play script file
+  std::string scene;                  // scene name ("Game") or file; "" opens the loading scene
+  std::optional<std::uint64_t> seed;  // absent: headless runs use 1, windowed runs a fresh seed
+  std::string data_dir;               // "" is the default data folder
+  std::optional<bool> online;         // --online / --offline
+  bool ad_fill_always = true;         // --ad-fill always|never: the local ad network fills loads
+  std::string screenshot;             // PNG of the last frame (windowed)
   bool fullscreen = false;
-  bool vsync = true;                 // --no-vsync: frames as fast as they come, for measuring
+  bool vsync = true;  // --no-vsync: frames as fast as they come, for measuring
   int window_width = 540, window_height = 960;
   bool help = false, version = false;
 };

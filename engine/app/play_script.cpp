@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "engine/assets/number_text.h"
 #include "engine/assets/file_text.h"
+#include "engine/assets/number_text.h"
 
 namespace engine {
 
@@ -20,7 +20,10 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
   std::size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
     if (c == '#') break;
     Token t;
     if (c == '"') {
@@ -29,7 +32,10 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
       bool closed = false;
       while (i < line.size()) {
         char q = line[i++];
-        if (q == '"') { closed = true; break; }
+        if (q == '"') {
+          closed = true;
+          break;
+        }
         if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) q = line[i++];
         t.text += q;
       }
@@ -107,9 +113,10 @@ std::string parse_click(const std::vector<Token>& t, ScriptCommand& c) {
 }
 
 std::string parse_swipe(const std::vector<Token>& t, ScriptCommand& c) {
-  static const std::pair<const char*, SwipeDirection> dirs[] = {
-      {"up", SwipeDirection::Up}, {"down", SwipeDirection::Down},
-      {"left", SwipeDirection::Left}, {"right", SwipeDirection::Right}};
+  static const std::pair<const char*, SwipeDirection> dirs[] = {{"up", SwipeDirection::Up},
+                                                                {"down", SwipeDirection::Down},
+                                                                {"left", SwipeDirection::Left},
+                                                                {"right", SwipeDirection::Right}};
   if (t.size() < 2) return "swipe wants up, down, left or right";
   for (auto& [name, dir] : dirs) {
     if (t[1].text == name) {
@@ -124,13 +131,17 @@ std::string parse_swipe(const std::vector<Token>& t, ScriptCommand& c) {
 
 std::string parse_touch(const std::vector<Token>& t, ScriptCommand& c) {
   static const std::pair<const char*, TouchPhase> phases[] = {
-      {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},
+      {"began", TouchPhase::Began},           {"moved", TouchPhase::Moved},
       {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
-      {"cancelled", TouchPhase::Canceled}, {"canceled", TouchPhase::Canceled}};
-  if (t.size() < 4) return "touch wants a PHASE (began, moved, stationary, ended, cancelled) and X Y in pixels";
+      {"cancelled", TouchPhase::Canceled},    {"canceled", TouchPhase::Canceled}};
+  if (t.size() < 4)
+    return "touch wants a PHASE (began, moved, stationary, ended, cancelled) and X Y in pixels";
   bool found = false;
   for (auto& [name, phase] : phases) {
-    if (t[1].text == name) { c.phase = phase; found = true; }
+    if (t[1].text == name) {
+      c.phase = phase;
+      found = true;
+    }
   }
   if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
   auto x = parse_float(t[2].text), y = parse_float(t[3].text);
@@ -152,8 +163,7 @@ std::string parse_key(const std::vector<Token>& t, ScriptCommand& c) {
 }
 
 std::string parse_online(const std::vector<Token>& t, ScriptCommand& c) {
-  if (t.size() < 2 || (t[1].text != "true" && t[1].text != "false"))
-    return "online wants true or false";
+  if (t.size() < 2 || (t[1].text != "true" && t[1].text != "false")) return "online wants true or false";
   if (auto e = extra_words(t, 2); !e.empty()) return e;
   c.kind = K::Online;
   c.online = t[1].text == "true";
@@ -189,9 +199,9 @@ struct CommandParser {
   std::string (*parse)(const std::vector<Token>& t, ScriptCommand& c);
 };
 constexpr CommandParser kCommands[] = {
-    {"store", parse_store}, {"wait", parse_wait},     {"click", parse_click}, {"swipe", parse_swipe},
-    {"touch", parse_touch}, {"key", parse_key},       {"online", parse_online}, {"ad", parse_ad},
-    {"dump", parse_dump},
+    {"store", parse_store},   {"wait", parse_wait},   {"click", parse_click},
+    {"swipe", parse_swipe},   {"touch", parse_touch}, {"key", parse_key},
+    {"online", parse_online}, {"ad", parse_ad},       {"dump", parse_dump},
 };
 
 // Parses one line that has at least one word. Returns an error text or "".
@@ -212,7 +222,7 @@ bool is_script_key_name(std::string_view name) {
     return name[1] == '1' && name[2] >= '0' && name[2] <= '2';  // f10 .. f12
   }
   static const char* const named[] = {"space", "escape", "return", "tab", "backspace",
-                                      "left", "right", "up", "down"};
+                                      "left",  "right",  "up",     "down"};
   for (const char* n : named)
     if (name == n) return true;
   return false;

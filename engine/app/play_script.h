@@ -31,13 +31,27 @@ namespace engine {
 enum class SwipeDirection { Up, Down, Left, Right };
 
 struct ScriptCommand {
-  enum class Kind { StoreInt, StoreString, Wait, Click, Swipe, Touch, Key, Online, AdFill, AdFail, AdComplete, AdClose, Dump };
+  enum class Kind {
+    StoreInt,
+    StoreString,
+    Wait,
+    Click,
+    Swipe,
+    Touch,
+    Key,
+    Online,
+    AdFill,
+    AdFail,
+    AdComplete,
+    AdClose,
+    Dump
+  };
   Kind kind = Kind::Wait;
-  int line = 0;                      // 1-based line in the file
-  std::string key;                   // store: the settings key
-  int int_value = 0;                 // store int
-  std::string text;                  // store string: the value; click: the object; key: the key's name
-  long long frames = 0;              // wait
+  int line = 0;          // 1-based line in the file
+  std::string key;       // store: the settings key
+  int int_value = 0;     // store int
+  std::string text;      // store string: the value; click: the object; key: the key's name
+  long long frames = 0;  // wait
   SwipeDirection direction = SwipeDirection::Up;
   TouchPhase phase = TouchPhase::Began;
   Vec2 position{};                   // touch: pixels, y up

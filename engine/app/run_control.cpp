@@ -2,7 +2,8 @@
 
 namespace engine {
 
-RunControl::RunControl(std::optional<long long> frames, ScriptRunner* script) : frames_(frames), script_(script) {}
+RunControl::RunControl(std::optional<long long> frames, ScriptRunner* script)
+    : frames_(frames), script_(script) {}
 
 bool RunControl::run_before_load() {
   if (!script_) return true;

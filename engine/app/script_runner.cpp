@@ -28,19 +28,29 @@ LoadStatus ScriptRunner::run_until_wait() {
 LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
-    case K::StoreInt: return host_.store_int(c.key, c.int_value);
-    case K::StoreString: return host_.store_string(c.key, c.text);
-    case K::Click: return host_.click(c.text);
-    case K::Swipe: return host_.swipe(c.direction);
-    case K::Touch: return host_.touch(c.phase, c.position);
-    case K::Key: return host_.key(c.text);
-    case K::Online: return host_.set_online(c.online);
+    case K::StoreInt:
+      return host_.store_int(c.key, c.int_value);
+    case K::StoreString:
+      return host_.store_string(c.key, c.text);
+    case K::Click:
+      return host_.click(c.text);
+    case K::Swipe:
+      return host_.swipe(c.direction);
+    case K::Touch:
+      return host_.touch(c.phase, c.position);
+    case K::Key:
+      return host_.key(c.text);
+    case K::Online:
+      return host_.set_online(c.online);
     case K::AdFill:
     case K::AdFail:
     case K::AdComplete:
-    case K::AdClose: return host_.ad(c.kind);
-    case K::Dump: return host_.dump(c.objects);
-    case K::Wait: break;
+    case K::AdClose:
+      return host_.ad(c.kind);
+    case K::Dump:
+      return host_.dump(c.objects);
+    case K::Wait:
+      break;
   }
   return {};
 }

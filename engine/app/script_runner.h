@@ -17,7 +17,9 @@ namespace engine {
 
 // A command that the running game refuses ("click: no object named Start"): an
 // error without a file, which the runner places at the command's line.
-inline LoadStatus command_failed(std::string what) { return LoadError{"bad_value", "", "", std::move(what), ""}; }
+inline LoadStatus command_failed(std::string what) {
+  return LoadError{"bad_value", "", "", std::move(what), ""};
+}
 
 // What script commands do. Each call returns what went wrong, if anything.
 class ScriptHost {

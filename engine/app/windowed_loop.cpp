@@ -9,17 +9,17 @@
 
 #include "engine/app/frame_readout.h"
 #include "engine/app/game_runtime.h"
-#include "engine/assets/number_text.h"
-#include "engine/services/settings_flush.h"
 #include "engine/assets/json_file.h"
+#include "engine/assets/number_text.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_system.h"
 #include "engine/audio/audio_device_opener.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/services/settings_flush.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -42,7 +42,8 @@ void tell_first_frame() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   char line[32];
   int n = std::snprintf(line, sizeof line, "%lld\n", (long long)ts.tv_sec * 1000000000ll + ts.tv_nsec);
-  if (n > 0 && ::write(int(*fd), line, size_t(n)) < 0) {}  // nobody listening: nothing to do
+  if (n > 0 && ::write(int(*fd), line, size_t(n)) < 0) {
+  }  // nobody listening: nothing to do
 }
 
 // Waits out a lost focus: no frames run (game time stands still, as on a phone
@@ -134,7 +135,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     if (fps > 0 && options.vsync) {
       deadline += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
       SteadyClock::time_point after = SteadyClock::now();
-      if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // too far behind: do not race to catch up
+      if (deadline < after - std::chrono::milliseconds(100))
+        deadline = after;  // too far behind: do not race to catch up
       std::this_thread::sleep_until(deadline);
     }
   }

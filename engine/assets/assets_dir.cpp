@@ -28,9 +28,7 @@ void set_assets_dir(std::string dir) {
   g_dir = std::move(dir);
 }
 
-std::string asset_file(std::string_view relative) {
-  return assets_dir() + "/" + std::string(relative);
-}
+std::string asset_file(std::string_view relative) { return assets_dir() + "/" + std::string(relative); }
 
 namespace {
 
@@ -43,7 +41,8 @@ const char* path_problem(std::string_view relative) {
   while (start <= relative.size()) {
     std::size_t end = relative.find('/', start);
     if (end == std::string_view::npos) end = relative.size();
-    if (relative.substr(start, end - start) == "..") return "a path under assets/ may not climb out with \"..\"";
+    if (relative.substr(start, end - start) == "..")
+      return "a path under assets/ may not climb out with \"..\"";
     start = end + 1;
   }
   return nullptr;
@@ -56,7 +55,8 @@ LoadStatus check_asset_path(std::string_view relative, std::string_view kind) {
   if (!why) return {};
   const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
   return LoadError{"bad_value", "", "",
-                   "\"" + std::string(relative) + "\" is not " + (vowel ? "an " : "a ") + std::string(kind) + " path: " + why,
+                   "\"" + std::string(relative) + "\" is not " + (vowel ? "an " : "a ") + std::string(kind) +
+                       " path: " + why,
                    ""};
 }
 

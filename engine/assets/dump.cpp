@@ -18,9 +18,12 @@ nlohmann::ordered_json static_json(const StaticValue& v) {
   return std::visit(
       [](const auto& x) -> nlohmann::ordered_json {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, float>) return encode(x);
-        else if constexpr (std::is_same_v<T, Vec3>) return encode(x);
-        else return x;
+        if constexpr (std::is_same_v<T, float>)
+          return encode(x);
+        else if constexpr (std::is_same_v<T, Vec3>)
+          return encode(x);
+        else
+          return x;
       },
       v);
 }
@@ -52,7 +55,8 @@ nlohmann::ordered_json dump_object(GameObject& object) {
   nlohmann::ordered_json components = nlohmann::ordered_json::object();
   for (const auto& c : object.components()) {
     std::string key = c->type_name();
-    for (int n = 2; components.contains(key); ++n) key = std::string(c->type_name()) + "#" + std::to_string(n);
+    for (int n = 2; components.contains(key); ++n)
+      key = std::string(c->type_name()) + "#" + std::to_string(n);
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     JsonFieldWriter writer(fields);
     c->reflect(writer);

@@ -13,10 +13,9 @@
 // "Type#2" (then "#3", ...). Main thread.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class GameObject;
 

@@ -18,7 +18,8 @@ std::size_t distance(const std::string& a, const std::string& b) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t up = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                  std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
       diag = up;
     }
@@ -120,7 +121,10 @@ void JsonFieldReader::value(const char* name, ObjectRef& v) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j) return;
-  if (j->is_null()) { v = ObjectRef(); return; }
+  if (j->is_null()) {
+    v = ObjectRef();
+    return;
+  }
   if (auto p = expect_path(*j, "an object path")) return fail(pointer.str(), std::move(*p));
   if (auto e = refs_.object(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
@@ -129,7 +133,10 @@ void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j) return;
-  if (j->is_null()) { (void)v.assign(nullptr); return; }
+  if (j->is_null()) {
+    (void)v.assign(nullptr);
+    return;
+  }
   if (auto p = expect_path(*j, "a component \"path#Type\"")) return fail(pointer.str(), std::move(*p));
   if (auto e = refs_.component(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
@@ -138,7 +145,10 @@ void JsonFieldReader::value(const char* name, TemplateRef& v) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
-  if (j->is_null()) { v.path.clear(); return; }
+  if (j->is_null()) {
+    v.path.clear();
+    return;
+  }
   if (auto p = expect_path(*j, "a template path")) return fail(pointer.str(), std::move(*p));
   if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
 }
@@ -147,7 +157,10 @@ void JsonFieldReader::value(const char* name, AudioClipRef& v) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
-  if (j->is_null()) { v.path.clear(); return; }
+  if (j->is_null()) {
+    v.path.clear();
+    return;
+  }
   if (auto p = expect_path(*j, "a sound path")) return fail(pointer.str(), std::move(*p));
   if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer.str(), std::move(*e));
   v.path = j->get<std::string>();
@@ -157,7 +170,10 @@ void JsonFieldReader::value(const char* name, SpriteRef& v) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
   if (!j || refs_only_) return;
-  if (j->is_null()) { v.path.clear(); return; }
+  if (j->is_null()) {
+    v.path.clear();
+    return;
+  }
   if (auto p = expect_path(*j, "a picture path")) return fail(pointer.str(), std::move(*p));
   if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer.str(), std::move(*e));
   v.path = j->get<std::string>();
@@ -214,7 +230,10 @@ void JsonFieldReader::check_unknown(const Frame& f, const std::vector<std::strin
     std::string best;
     std::size_t best_distance = 3;
     for (const auto& n : f.visited)
-      if (std::size_t d = distance(key, n); d < best_distance) { best = n; best_distance = d; }
+      if (std::size_t d = distance(key, n); d < best_distance) {
+        best = n;
+        best_distance = d;
+      }
     if (!best.empty()) message += " (did you mean \"" + best + "\"?)";
     fail(pointer_child(f.pointer, key), Problem{"unknown_field", message});
     return;

@@ -5,11 +5,10 @@
 // Keys that reflect() does not visit are "unknown_field". The first problem is
 // kept with its file and JSON pointer; after it nothing more is written.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/load_error.h"
 #include "platform/reflect.h"
@@ -70,8 +69,8 @@ class JsonFieldReader : public Reflector {
     enum Kind { Object, Array, Skip } kind;
     const nlohmann::json* node;
     std::string pointer;
-    std::size_t next = 0;                 // next element of an array
-    std::vector<std::string> visited;     // field names reflect() asked for
+    std::size_t next = 0;              // next element of an array
+    std::vector<std::string> visited;  // field names reflect() asked for
   };
   // Where a value sits; its JSON pointer is only spelled out for errors and
   // nested lists and records.

@@ -56,8 +56,10 @@ void JsonFieldWriter::value(const char* name, AudioClipRef& v) { put(name, path_
 void JsonFieldWriter::value(const char* name, SpriteRef& v) { put(name, path_or_null(v.path)); }
 
 void JsonFieldWriter::enum_value(const char* name, int& v, const char* const* names, std::size_t count) {
-  if (v >= 0 && static_cast<std::size_t>(v) < count) put(name, names[v]);
-  else put(name, v);
+  if (v >= 0 && static_cast<std::size_t>(v) < count)
+    put(name, names[v]);
+  else
+    put(name, v);
 }
 
 std::size_t JsonFieldWriter::begin_list(const char* name, std::size_t current_size) {

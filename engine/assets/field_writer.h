@@ -2,9 +2,8 @@
 // Writes reflected fields as JSON, in the notation of scene files: what dumps
 // show of every component.
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/reflect.h"
 
@@ -24,9 +23,9 @@ class JsonFieldWriter : public Reflector {
   void value(const char* name, Vec3& v) override;
   void value(const char* name, Quat& v) override;
   void value(const char* name, Color& v) override;
-  void value(const char* name, ObjectRef& v) override;            // its path, or null
-  void value(const char* name, ComponentRefBase& v) override;     // "path#Type", or null
-  void value(const char* name, TemplateRef& v) override;          // the asset path, or null
+  void value(const char* name, ObjectRef& v) override;         // its path, or null
+  void value(const char* name, ComponentRefBase& v) override;  // "path#Type", or null
+  void value(const char* name, TemplateRef& v) override;       // the asset path, or null
   void value(const char* name, AudioClipRef& v) override;
   void value(const char* name, SpriteRef& v) override;
   void enum_value(const char* name, int& v, const char* const* names, std::size_t count) override;

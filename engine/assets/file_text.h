@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxContentFileBytes = 8u << 20;
 struct FileText {
   enum class Failure { None, Missing, NotAFile, TooLarge, Unreadable };
   Failure failure = Failure::None;
-  std::string text;     // the whole file when failure is None
+  std::string text;  // the whole file when failure is None
   // Why: "No such file or directory", "a FIFO, not a file", "larger than the limit of 8 MiB".
   std::string message;
   bool ok() const { return failure == Failure::None; }

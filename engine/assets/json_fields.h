@@ -10,11 +10,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/json_file.h"
 #include "engine/assets/load_error.h"
@@ -49,19 +48,23 @@ struct JsonAt {
   }
   double number(double min, double max) const {
     double v = number();
-    if (!(v >= min && v <= max)) fail("must be from " + short_number(min) + " to " + short_number(max) + ", got " + brief(j));
+    if (!(v >= min && v <= max))
+      fail("must be from " + short_number(min) + " to " + short_number(max) + ", got " + brief(j));
     return v;
   }
   // Greater than `above` (exclusive), at most `max`.
   double number_above(double above, double max) const {
     double v = number();
-    if (!(v > above && v <= max)) fail("must be above " + short_number(above) + " and at most " + short_number(max) + ", got " + brief(j));
+    if (!(v > above && v <= max))
+      fail("must be above " + short_number(above) + " and at most " + short_number(max) + ", got " +
+           brief(j));
     return v;
   }
   int integer(int min, int max) const {
     if (!j.is_number_integer()) wrong("an integer");
     auto v = j.get<std::int64_t>();
-    if (v < min || v > max) fail("must be from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + brief(j));
+    if (v < min || v > max)
+      fail("must be from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + brief(j));
     return static_cast<int>(v);
   }
   bool boolean() const {
@@ -135,7 +138,8 @@ class JsonObject {
     for (auto it = at_.j.begin(); it != at_.j.end(); ++it) {
       bool known = false;
       for (const auto& k : seen_) known = known || k == it.key();
-      if (!known) field_fail("unknown_field", pointer_child(at_.place, it.key()), "unknown key \"" + it.key() + "\"");
+      if (!known)
+        field_fail("unknown_field", pointer_child(at_.place, it.key()), "unknown key \"" + it.key() + "\"");
     }
   }
   // Every key, for objects keyed by names (clips, nodes).

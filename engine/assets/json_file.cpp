@@ -32,8 +32,10 @@ std::string LoadError::text() const {
   // A JSON pointer follows the file after ": ", a position in the text ("12:5",
   // "12") after ":" as compilers write it.
   std::string where = file;
-  if (!place.empty() && place[0] == '/') where += (where.empty() ? "" : ": ") + place;
-  else if (!place.empty()) where += ":" + place;
+  if (!place.empty() && place[0] == '/')
+    where += (where.empty() ? "" : ": ") + place;
+  else if (!place.empty())
+    where += ":" + place;
   return escape_controls((where.empty() ? message : where + ": " + message) + used_at);
 }
 
@@ -52,7 +54,10 @@ std::string line_column(std::string_view text, std::size_t end) {
   end = std::min(end, text.size());
   std::size_t line = 1, line_start = 0;
   for (std::size_t i = 0; i < end; ++i)
-    if (text[i] == '\n') { ++line; line_start = i + 1; }
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
   return std::to_string(line) + ":" + std::to_string(end - line_start + 1);
 }
 
@@ -64,8 +69,10 @@ std::size_t too_deep_at(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -133,9 +140,12 @@ std::string pointer_child(const std::string& pointer, std::string_view key) {
   std::string out = pointer;
   out += '/';
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }

@@ -2,10 +2,9 @@
 // Reading JSON files with precise places for errors.
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/load_error.h"
 

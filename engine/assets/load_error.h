@@ -18,8 +18,9 @@ struct LoadError {
   // "unknown_type", "wrong_type", "bad_value", "dangling_reference",
   // "missing_template", "missing_asset", "unreadable_file".
   std::string id;
-  std::string file;     // the file as shown to the user; "" for the command line
-  std::string place;    // a JSON pointer ("/objects/3/name"), "LINE:COLUMN" for bad JSON, "LINE" in a play script
+  std::string file;  // the file as shown to the user; "" for the command line
+  std::string
+      place;  // a JSON pointer ("/objects/3/name"), "LINE:COLUMN" for bad JSON, "LINE" in a play script
   std::string message;  // "expected a number"
   // Where the file in error was needed from, outermost last:
   // " (used at /a/Game.json: /objects/2/template)".

@@ -15,7 +15,9 @@
 namespace engine {
 namespace {
 
-LoadError problem(const char* id, std::string message) { return LoadError{id, "", "", std::move(message), ""}; }
+LoadError problem(const char* id, std::string message) {
+  return LoadError{id, "", "", std::move(message), ""};
+}
 
 std::optional<LoadError> make(const ObjectDesc& d, PreparedObject& out, PreparedTree& tree) {
   out.desc = &d;
@@ -23,7 +25,8 @@ std::optional<LoadError> make(const ObjectDesc& d, PreparedObject& out, Prepared
   for (const ComponentDesc& c : d.components) {
     std::unique_ptr<Component> instance = types().make(c.type);
     if (!instance)
-      return LoadError{"unknown_type", c.file->path, c.pointer + "/type", "unknown component type \"" + c.type + "\"", ""};
+      return LoadError{"unknown_type", c.file->path, c.pointer + "/type",
+                       "unknown component type \"" + c.type + "\"", ""};
     out.components.push_back(instance.get());
     out.owned.push_back(std::move(instance));
     ++tree.component_count;
@@ -66,8 +69,8 @@ class TreeRefs : public RefResolver {
       for (Component* c : node->components) {
         if (type != c->type_name()) continue;
         if (!out.assign(c))
-          return problem("wrong_type", "the field takes a " + std::string(out.expected_type()) + ", and " + type +
-                                           " is not one");
+          return problem("wrong_type", "the field takes a " + std::string(out.expected_type()) + ", and " +
+                                           type + " is not one");
         return std::nullopt;
       }
       return problem("dangling_reference", "\"" + path + "\" has no " + type);
@@ -88,7 +91,9 @@ class TreeRefs : public RefResolver {
   std::optional<LoadError> asset(const std::string& path, const char* kind) override {
     if (LoadStatus s = check_asset_path(path, kind); !s) return s.error();
     std::string file = asset_file(path);
-    auto missing = [&] { return problem("missing_asset", "no " + std::string(kind) + " file \"" + path + "\" (" + file + ")"); };
+    auto missing = [&] {
+      return problem("missing_asset", "no " + std::string(kind) + " file \"" + path + "\" (" + file + ")");
+    };
     if (has_asset_check(kind)) {
       auto e = check_asset(kind, path);
       if (e && e->id == "missing_file") return missing();
@@ -105,7 +110,8 @@ class TreeRefs : public RefResolver {
     PreparedObject* at = nullptr;
     if (path == "." || path.starts_with("./")) {
       if (!current || !current->scope)
-        return problem("dangling_reference", "\"" + path + "\": \"./\" paths are for the parts of a template");
+        return problem("dangling_reference",
+                       "\"" + path + "\": \"./\" paths are for the parts of a template");
       at = current->scope;
       rest = std::string_view(path).substr(path.size() > 1 ? 2 : 1);
     } else if (path.starts_with("/")) {
@@ -136,7 +142,8 @@ class TreeRefs : public RefResolver {
 
   // The first of `siblings` called `name`. Long sibling lists (scene roots, holders
   // of many objects) get an index on first use.
-  PreparedObject* named(const PreparedObject* parent, std::vector<PreparedObject>& siblings, std::string_view name) const {
+  PreparedObject* named(const PreparedObject* parent, std::vector<PreparedObject>& siblings,
+                        std::string_view name) const {
     if (siblings.size() <= 8) {
       for (auto& o : siblings)
         if (o.desc->name == name) return &o;
@@ -151,7 +158,8 @@ class TreeRefs : public RefResolver {
 
   PreparedTree& tree_;
   TemplateStore* templates_;
-  mutable std::unordered_map<const PreparedObject*, std::unordered_map<std::string_view, PreparedObject*>> index_;  // null in the second pass, which reads only object references
+  mutable std::unordered_map<const PreparedObject*, std::unordered_map<std::string_view, PreparedObject*>>
+      index_;  // null in the second pass, which reads only object references
 };
 
 // The files that a component's asset fields name (a controller, a model), each
@@ -193,7 +201,8 @@ std::optional<LoadError> read_fields(PreparedObject& o, TreeRefs& refs) {
 
 void create(World& world, PreparedObject& o, GameObject* parent, bool is_template) {
   const ObjectDesc& d = *o.desc;
-  GameObject* obj = is_template ? world.create_template_object(d.name, parent) : world.create_object(d.name, parent);
+  GameObject* obj =
+      is_template ? world.create_template_object(d.name, parent) : world.create_object(d.name, parent);
   o.built = obj;
   obj->set_tag(d.tag);
   EngineAccess::set_local_quiet(obj->transform(), d.position, d.rotation, d.scale);
@@ -209,8 +218,8 @@ void create(World& world, PreparedObject& o, GameObject* parent, bool is_templat
 
 }  // namespace
 
-LoadResult<std::unique_ptr<PreparedTree>> prepare(const std::vector<const ObjectDesc*>& roots, bool is_template,
-                                                  TemplateStore& templates) {
+LoadResult<std::unique_ptr<PreparedTree>> prepare(const std::vector<const ObjectDesc*>& roots,
+                                                  bool is_template, TemplateStore& templates) {
   auto tree = std::make_unique<PreparedTree>();
   tree->is_template = is_template;
   tree->roots.resize(roots.size());

@@ -28,7 +28,7 @@ class World;
 struct PreparedObject {
   const ObjectDesc* desc = nullptr;
   std::vector<std::unique_ptr<Component>> owned;  // until build() hands them over
-  std::vector<Component*> components;              // same instances, in order
+  std::vector<Component*> components;             // same instances, in order
   std::vector<PreparedObject> children;
   PreparedObject* scope = nullptr;  // what "./" paths start from (nullptr: none)
   GameObject* built = nullptr;
@@ -42,8 +42,8 @@ struct PreparedTree {
 };
 
 // `roots` must outlive the result. A template tree has one root.
-LoadResult<std::unique_ptr<PreparedTree>> prepare(const std::vector<const ObjectDesc*>& roots, bool is_template,
-                                                  TemplateStore& templates);
+LoadResult<std::unique_ptr<PreparedTree>> prepare(const std::vector<const ObjectDesc*>& roots,
+                                                  bool is_template, TemplateStore& templates);
 
 // Creates the tree's objects in `world`: scene roots (call inside a batch), or a
 // template tree. Returns the roots.

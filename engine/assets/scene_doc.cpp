@@ -20,7 +20,8 @@ struct Parser {
 
   std::optional<LoadError> expect_object(const json& j, const std::string& pointer, const char* what) const {
     if (j.is_object()) return std::nullopt;
-    return error("wrong_type", pointer, std::string("expected ") + what + " (a JSON object), got " + brief(j));
+    return error("wrong_type", pointer,
+                 std::string("expected ") + what + " (a JSON object), got " + brief(j));
   }
 
   std::optional<LoadError> only_keys(const json& j, const std::string& pointer, const char* what,
@@ -38,7 +39,8 @@ struct Parser {
   }
 
   template <class T, class Decode>
-  std::optional<LoadError> field(const json& j, const std::string& pointer, const char* key, T& out, Decode decode) const {
+  std::optional<LoadError> field(const json& j, const std::string& pointer, const char* key, T& out,
+                                 Decode decode) const {
     auto it = j.find(key);
     if (it == j.end()) return std::nullopt;
     if (auto p = decode(*it, out)) return error(p->id, pointer_child(pointer, key), p->message);
@@ -50,25 +52,30 @@ struct Parser {
     if (auto e = only_keys(j, pointer, "a transform", {"position", "rotation", "scale"})) return e;
     auto vec = [](const json& v, Vec3& out) { return decode(v, out); };
     if (auto e = field(j, pointer, "position", o.position, vec)) return e;
-    if (auto e = field(j, pointer, "rotation", o.rotation, [](const json& v, Quat& q) { return decode_euler(v, q); })) return e;
+    if (auto e = field(j, pointer, "rotation", o.rotation,
+                       [](const json& v, Quat& q) { return decode_euler(v, q); }))
+      return e;
     if (auto e = field(j, pointer, "scale", o.scale, vec)) return e;
     return std::nullopt;
   }
 
   std::optional<LoadError> components(const json& j, const std::string& pointer, ObjectDesc& o) const {
-    if (!j.is_array()) return error("wrong_type", pointer, "expected an array of components, got " + brief(j));
+    if (!j.is_array())
+      return error("wrong_type", pointer, "expected an array of components, got " + brief(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
       const json& c = j[i];
       std::string p = pointer_child(pointer, i);
       if (auto e = expect_object(c, p, "a component")) return e;
       auto type = c.find("type");
       if (type == c.end()) return error("missing_field", p, "a component needs a \"type\"");
-      if (!type->is_string()) return error("wrong_type", pointer_child(p, "type"), "expected a type name, got " + brief(*type));
+      if (!type->is_string())
+        return error("wrong_type", pointer_child(p, "type"), "expected a type name, got " + brief(*type));
       ComponentDesc d;
       d.type = type->get<std::string>();
       if (!ctx.type_known(d.type))
         return error("unknown_type", pointer_child(p, "type"), "unknown component type \"" + d.type + "\"");
-      if (auto e = field(c, p, "enabled", d.enabled, [](const json& v, bool& b) { return decode(v, b); })) return e;
+      if (auto e = field(c, p, "enabled", d.enabled, [](const json& v, bool& b) { return decode(v, b); }))
+        return e;
       d.fields = &c;
       d.pointer = p;
       d.file = file;
@@ -79,7 +86,8 @@ struct Parser {
 
   LoadResult<ObjectDesc> object(const json& j, const std::string& pointer) const {
     if (auto e = expect_object(j, pointer, "an object")) return *e;
-    if (auto e = only_keys(j, pointer, "an object", {"name", "tag", "active", "transform", "components", "children", "template"}))
+    if (auto e = only_keys(j, pointer, "an object",
+                           {"name", "tag", "active", "transform", "components", "children", "template"}))
       return *e;
     ObjectDesc o;
     auto tmpl = j.find("template");
@@ -107,7 +115,8 @@ struct Parser {
     auto text = [](const json& v, std::string& s) { return decode(v, s); };
     if (auto e = field(j, pointer, "name", o.name, text)) return *e;
     if (auto e = field(j, pointer, "tag", o.tag, text)) return *e;
-    if (auto e = field(j, pointer, "active", o.active, [](const json& v, bool& b) { return decode(v, b); })) return *e;
+    if (auto e = field(j, pointer, "active", o.active, [](const json& v, bool& b) { return decode(v, b); }))
+      return *e;
     o.pointer = pointer;
     o.file = file;
     if (auto t = j.find("transform"); t != j.end())
@@ -129,7 +138,8 @@ struct Parser {
 
 }  // namespace
 
-LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::string name, const DocContext& ctx) {
+LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::string name,
+                                  const DocContext& ctx) {
   Parser p{file, ctx};
   const json& j = file->json;
   if (auto e = p.expect_object(j, "", "a scene")) return *e;
@@ -140,12 +150,14 @@ LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::stri
   if (auto s = j.find("settings"); s != j.end()) {
     if (auto e = p.expect_object(*s, "/settings", "the settings")) return *e;
     if (auto e = p.only_keys(*s, "/settings", "the settings", {"gravity"})) return *e;
-    if (auto e = p.field(*s, "/settings", "gravity", scene.gravity, [](const json& v, Vec3& g) { return decode(v, g); }))
+    if (auto e = p.field(*s, "/settings", "gravity", scene.gravity,
+                         [](const json& v, Vec3& g) { return decode(v, g); }))
       return *e;
   }
   auto objects = j.find("objects");
   if (objects == j.end()) return p.error("missing_field", "", "a scene needs \"objects\"");
-  if (!objects->is_array()) return p.error("wrong_type", "/objects", "expected an array of objects, got " + brief(*objects));
+  if (!objects->is_array())
+    return p.error("wrong_type", "/objects", "expected an array of objects, got " + brief(*objects));
   for (std::size_t i = 0; i < objects->size(); ++i) {
     auto o = p.object((*objects)[i], pointer_child("/objects", i));
     if (!o) return o.error();

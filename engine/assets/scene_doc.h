@@ -9,10 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/load_error.h"
 #include "platform/math.h"
@@ -64,7 +63,8 @@ struct DocContext {
   std::function<LoadResult<const ObjectDesc*>(const std::string& path)> template_desc;
 };
 
-LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::string name, const DocContext& ctx);
+LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::string name,
+                                  const DocContext& ctx);
 // A template file: one object, which becomes a scope root.
 LoadResult<ObjectDesc> parse_template(std::shared_ptr<const FileDoc> file, const DocContext& ctx);
 

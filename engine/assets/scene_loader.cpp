@@ -96,9 +96,8 @@ AsyncLoad::AsyncLoad(std::string name, std::string file, std::vector<std::string
   // them before the game started), so reading them here costs no wait.
   read_files(*shared_, file, std::move(known));
 #else
-  shared_->worker = std::thread([s = shared_, file = std::move(file), known = std::move(known)] {
-    read_files(*s, file, known);
-  });
+  shared_->worker = std::thread(
+      [s = shared_, file = std::move(file), known = std::move(known)] { read_files(*s, file, known); });
 #endif
 }
 
@@ -135,7 +134,8 @@ SceneLoader* SceneLoader::current() {
   return w ? w->system<SceneLoader>() : nullptr;
 }
 
-LoadResult<std::unique_ptr<StagedScene>> SceneLoader::stage(std::shared_ptr<const FileDoc> doc, std::string name) {
+LoadResult<std::unique_ptr<StagedScene>> SceneLoader::stage(std::shared_ptr<const FileDoc> doc,
+                                                            std::string name) {
   auto staged = std::make_unique<StagedScene>();
   auto desc = parse_scene(std::move(doc), std::move(name), templates_.doc_context());
   if (!desc) return desc.error();
@@ -166,7 +166,9 @@ void SceneLoader::fail(const LoadError& e) {
 }
 
 LoadStatus SceneLoader::load_now(std::string_view name) {
-  if (world_.in_frame()) platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)", std::string(name).c_str());
+  if (world_.in_frame())
+    platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)",
+                          std::string(name).c_str());
   auto json = read_json_file(scene_file(name));
   if (!json) return json.error();
   auto doc = std::make_shared<FileDoc>(FileDoc{scene_file(name), std::move(json.value())});
@@ -180,7 +182,8 @@ void SceneLoader::request_load(std::string_view name) { requested_.emplace_back(
 
 std::shared_ptr<AsyncSceneLoad> SceneLoader::load_async(std::string_view name) {
   // Templates this world has already are not read again.
-  auto load = std::shared_ptr<AsyncLoad>(new AsyncLoad(scene_name(name), scene_file(name), templates_.loaded_paths()));
+  auto load = std::shared_ptr<AsyncLoad>(
+      new AsyncLoad(scene_name(name), scene_file(name), templates_.loaded_paths()));
   async_.push_back(load);
   return load;
 }
@@ -201,8 +204,10 @@ void SceneLoader::poll(AsyncLoad& load) {
       s.templates.clear();
       auto staged = stage(std::move(s.scene_doc), load.name_);
       templates_.clear_parsed();
-      if (staged) load.staged_ = std::move(staged.value());
-      else error = staged.error();
+      if (staged)
+        load.staged_ = std::move(staged.value());
+      else
+        error = staged.error();
     }
     if (error) {
       {

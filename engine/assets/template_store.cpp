@@ -47,8 +47,10 @@ LoadStatus TemplateStore::load(const std::string& path) {
     return {};  // ready, or being built and named by one of its own fields
   }
   if (depth_ >= kMaxDepth)
-    return LoadError{"bad_value", "", "", "\"" + path + "\": templates nest deeper than " + std::to_string(kMaxDepth) +
-                                              " levels (each names the next)", ""};
+    return LoadError{"bad_value", "", "",
+                     "\"" + path + "\": templates nest deeper than " + std::to_string(kMaxDepth) +
+                         " levels (each names the next)",
+                     ""};
   struct Nested {
     int& depth;
     explicit Nested(int& d) : depth(d) { ++depth; }

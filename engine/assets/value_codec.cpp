@@ -12,12 +12,18 @@ namespace {
 // The kind of a JSON value in words, for "expected a number, got a text".
 std::string kind_of(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::string: return "the text " + brief(j);
-    case nlohmann::json::value_t::array: return "an array of " + std::to_string(j.size());
-    case nlohmann::json::value_t::object: return "an object";
-    default: return brief(j);
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return j.get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::string:
+      return "the text " + brief(j);
+    case nlohmann::json::value_t::array:
+      return "an array of " + std::to_string(j.size());
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return brief(j);
   }
 }
 
@@ -140,8 +146,10 @@ std::optional<Problem> decode(const nlohmann::json& j, Color& out) {
       bool good = true;
       for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
         int hi = hex_digit(s[i + 1]), lo = hex_digit(s[i + 2]);
-        if (hi < 0 || lo < 0) good = false;
-        else c[i / 2] = hi * 16 + lo;
+        if (hi < 0 || lo < 0)
+          good = false;
+        else
+          c[i / 2] = hi * 16 + lo;
       }
       if (good) {
         out = Color::rgba8(c[0], c[1], c[2], c[3]);
@@ -153,7 +161,8 @@ std::optional<Problem> decode(const nlohmann::json& j, Color& out) {
   return wrong("a colour [r, g, b, a] or \"#rrggbb\"", j);
 }
 
-std::optional<Problem> decode_enum(const nlohmann::json& j, int& out, const char* const* names, std::size_t count) {
+std::optional<Problem> decode_enum(const nlohmann::json& j, int& out, const char* const* names,
+                                   std::size_t count) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     std::string known;

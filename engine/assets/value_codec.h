@@ -2,10 +2,9 @@
 // How field values are written in scene files and dumps (docs/scene-format.md).
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/load_error.h"
 #include "platform/math.h"
@@ -22,7 +21,8 @@ std::optional<Problem> decode(const nlohmann::json& j, Vec3& out);
 std::optional<Problem> decode_euler(const nlohmann::json& j, Quat& out);  // [x, y, z] degrees
 std::optional<Problem> decode(const nlohmann::json& j, Color& out);
 // A number (declaration order from 0) or one of `names`.
-std::optional<Problem> decode_enum(const nlohmann::json& j, int& out, const char* const* names, std::size_t count);
+std::optional<Problem> decode_enum(const nlohmann::json& j, int& out, const char* const* names,
+                                   std::size_t count);
 
 // A JSON value for messages, shortened to about 60 characters.
 std::string brief(const nlohmann::json& j);

@@ -20,7 +20,10 @@ class AudioOutput {
   virtual void start(Mixer& mixer) = 0;
   // Game-loop outputs: called at the end of every frame with its game seconds.
   // Outputs with their own thread ignore it.
-  virtual void frame(Mixer& mixer, double seconds) { (void)mixer; (void)seconds; }
+  virtual void frame(Mixer& mixer, double seconds) {
+    (void)mixer;
+    (void)seconds;
+  }
   // Stops and resumes the sound (the window lost focus). Main thread.
   virtual void set_paused(bool paused) { (void)paused; }
 };

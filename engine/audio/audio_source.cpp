@@ -36,9 +36,12 @@ void AudioSource::reflect(Reflector& r) {
     }
   }
   if (playing != is_playing()) {
-    if (!playing) stop();
-    else if (playing_) play();
-    else play_pending_ = true;
+    if (!playing)
+      stop();
+    else if (playing_)
+      play();
+    else
+      play_pending_ = true;
   }
 }
 
@@ -79,8 +82,10 @@ void AudioSource::set_mute(bool on) {
 
 void AudioSource::play() {
   play_pending_ = false;
-  if (AudioSystem* s = AudioSystem::current()) playing_ = s->play(*this);
-  else playing_ = !clip_.path.empty();  // no audio system at all: state only
+  if (AudioSystem* s = AudioSystem::current())
+    playing_ = s->play(*this);
+  else
+    playing_ = !clip_.path.empty();  // no audio system at all: state only
 }
 
 void AudioSource::stop() {

@@ -83,10 +83,12 @@ bool AudioSystem::play(const AudioSource& source) {
   auto it = voices_.find(&source);
   int voice = it != voices_.end() ? it->second.index : mixer_.claim_voice();
   if (voice < 0) {
-    say_once(&g_said_full, "more than " + std::to_string(Mixer::kVoices) + " sounds at once; the newest stay silent");
+    say_once(&g_said_full,
+             "more than " + std::to_string(Mixer::kVoices) + " sounds at once; the newest stay silent");
     return false;
   }
-  std::uint32_t gen = mixer_.play(voice, clip.get(), source.volume(), source.pitch(), source.loop(), source.mute());
+  std::uint32_t gen =
+      mixer_.play(voice, clip.get(), source.volume(), source.pitch(), source.loop(), source.mute());
   voices_[&source] = {voice, gen};
   return true;
 }

@@ -9,8 +9,8 @@
 // frame's game time at the end of the frame, so a non-looping source stops
 // playing once its clip's length (divided by its pitch) has passed in game time.
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,7 +72,7 @@ class AudioSystem : public WorldSystem {
   Mixer mixer_;
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::vector<std::shared_ptr<const AudioClip>> held_;  // clips voices may point at
-  double owed_frames_ = 0;  // silent runs: fractions of a frame carried over
+  double owed_frames_ = 0;                              // silent runs: fractions of a frame carried over
   int frames_ended_ = 0;
   std::atomic<bool> stop_preload_{false};
   std::thread preload_;

@@ -17,11 +17,25 @@ class Biquad {
     double c = std::cos(w0), alpha = std::sin(w0) / (2 * q);
     double a0 = 1 + alpha;
     switch (type) {
-      case Filter::Type::Lowpass: b0_ = (1 - c) / 2; b1_ = 1 - c; b2_ = (1 - c) / 2; break;
-      case Filter::Type::Highpass: b0_ = (1 + c) / 2; b1_ = -(1 + c); b2_ = (1 + c) / 2; break;
-      case Filter::Type::Bandpass: b0_ = alpha; b1_ = 0; b2_ = -alpha; break;
+      case Filter::Type::Lowpass:
+        b0_ = (1 - c) / 2;
+        b1_ = 1 - c;
+        b2_ = (1 - c) / 2;
+        break;
+      case Filter::Type::Highpass:
+        b0_ = (1 + c) / 2;
+        b1_ = -(1 + c);
+        b2_ = (1 + c) / 2;
+        break;
+      case Filter::Type::Bandpass:
+        b0_ = alpha;
+        b1_ = 0;
+        b2_ = -alpha;
+        break;
     }
-    b0_ /= a0; b1_ /= a0; b2_ /= a0;
+    b0_ /= a0;
+    b1_ /= a0;
+    b2_ /= a0;
     a1_ = -2 * c / a0;
     a2_ = (1 - alpha) / a0;
   }

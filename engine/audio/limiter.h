@@ -25,7 +25,7 @@ class Limiter {
   float gain() const { return gain_; }
 
  private:
-  float release_;    // the envelope's fall per frame
+  float release_;  // the envelope's fall per frame
   float envelope_ = 0;
   float gain_ = 1;
 };

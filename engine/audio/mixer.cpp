@@ -123,15 +123,18 @@ void Mixer::process(int frames, float* sum) {
     const double len = static_cast<double>(clip->frames);
     const double step = c.pitch.load(std::memory_order_relaxed) * clip->sample_rate / rate_;
     const bool loop = c.loop.load(std::memory_order_relaxed);
-    const float volume = c.mute.load(std::memory_order_relaxed) ? 0.0f : c.volume.load(std::memory_order_relaxed);
+    const float volume =
+        c.mute.load(std::memory_order_relaxed) ? 0.0f : c.volume.load(std::memory_order_relaxed);
     double pos = r.pos;
     bool ended = false;
     if (!sum || volume == 0.0f || clip->length_only()) {
       // Silent: only time passes.
       pos += step * frames;
       if (pos >= len) {
-        if (loop) pos = std::fmod(pos, len);
-        else ended = true;
+        if (loop)
+          pos = std::fmod(pos, len);
+        else
+          ended = true;
       }
     } else {
       const std::size_t last = clip->samples.size() - 1;
@@ -142,7 +145,10 @@ void Mixer::process(int frames, float* sum) {
         sum[i] += volume * (a + (b - a) * frac);
         pos += step;
         if (pos >= len) {
-          if (!loop) { ended = true; break; }
+          if (!loop) {
+            ended = true;
+            break;
+          }
           pos -= len;
           if (pos >= len) pos = std::fmod(pos, len);
         }

@@ -50,7 +50,7 @@ class Mixer {
   void set_volume(int voice, float volume);  // 0..1
   void set_pitch(int voice, float pitch);    // playback rate, 0..16
   void set_loop(int voice, bool loop);
-  void set_mute(int voice, bool mute);       // silent, the position runs on
+  void set_mute(int voice, bool mute);  // silent, the position runs on
   void stop(int voice);
   // True until the play of generation `generation` has ended (a non-looping
   // clip reached its end) or was stopped or replaced.
@@ -88,8 +88,8 @@ class Mixer {
   Limiter limiter_;
   std::array<Control, kVoices> control_;
   std::array<Run, kVoices> run_;
-  std::vector<float> block_;        // the mono sum of one block
-  std::vector<int> free_;           // main thread: unclaimed voices
+  std::vector<float> block_;  // the mono sum of one block
+  std::vector<int> free_;     // main thread: unclaimed voices
   std::array<bool, kVoices> claimed_{};
 };
 

@@ -10,7 +10,8 @@ namespace engine {
 
 class RecordingOutput : public AudioOutput {
  public:
-  explicit RecordingOutput(int sample_rate = 44100, int channels = 1) : rate_(sample_rate), channels_(channels) {}
+  explicit RecordingOutput(int sample_rate = 44100, int channels = 1)
+      : rate_(sample_rate), channels_(channels) {}
 
   int sample_rate() const override { return rate_; }
   int channels() const override { return channels_; }

@@ -29,10 +29,15 @@ class SdlAudioDevice : public AudioOutput {
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* d = static_cast<SdlAudioDevice*>(self);
     int frames = bytes / static_cast<int>(sizeof(float)) / d->format_.channels;
-    if (d->mixer_) d->mixer_->mix(reinterpret_cast<float*>(stream), frames);
-    else SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
+    if (d->mixer_)
+      d->mixer_->mix(reinterpret_cast<float*>(stream), frames);
+    else
+      SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
   }
-  void set_id(SDL_AudioDeviceID id, const SDL_AudioSpec& format) { id_ = id; format_ = format; }
+  void set_id(SDL_AudioDeviceID id, const SDL_AudioSpec& format) {
+    id_ = id;
+    format_ = format;
+  }
 
  private:
   SDL_AudioDeviceID id_;

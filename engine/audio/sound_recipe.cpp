@@ -26,7 +26,8 @@ float read_pitch(const JsonAt& at) {
 std::vector<float> read_note_pitches(const JsonAt& at, bool noise) {
   std::vector<float> out;
   if (noise) {
-    if (!at.j.is_string() || (at.text() != "x" && at.text() != "-")) at.fail("a noise note is \"x\" (a hit) or \"-\" (a rest)");
+    if (!at.j.is_string() || (at.text() != "x" && at.text() != "-"))
+      at.fail("a noise note is \"x\" (a hit) or \"-\" (a rest)");
     if (at.text() == "x") out.push_back(1);
     return out;
   }
@@ -38,7 +39,10 @@ std::vector<float> read_note_pitches(const JsonAt& at, bool noise) {
   if (s == "-") return out;
   std::size_t i = 0;
   while (i < s.size()) {
-    if (s[i] == ' ') { ++i; continue; }
+    if (s[i] == ' ') {
+      ++i;
+      continue;
+    }
     std::size_t j = s.find(' ', i);
     if (j == std::string::npos) j = s.size();
     float hz;
@@ -95,7 +99,8 @@ Layer read_layer(const JsonAt& at, float tempo) {
   JsonObject o(at);
   Layer layer;
   const float beat = 60.0f / tempo;
-  layer.wave = static_cast<Wave>(o.get("wave").choice("wave", {"sine", "square", "triangle", "saw", "noise"}));
+  layer.wave =
+      static_cast<Wave>(o.get("wave").choice("wave", {"sine", "square", "triangle", "saw", "noise"}));
   const bool noise = layer.wave == Wave::Noise;
   auto tone_only = [&](const char* key) {
     if (noise && o.has(key)) o.get(key).fail(std::string("noise has no \"") + key + "\"");
@@ -152,11 +157,15 @@ Layer read_layer(const JsonAt& at, float tempo) {
     JsonAt list = o.get("notes");
     std::size_t n = list.size();
     if (n == 0) list.fail("needs at least one note");
-    struct Note { std::vector<float> hz; float beats, velocity; };
+    struct Note {
+      std::vector<float> hz;
+      float beats, velocity;
+    };
     std::vector<Note> seq;
     for (std::size_t i = 0; i < n; ++i) {
       JsonAt note = list[i];
-      if (!note.j.is_array() || note.j.size() < 2 || note.j.size() > 3) note.wrong("[pitch, beats] or [pitch, beats, velocity]");
+      if (!note.j.is_array() || note.j.size() < 2 || note.j.size() > 3)
+        note.wrong("[pitch, beats] or [pitch, beats, velocity]");
       Note nt{read_note_pitches(note[0], noise), static_cast<float>(note[1].number_above(0, 1000)), 1};
       if (note.j.size() == 3) nt.velocity = static_cast<float>(note[2].number(0, 1));
       for (float& hz : nt.hz) {
@@ -171,14 +180,16 @@ Layer read_layer(const JsonAt& at, float tempo) {
       for (const Note& nt : seq) {
         for (float hz : nt.hz) layer.tones.push_back({t, nt.beats * beat * gate, hz, nt.velocity});
         t += nt.beats * beat;
-        if (t > kMaxClipSeconds) list.fail("the notes run past " + JsonAt::short_number(kMaxClipSeconds) + " s");
+        if (t > kMaxClipSeconds)
+          list.fail("the notes run past " + JsonAt::short_number(kMaxClipSeconds) + " s");
       }
   }
   o.finish();
 
   layer.begin = layer.tones.empty() ? start : layer.tones.front().start;
   layer.end = layer.begin;
-  for (const Tone& t : layer.tones) layer.end = std::max(layer.end, t.start + t.hold + layer.envelope.release);
+  for (const Tone& t : layer.tones)
+    layer.end = std::max(layer.end, t.start + t.hold + layer.envelope.release);
   if (layer.tones.empty()) layer.end = start;  // only rests
   if (layer.end > kMaxClipSeconds)
     at.fail("the layer rings until " + JsonAt::short_number(layer.end) + " s, past the limit of " +
@@ -236,8 +247,13 @@ bool note_frequency(std::string_view name, float* hz) {
   if (name.size() < 2 || name.size() > 3 || name[0] < 'A' || name[0] > 'G') return false;
   int semi = kSemitone[name[0] - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') { ++semi; ++i; }
-  else if (name[i] == 'b') { --semi; ++i; }
+  if (name[i] == '#') {
+    ++semi;
+    ++i;
+  } else if (name[i] == 'b') {
+    --semi;
+    ++i;
+  }
   if (i + 1 != name.size() || name[i] < '0' || name[i] > '8') return false;
   int midi = 12 * (name[i] - '0' + 1) + semi;
   *hz = 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);

@@ -27,8 +27,8 @@ struct Sweep {
 };
 
 struct Vibrato {
-  float rate = 5;    // Hz
-  float depth = 0;   // semitones
+  float rate = 5;   // Hz
+  float depth = 0;  // semitones
 };
 
 struct Filter {
@@ -56,8 +56,8 @@ struct Layer {
   std::optional<Vibrato> vibrato;
   Envelope envelope;
   std::optional<Filter> filter;
-  std::vector<Tone> tones;  // in start order
-  float begin = 0, end = 0; // seconds: the layer's first start and last release end
+  std::vector<Tone> tones;   // in start order
+  float begin = 0, end = 0;  // seconds: the layer's first start and last release end
 };
 
 struct Echo {
@@ -69,7 +69,7 @@ struct SoundRecipe {
   float length = 0;       // the clip's length in seconds (given, or the natural end)
   float natural_end = 0;  // where the last sound (with echo tail) dies away
   float gain = 1;
-  float normalize = -1;   // < 0: none
+  float normalize = -1;  // < 0: none
   bool loop = false;
   std::optional<Echo> echo;
 };

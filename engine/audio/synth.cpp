@@ -45,9 +45,12 @@ double poly_blep(double t, double dt) {
 
 double oscillator(Wave wave, double phase, double dt, double duty) {
   switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Triangle: return 1 - 4 * std::fabs(phase - 0.5);
-    case Wave::Saw: return 2 * phase - 1 - poly_blep(phase, dt);
+    case Wave::Sine:
+      return std::sin(kTwoPi * phase);
+    case Wave::Triangle:
+      return 1 - 4 * std::fabs(phase - 0.5);
+    case Wave::Saw:
+      return 2 * phase - 1 - poly_blep(phase, dt);
     case Wave::Square: {
       double v = phase < duty ? 1 : -1;
       v += poly_blep(phase, dt);
@@ -55,7 +58,8 @@ double oscillator(Wave wave, double phase, double dt, double duty) {
       v -= poly_blep(falling < 0 ? falling + 1 : falling, dt);
       return v - (2 * duty - 1);  // without the DC of an uneven duty
     }
-    case Wave::Noise: break;
+    case Wave::Noise:
+      break;
   }
   return 0;
 }
@@ -80,7 +84,8 @@ double tone_hz(const Layer& layer, const Tone& tone, double t) {
     double x = std::min(t / time, 1.0);
     hz = s.exponential ? tone.hz * std::pow(target / tone.hz, x) : tone.hz + (target - tone.hz) * x;
   }
-  if (layer.vibrato) hz *= std::pow(2.0, layer.vibrato->depth * std::sin(kTwoPi * layer.vibrato->rate * t) / 12.0);
+  if (layer.vibrato)
+    hz *= std::pow(2.0, layer.vibrato->depth * std::sin(kTwoPi * layer.vibrato->rate * t) / 12.0);
   return hz;
 }
 
@@ -150,7 +155,9 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   // two buffers of 2.9 MB at 48 kHz.
   std::vector<float> mix(std::max(natural, length), 0.0f), layer(mix.size());
   for (const Layer& l : recipe.layers) {
-    std::size_t begin = std::min(mix.size(), static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
+    std::size_t begin = std::min(
+        mix.size(),
+        static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
     std::size_t end = std::min(mix.size(), static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
     std::fill(layer.begin() + static_cast<long>(begin), layer.begin() + static_cast<long>(end), 0.0f);
     render_layer(l, sample_rate, layer);

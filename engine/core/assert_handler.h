@@ -21,7 +21,9 @@ AssertHandler assert_handler();
 // Thrown by throwing_assert_handler; what() is "<what>: <detail>".
 struct CheckFailure : std::logic_error {
   CheckFailure(std::string what_arg, std::string detail_arg)
-      : std::logic_error(what_arg + ": " + detail_arg), what_part(std::move(what_arg)), detail(std::move(detail_arg)) {}
+      : std::logic_error(what_arg + ": " + detail_arg),
+        what_part(std::move(what_arg)),
+        detail(std::move(detail_arg)) {}
   std::string what_part;
   std::string detail;
 };

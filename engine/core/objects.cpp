@@ -45,7 +45,9 @@ ObjectRef::ObjectRef(const GameObject* object) {
 // ObjectRef::get, checked and ComponentHandle::get are in world.cpp, beside the
 // tables they read: game code follows handles many times a frame.
 
-ComponentHandle handle_of(const Component* component) { return component ? component->handle() : ComponentHandle{}; }
+ComponentHandle handle_of(const Component* component) {
+  return component ? component->handle() : ComponentHandle{};
+}
 
 GameObject* TemplateRef::root() const {
   if (path.empty()) return nullptr;
@@ -173,10 +175,14 @@ Transform& Component::transform() const {
   return object_->transform();
 }
 
-void Component::invoke(std::string_view method, float seconds) { world_of(*this).invoke(*this, method, seconds); }
+void Component::invoke(std::string_view method, float seconds) {
+  world_of(*this).invoke(*this, method, seconds);
+}
 void Component::cancel_invoke(std::string_view method) { world_of(*this).cancel_invoke(*this, method); }
 void Component::cancel_all_invokes() { world_of(*this).cancel_all_invokes(*this); }
-bool Component::is_invoking(std::string_view method) const { return world_of(*this).is_invoking(*this, method); }
+bool Component::is_invoking(std::string_view method) const {
+  return world_of(*this).is_invoking(*this, method);
+}
 void Component::start_routine(Routine routine) { world_of(*this).start_routine(*this, std::move(routine)); }
 void Component::stop_all_routines() { world_of(*this).stop_all_routines(*this); }
 

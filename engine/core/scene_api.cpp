@@ -8,13 +8,19 @@ using engine::current_world;
 namespace scene {
 
 GameObject* find(std::string_view name_or_path) { return current_world().find(name_or_path, false); }
-GameObject* find_including_inactive(std::string_view name_or_path) { return current_world().find(name_or_path, true); }
+GameObject* find_including_inactive(std::string_view name_or_path) {
+  return current_world().find(name_or_path, true);
+}
 
 GameObject* find_with_tag(std::string_view tag) { return current_world().find_with_tag(tag, false); }
 
-std::vector<GameObject*> find_all_with_tag(std::string_view tag) { return current_world().find_all_with_tag(tag, false); }
+std::vector<GameObject*> find_all_with_tag(std::string_view tag) {
+  return current_world().find_all_with_tag(tag, false);
+}
 std::vector<GameObject*> root_objects() { return current_world().roots(); }
-Component* find_first_component(std::string_view type_name) { return current_world().find_first_component(type_name); }
+Component* find_first_component(std::string_view type_name) {
+  return current_world().find_first_component(type_name);
+}
 
 GameObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, GameObject* parent) {
   GameObject* root = tmpl.root();
@@ -34,7 +40,9 @@ GameObject* instantiate(const TemplateRef& tmpl, GameObject* parent) {
   return current_world().instantiate(*root, nullptr, parent);
 }
 
-GameObject* create_object(std::string name, GameObject* parent) { return current_world().create_object(std::move(name), parent); }
+GameObject* create_object(std::string name, GameObject* parent) {
+  return current_world().create_object(std::move(name), parent);
+}
 
 void destroy(GameObject* object) { current_world().destroy(object); }
 void destroy(Component* component) { current_world().destroy(component); }

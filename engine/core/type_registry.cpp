@@ -1,8 +1,8 @@
 #include "engine/core/type_registry.h"
 
-#include "engine/core/field_visitor.h"
-
 #include <algorithm>
+
+#include "engine/core/field_visitor.h"
 
 namespace engine {
 
@@ -35,11 +35,16 @@ const MethodTable::Fn* MethodTable::find(std::string_view name) const {
 
 StaticValue StaticField::current() const {
   switch (kind) {
-    case StaticKind::Int: return *static_cast<int*>(address);
-    case StaticKind::Float: return *static_cast<float*>(address);
-    case StaticKind::Bool: return *static_cast<bool*>(address);
-    case StaticKind::String: return *static_cast<std::string*>(address);
-    case StaticKind::Vec3: return *static_cast<Vec3*>(address);
+    case StaticKind::Int:
+      return *static_cast<int*>(address);
+    case StaticKind::Float:
+      return *static_cast<float*>(address);
+    case StaticKind::Bool:
+      return *static_cast<bool*>(address);
+    case StaticKind::String:
+      return *static_cast<std::string*>(address);
+    case StaticKind::Vec3:
+      return *static_cast<Vec3*>(address);
   }
   return 0;
 }
@@ -48,11 +53,21 @@ void StaticField::set(const StaticValue& v) const {
   if (static_cast<size_t>(v.index()) != static_cast<size_t>(kind))
     platform_check_failed("static set with the wrong kind of value", name.c_str());
   switch (kind) {
-    case StaticKind::Int: *static_cast<int*>(address) = std::get<int>(v); break;
-    case StaticKind::Float: *static_cast<float*>(address) = std::get<float>(v); break;
-    case StaticKind::Bool: *static_cast<bool*>(address) = std::get<bool>(v); break;
-    case StaticKind::String: *static_cast<std::string*>(address) = std::get<std::string>(v); break;
-    case StaticKind::Vec3: *static_cast<Vec3*>(address) = std::get<Vec3>(v); break;
+    case StaticKind::Int:
+      *static_cast<int*>(address) = std::get<int>(v);
+      break;
+    case StaticKind::Float:
+      *static_cast<float*>(address) = std::get<float>(v);
+      break;
+    case StaticKind::Bool:
+      *static_cast<bool*>(address) = std::get<bool>(v);
+      break;
+    case StaticKind::String:
+      *static_cast<std::string*>(address) = std::get<std::string>(v);
+      break;
+    case StaticKind::Vec3:
+      *static_cast<Vec3*>(address) = std::get<Vec3>(v);
+      break;
   }
 }
 
@@ -74,15 +89,25 @@ void Registry::add_static_field(const char* name, StaticKind kind, void* address
   statics_.push_back({name, kind, address, std::move(start)});
 }
 
-void Registry::add_static(const char* name, int* v) { add_static_field(name, StaticKind::Int, v, v ? StaticValue(*v) : StaticValue()); }
-void Registry::add_static(const char* name, float* v) { add_static_field(name, StaticKind::Float, v, v ? StaticValue(*v) : StaticValue()); }
-void Registry::add_static(const char* name, bool* v) { add_static_field(name, StaticKind::Bool, v, v ? StaticValue(*v) : StaticValue()); }
+void Registry::add_static(const char* name, int* v) {
+  add_static_field(name, StaticKind::Int, v, v ? StaticValue(*v) : StaticValue());
+}
+void Registry::add_static(const char* name, float* v) {
+  add_static_field(name, StaticKind::Float, v, v ? StaticValue(*v) : StaticValue());
+}
+void Registry::add_static(const char* name, bool* v) {
+  add_static_field(name, StaticKind::Bool, v, v ? StaticValue(*v) : StaticValue());
+}
 void Registry::add_static(const char* name, std::string* v) {
   add_static_field(name, StaticKind::String, v, v ? StaticValue(*v) : StaticValue());
 }
-void Registry::add_static(const char* name, Vec3* v) { add_static_field(name, StaticKind::Vec3, v, v ? StaticValue(*v) : StaticValue()); }
+void Registry::add_static(const char* name, Vec3* v) {
+  add_static_field(name, StaticKind::Vec3, v, v ? StaticValue(*v) : StaticValue());
+}
 
-bool Registry::has_component(std::string_view type_name) const { return factories_.find(type_name) != factories_.end(); }
+bool Registry::has_component(std::string_view type_name) const {
+  return factories_.find(type_name) != factories_.end();
+}
 
 Registry::Factory Registry::factory(std::string_view type_name) const {
   auto it = factories_.find(type_name);

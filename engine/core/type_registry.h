@@ -33,7 +33,7 @@ enum class StaticKind { Int, Float, Bool, String, Vec3 };
 using StaticValue = std::variant<int, float, bool, std::string, Vec3>;
 
 struct StaticField {
-  std::string name;   // "Class.field"
+  std::string name;  // "Class.field"
   StaticKind kind;
   void* address;      // the field itself (int*, float*, bool*, std::string*, Vec3*)
   StaticValue start;  // program-start value

@@ -178,7 +178,8 @@ GameObject* new_object(World& w, World::Impl& impl, std::string name, GameObject
 }  // namespace
 
 GameObject* World::create_object(std::string name, GameObject* parent) {
-  if (parent && parent->destroyed()) platform_check_failed("create_object under a destroyed parent", parent->name().c_str());
+  if (parent && parent->destroyed())
+    platform_check_failed("create_object under a destroyed parent", parent->name().c_str());
   bool as_template = parent && EA::is_template(*parent);
   return new_object(*this, *impl_, std::move(name), parent, as_template);
 }
@@ -198,7 +199,8 @@ Component* World::add_component(GameObject& object, std::string_view type_name) 
 Component* World::add_component(GameObject& object, std::unique_ptr<Component> component) {
   if (!component) platform_check_failed("add_component", "null component");
   if (object.destroyed()) platform_check_failed("add_component on a destroyed object", object.name().c_str());
-  if (EA::object(*component)) platform_check_failed("add_component: already on an object", component->type_name());
+  if (EA::object(*component))
+    platform_check_failed("add_component: already on an object", component->type_name());
   Impl& impl = *impl_;
   uint32_t slot;
   if (!impl.free_components.empty()) {
@@ -290,8 +292,10 @@ void World::abort_batch() {
   batches_.pop_back();
   impl.batch_component_marks.pop_back();
 
-  std::vector<GameObject*> objs(impl.batch_objects.begin() + static_cast<long>(obj_mark), impl.batch_objects.end());
-  std::vector<Component*> comps(impl.batch_components.begin() + static_cast<long>(comp_mark), impl.batch_components.end());
+  std::vector<GameObject*> objs(impl.batch_objects.begin() + static_cast<long>(obj_mark),
+                                impl.batch_objects.end());
+  std::vector<Component*> comps(impl.batch_components.begin() + static_cast<long>(comp_mark),
+                                impl.batch_components.end());
   impl.batch_objects.resize(obj_mark);
   impl.batch_components.resize(comp_mark);
 
@@ -521,7 +525,8 @@ void World::keep_alive(GameObject* object) {
 
 void World::destroy_template(GameObject* root) {
   if (!root) return;
-  if (!EA::is_template(*root)) platform_check_failed("destroy_template of a scene object", root->name().c_str());
+  if (!EA::is_template(*root))
+    platform_check_failed("destroy_template of a scene object", root->name().c_str());
   Impl& impl = *impl_;
   std::vector<GameObject*> subtree;
   collect_subtree(*root, subtree);

@@ -63,17 +63,17 @@ class TemplateSource {
 
 // Game-time clock of one world.
 struct Clock {
-  static constexpr float kFixedStep = 0.02f;      // seconds of game time per physics step
+  static constexpr float kFixedStep = 0.02f;           // seconds of game time per physics step
   static constexpr float kMaxFrameTime = 1.0f / 3.0f;  // real seconds a frame may count
   static constexpr int kMaxStepsPerFrame = 8;
 
   float delta_time = 0;           // game seconds of the frame (the step inside physics)
   float unscaled_delta_time = 0;  // real seconds of the frame, capped
   float time_scale = 1;
-  double time = 0;                // game seconds since the world started
-  double fixed_time = 0;          // game seconds simulated by physics steps
-  double accumulator = 0;         // game seconds not yet simulated
-  int frame_count = 0;            // frames begun
+  double time = 0;         // game seconds since the world started
+  double fixed_time = 0;   // game seconds simulated by physics steps
+  double accumulator = 0;  // game seconds not yet simulated
+  int frame_count = 0;     // frames begun
   int steps_last_frame = 0;
   int target_frame_rate = 60;
   bool in_physics_step = false;
@@ -138,7 +138,7 @@ class World {
   void destroy(GameObject* object);
   void destroy(Component* component);
   void destroy_after(GameObject* object, float seconds);  // game seconds
-  void keep_alive(GameObject* object);  // its root survives scene changes
+  void keep_alive(GameObject* object);                    // its root survives scene changes
   bool kept_alive(const GameObject& object) const;
 
   // ---- Batches ---------------------------------------------------------------

@@ -31,8 +31,8 @@ using StringText = Text<0>;
 using TemplateText = Text<1>;
 using AudioClipText = Text<2>;
 using SpriteText = Text<3>;
-using Recorded = std::variant<int, float, bool, StringText, Vec2, Vec3, Quat, Color, ObjectRef, ComponentHandle,
-                              TemplateText, AudioClipText, SpriteText, ListSize>;
+using Recorded = std::variant<int, float, bool, StringText, Vec2, Vec3, Quat, Color, ObjectRef,
+                              ComponentHandle, TemplateText, AudioClipText, SpriteText, ListSize>;
 
 // Writes down the original's fields in the order reflect() visits them. Texts go to
 // a pool of strings that keep their room from one copy to the next, so recording
@@ -139,7 +139,11 @@ class Player final : public Reflector {
  public:
   Player(const Recorder& rec, const World& world, const CopyTable<GameObject>& objects,
          const CopyTable<Component>& components, const char* type)
-      : values_(rec.values), texts_(rec.texts), world_(world), objects_(objects), components_(components),
+      : values_(rec.values),
+        texts_(rec.texts),
+        world_(world),
+        objects_(objects),
+        components_(components),
         type_(type) {}
 
   void value(const char* n, int& v) override { v = next<int>(n); }
@@ -176,7 +180,8 @@ class Player final : public Reflector {
   void end_record() override {}
 
   void finish() const {
-    if (pos_ != values_.size()) platform_check_failed("copy: reflect() visits fewer fields on the copy", type_);
+    if (pos_ != values_.size())
+      platform_check_failed("copy: reflect() visits fewer fields on the copy", type_);
   }
 
  private:
@@ -220,8 +225,10 @@ Registry::Factory factory_of(const Component& c) {
 
 }  // namespace
 
-GameObject* World::instantiate(const GameObject& original, const Placement* world_placement, GameObject* parent) {
-  if (original.destroyed()) platform_check_failed("instantiate of a destroyed object", original.name().c_str());
+GameObject* World::instantiate(const GameObject& original, const Placement* world_placement,
+                               GameObject* parent) {
+  if (original.destroyed())
+    platform_check_failed("instantiate of a destroyed object", original.name().c_str());
   if (parent && (parent->destroyed() || EA::is_template(*parent)))
     platform_check_failed("instantiate under a destroyed or template object", parent->name().c_str());
 

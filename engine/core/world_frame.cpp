@@ -161,7 +161,8 @@ void World::step_frame(float real_dt) {
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
     }
-    if (clock_.accumulator >= Clock::kFixedStep) clock_.accumulator = std::fmod(clock_.accumulator, double(Clock::kFixedStep));
+    if (clock_.accumulator >= Clock::kFixedStep)
+      clock_.accumulator = std::fmod(clock_.accumulator, double(Clock::kFixedStep));
     if (clock_.accumulator < 0) clock_.accumulator = 0;
   }
 
@@ -224,7 +225,8 @@ void World::reclaim() {
       std::erase_if(order, [this](const HookEntry& e) { return resolve(e.handle) == nullptr; });
     std::erase_if(impl.pending_start, [this](ComponentHandle h) { return resolve(h) == nullptr; });
     std::erase_if(impl.timers, [this](const Timer& t) { return resolve(t.owner) == nullptr; });
-    std::erase_if(impl.delayed_destroys, [this](const DelayedDestroy& d) { return resolve(d.object) == nullptr; });
+    std::erase_if(impl.delayed_destroys,
+                  [this](const DelayedDestroy& d) { return resolve(d.object) == nullptr; });
   }
   std::erase_if(impl.routines, [](const RoutineEntry& r) { return !r.handle; });
 }
@@ -273,7 +275,8 @@ void World::run_due_timers() {
   for (const DelayedDestroy& d : impl.delayed_destroys)
     if (d.due <= now) due.push_back({d.due, d.seq, true});
   if (due.empty()) return;
-  std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  std::sort(due.begin(), due.end(),
+            [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
 
   // Each due run is looked up again: an earlier one may have cancelled it.
   for (const Due& d : due) {
@@ -286,7 +289,8 @@ void World::run_due_timers() {
       if (o) destroy(o);
       continue;
     }
-    auto it = std::find_if(impl.timers.begin(), impl.timers.end(), [&](const Timer& t) { return t.seq == d.seq; });
+    auto it =
+        std::find_if(impl.timers.begin(), impl.timers.end(), [&](const Timer& t) { return t.seq == d.seq; });
     if (it == impl.timers.end()) continue;
     Component* c = resolve(it->owner);
     std::string method = std::move(it->method);

@@ -22,8 +22,8 @@ struct ComponentSlot {
   uint64_t order = 0;  // creation order among the scene's components
   uint32_t generation = 0;
   bool live = false;
-  bool runs = false;  // gets frame and step hooks: started, and on_enable delivered
-  unsigned char skip = 0;  // hooks known to do nothing (EngineAccess::kEmpty* bits)
+  bool runs = false;         // gets frame and step hooks: started, and on_enable delivered
+  unsigned char skip = 0;    // hooks known to do nothing (EngineAccess::kEmpty* bits)
   unsigned char listed = 0;  // hooks whose list holds it (same bits)
 };
 
@@ -65,7 +65,7 @@ struct RoutineEntry {
 };
 
 struct World::Impl {
-  std::vector<ObjectSlot> objects{1};        // slot 0 is the empty handle
+  std::vector<ObjectSlot> objects{1};  // slot 0 is the empty handle
   std::vector<uint32_t> free_objects;
   std::vector<ComponentSlot> components{1};
   std::vector<uint32_t> free_components;
@@ -80,7 +80,7 @@ struct World::Impl {
   bool hook_order_dirty[3] = {false, false, false};
   HookPass pass;
   uint64_t next_component_order = 1;
-  std::vector<Transform*> roots;                 // live scene roots, in order
+  std::vector<Transform*> roots;  // live scene roots, in order
   std::vector<Transform*> template_roots;
   std::vector<ComponentHandle> pending_start;
   // Whether a pending start may have become due since the frame loop last looked:
@@ -93,7 +93,7 @@ struct World::Impl {
   std::vector<Component*> batch_components;
   std::vector<size_t> batch_component_marks;
 
-  std::vector<uint32_t> reclaim_objects;                  // destroyed object slots
+  std::vector<uint32_t> reclaim_objects;                    // destroyed object slots
   std::vector<std::unique_ptr<Component>> dead_components;  // destroyed alone
 
   std::vector<Timer> timers;

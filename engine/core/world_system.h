@@ -18,7 +18,10 @@ class WorldSystem {
   // Phase 4, once per physics step, after every fixed_update hook: push moved
   // transforms, step the simulation by `dt` seconds, write back bodies, deliver
   // contact hooks.
-  virtual void physics_step(World& world, float dt) { (void)world; (void)dt; }
+  virtual void physics_step(World& world, float dt) {
+    (void)world;
+    (void)dt;
+  }
   // Phase 7, after late_update hooks and before destroyed objects are reclaimed.
   virtual void late_frame(World& world) { (void)world; }
   // Phase 7, last: after reclaiming (settings flush).

@@ -19,11 +19,16 @@ std::string normalize_key_name(std::string_view name) {
 
 bool key_swipe(std::string_view name, Swipe& out) {
   std::string n = normalize_key_name(name);
-  if (n == "left" || n == "a") out = Swipe::Left;
-  else if (n == "right" || n == "d") out = Swipe::Right;
-  else if (n == "up" || n == "w") out = Swipe::Up;
-  else if (n == "down" || n == "s") out = Swipe::Down;
-  else return false;
+  if (n == "left" || n == "a")
+    out = Swipe::Left;
+  else if (n == "right" || n == "d")
+    out = Swipe::Right;
+  else if (n == "up" || n == "w")
+    out = Swipe::Up;
+  else if (n == "down" || n == "s")
+    out = Swipe::Down;
+  else
+    return false;
   return true;
 }
 
@@ -72,7 +77,8 @@ void InputSystem::inject_touch(TouchPhase phase, float x, float y) {
 
 void InputSystem::inject_key(std::string_view name, bool swipe) {
   std::string n = normalize_key_name(name);
-  if (std::find(pending_keys_.begin(), pending_keys_.end(), n) == pending_keys_.end()) pending_keys_.push_back(n);
+  if (std::find(pending_keys_.begin(), pending_keys_.end(), n) == pending_keys_.end())
+    pending_keys_.push_back(n);
   Swipe dir;
   if (swipe && key_swipe(n, dir)) inject_swipe(dir);
 }

@@ -17,18 +17,29 @@ std::string key_name(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('a' + (k - SDLK_a)));
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
   switch (k) {
-    case SDLK_SPACE: return "space";
-    case SDLK_ESCAPE: return "escape";
-    case SDLK_AC_BACK: return "escape";  // the phone's back key
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_ESCAPE:
+      return "escape";
+    case SDLK_AC_BACK:
+      return "escape";  // the phone's back key
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "return";
-    case SDLK_TAB: return "tab";
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    default: return normalize_key_name(SDL_GetKeyName(k));
+    case SDLK_KP_ENTER:
+      return "return";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    default:
+      return normalize_key_name(SDL_GetKeyName(k));
   }
 }
 
@@ -57,7 +68,10 @@ void SdlEventPump::update_size(InputSystem& input) {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
-  if (dw <= 0 || dh <= 0) { dw = ww; dh = wh; }  // not a GL window
+  if (dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
+  }  // not a GL window
   pixel_ratio_x_ = ww > 0 ? float(dw) / float(ww) : 1;
   pixel_ratio_y_ = wh > 0 ? float(dh) / float(wh) : 1;
   if (dw != input.screen_width() || dh != input.screen_height()) {
@@ -84,8 +98,10 @@ void SdlEventPump::poll(InputSystem& input) {
   if (!size_known_) update_size(input);
   // Gamepads already plugged in are announced as added once the subsystem starts.
   if (++polls_ == 2) {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) gamepads_started_ = true;
-    else SDL_Log("no gamepads: %s", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+      gamepads_started_ = true;
+    else
+      SDL_Log("no gamepads: %s", SDL_GetError());
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, input);
@@ -93,13 +109,17 @@ void SdlEventPump::poll(InputSystem& input) {
 
 void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
 
     case SDL_APP_WILLENTERBACKGROUND:
       focused_ = false;
       input.lose_focus();
       break;
-    case SDL_APP_DIDENTERFOREGROUND: focused_ = true; break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      focused_ = true;
+      break;
 
     case SDL_WINDOWEVENT:
       if (window_ && e.window.windowID != window_id_) break;
@@ -110,10 +130,17 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
           input.lose_focus();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: focused_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: update_size(input); break;
-        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          update_size(input);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = true;
+          break;
+        default:
+          break;
       }
       break;
 
@@ -135,9 +162,12 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
     case SDL_FINGERUP: {
       Vec2 p{e.tfinger.x * float(input.screen_width()), (1 - e.tfinger.y) * float(input.screen_height())};
       PointerKey k = finger_key(e.tfinger.touchId, e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN) input.pointer_down(k, p);
-      else if (e.type == SDL_FINGERMOTION) input.pointer_move(k, p);
-      else input.pointer_up(k, p);
+      if (e.type == SDL_FINGERDOWN)
+        input.pointer_down(k, p);
+      else if (e.type == SDL_FINGERMOTION)
+        input.pointer_move(k, p);
+      else
+        input.pointer_up(k, p);
       break;
     }
 
@@ -158,17 +188,29 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: input.inject_swipe(Swipe::Up); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.inject_swipe(Swipe::Down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.inject_swipe(Swipe::Left); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.inject_swipe(Swipe::Right); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          input.inject_swipe(Swipe::Up);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          input.inject_swipe(Swipe::Down);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          input.inject_swipe(Swipe::Left);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          input.inject_swipe(Swipe::Right);
+          break;
         case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START: input.key_pressed("escape"); break;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_START:
+          input.key_pressed("escape");
+          break;
+        default:
+          break;
       }
       break;
 
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -116,8 +116,9 @@ void TouchTracker::next_frame() {
     shown.push_back({&p, t});
   }
   for (Pointer* p : need_id) p->finger_id = free_finger_id();
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const Shown& a, const Shown& b) { return a.pointer->down_order < b.pointer->down_order; });
+  std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+    return a.pointer->down_order < b.pointer->down_order;
+  });
   for (Shown& s : shown) {
     s.touch.finger_id = s.pointer->finger_id;
     touches_.push_back(s.touch);

@@ -64,9 +64,9 @@ class TouchTracker {
   struct Pointer {
     PointerKey key = 0;
     std::deque<Queued> queue;
-    bool down = false;     // shown as down in the current frame's list
-    int finger_id = -1;    // while down
-    Vec2 shown{};          // position shown in the current frame
+    bool down = false;   // shown as down in the current frame's list
+    int finger_id = -1;  // while down
+    Vec2 shown{};        // position shown in the current frame
     uint64_t down_order = 0;
   };
   Pointer* find(PointerKey key);

@@ -51,29 +51,40 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::reflect(Reflector& r) {
-  reflect_property<float>(r, "mass", [&] { return mass_; }, [&](float v) { set_mass(v); });
-  reflect_property<float>(r, "drag", [&] { return drag_; }, [&](float v) { set_drag(v); });
-  reflect_property<float>(r, "angular_drag", [&] { return angular_drag_; }, [&](float v) { set_angular_drag(v); });
-  reflect_property<bool>(r, "use_gravity", [&] { return use_gravity_; }, [&](bool v) { set_use_gravity(v); });
-  reflect_property<bool>(r, "kinematic", [&] { return kinematic_; }, [&](bool v) { set_kinematic(v); });
-  reflect_property<bool>(r, "continuous", [&] { return continuous_; }, [&](bool v) { set_continuous(v); });
+  reflect_property<float>(
+      r, "mass", [&] { return mass_; }, [&](float v) { set_mass(v); });
+  reflect_property<float>(
+      r, "drag", [&] { return drag_; }, [&](float v) { set_drag(v); });
+  reflect_property<float>(
+      r, "angular_drag", [&] { return angular_drag_; }, [&](float v) { set_angular_drag(v); });
+  reflect_property<bool>(
+      r, "use_gravity", [&] { return use_gravity_; }, [&](bool v) { set_use_gravity(v); });
+  reflect_property<bool>(
+      r, "kinematic", [&] { return kinematic_; }, [&](bool v) { set_kinematic(v); });
+  reflect_property<bool>(
+      r, "continuous", [&] { return continuous_; }, [&](bool v) { set_continuous(v); });
   static const char* const kPos[3] = {"freeze_position_x", "freeze_position_y", "freeze_position_z"};
   static const char* const kRot[3] = {"freeze_rotation_x", "freeze_rotation_y", "freeze_rotation_z"};
   for (int i = 0; i < 3; ++i) {
-    reflect_property<bool>(r, kPos[i], [&] { return freeze_pos_[i]; }, [&](bool v) {
-      freeze_pos_[i] = v;
-      changed();
-    });
+    reflect_property<bool>(
+        r, kPos[i], [&] { return freeze_pos_[i]; },
+        [&](bool v) {
+          freeze_pos_[i] = v;
+          changed();
+        });
   }
   for (int i = 0; i < 3; ++i) {
-    reflect_property<bool>(r, kRot[i], [&] { return freeze_rot_[i]; }, [&](bool v) {
-      freeze_rot_[i] = v;
-      changed();
-    });
+    reflect_property<bool>(
+        r, kRot[i], [&] { return freeze_rot_[i]; },
+        [&](bool v) {
+          freeze_rot_[i] = v;
+          changed();
+        });
   }
-  reflect_property<Vec3>(r, "velocity", [&] { return velocity(); }, [&](Vec3 v) { set_velocity(v); });
-  reflect_property<Vec3>(r, "angular_velocity", [&] { return angular_velocity(); },
-                         [&](Vec3 v) { set_angular_velocity(v); });
+  reflect_property<Vec3>(
+      r, "velocity", [&] { return velocity(); }, [&](Vec3 v) { set_velocity(v); });
+  reflect_property<Vec3>(
+      r, "angular_velocity", [&] { return angular_velocity(); }, [&](Vec3 v) { set_angular_velocity(v); });
 }
 
 void Rigidbody::awake() {}
@@ -155,7 +166,8 @@ void Rigidbody::set_velocity(Vec3 v) {
 }
 
 Vec3 Rigidbody::angular_velocity() const {
-  if (auto* b = bullet_body(*this)) return static_cast<BodyEntry*>(backend)->system->bullet().angular_velocity(b);
+  if (auto* b = bullet_body(*this))
+    return static_cast<BodyEntry*>(backend)->system->bullet().angular_velocity(b);
   return pending_angular_velocity_;
 }
 
@@ -177,15 +189,19 @@ void Rigidbody::add_force(Vec3 force, ForceMode mode) {
     case ForceMode::Force:
     case ForceMode::Acceleration: {
       Vec3 f = mode == ForceMode::Force ? force : force * m;
-      if (w) w->add_force(b, f);
-      else pending_force_ += f;
+      if (w)
+        w->add_force(b, f);
+      else
+        pending_force_ += f;
       break;
     }
     case ForceMode::Impulse:
     case ForceMode::VelocityChange: {
       Vec3 dv = mode == ForceMode::Impulse ? force / m : force;
-      if (w) w->add_impulse(b, dv * m);
-      else pending_velocity_ = without_frozen(*this, pending_velocity_ + dv, false);
+      if (w)
+        w->add_impulse(b, dv * m);
+      else
+        pending_velocity_ = without_frozen(*this, pending_velocity_ + dv, false);
       break;
     }
   }
@@ -198,8 +214,10 @@ Collider::~Collider() {
 }
 
 void Collider::reflect(Reflector& r) {
-  reflect_property<bool>(r, "is_trigger", [&] { return trigger_; }, [&](bool v) { set_trigger(v); });
-  reflect_property<Vec3>(r, "center", [&] { return center_; }, [&](Vec3 v) { set_center(v); });
+  reflect_property<bool>(
+      r, "is_trigger", [&] { return trigger_; }, [&](bool v) { set_trigger(v); });
+  reflect_property<Vec3>(
+      r, "center", [&] { return center_; }, [&](Vec3 v) { set_center(v); });
 }
 
 void Collider::awake() {}
@@ -242,7 +260,8 @@ Rigidbody* Collider::attached_rigidbody() const {
 
 void BoxCollider::reflect(Reflector& r) {
   Collider::reflect(r);
-  reflect_property<Vec3>(r, "size", [&] { return size_; }, [&](Vec3 v) { set_size(v); });
+  reflect_property<Vec3>(
+      r, "size", [&] { return size_; }, [&](Vec3 v) { set_size(v); });
 }
 
 void BoxCollider::set_size(Vec3 s) {
@@ -252,7 +271,8 @@ void BoxCollider::set_size(Vec3 s) {
 
 void SphereCollider::reflect(Reflector& r) {
   Collider::reflect(r);
-  reflect_property<float>(r, "radius", [&] { return radius_; }, [&](float v) { set_radius(v); });
+  reflect_property<float>(
+      r, "radius", [&] { return radius_; }, [&](float v) { set_radius(v); });
 }
 
 void SphereCollider::set_radius(float r) {
@@ -275,8 +295,10 @@ Vec3 gravity() {
 }
 
 void set_gravity(Vec3 g) {
-  if (PhysicsSystem* s = PhysicsSystem::current()) s->bullet().set_gravity(g);
-  else gravity_without_world = g;
+  if (PhysicsSystem* s = PhysicsSystem::current())
+    s->bullet().set_gravity(g);
+  else
+    gravity_without_world = g;
 }
 
 }  // namespace physics

@@ -189,7 +189,8 @@ void PhysicsSystem::collider_disabled(Collider& c) {
   if (!e) return;
   c.backend = nullptr;
   detach_collider(e);
-  if (e->pending) pending_colliders_.erase(std::find(pending_colliders_.begin(), pending_colliders_.end(), e));
+  if (e->pending)
+    pending_colliders_.erase(std::find(pending_colliders_.begin(), pending_colliders_.end(), e));
   swap_remove(all_colliders_, e, &ColliderEntry::all_index);
   delete e;
 }
@@ -380,10 +381,18 @@ namespace {
 
 void call(Component& comp, ContactEvent::Kind kind, const Contact& other) {
   switch (kind) {
-    case ContactEvent::Kind::TriggerEnter: comp.on_trigger_enter(other); break;
-    case ContactEvent::Kind::TriggerStay: comp.on_trigger_stay(other); break;
-    case ContactEvent::Kind::TriggerExit: comp.on_trigger_exit(other); break;
-    case ContactEvent::Kind::CollisionEnter: comp.on_collision_enter(other); break;
+    case ContactEvent::Kind::TriggerEnter:
+      comp.on_trigger_enter(other);
+      break;
+    case ContactEvent::Kind::TriggerStay:
+      comp.on_trigger_stay(other);
+      break;
+    case ContactEvent::Kind::TriggerExit:
+      comp.on_trigger_exit(other);
+      break;
+    case ContactEvent::Kind::CollisionEnter:
+      comp.on_collision_enter(other);
+      break;
   }
 }
 
@@ -392,7 +401,8 @@ bool reachable(const GameObject& o) { return !o.destroyed() && o.active_in_hiera
 // `scratch` holds the object's components as they were when the contact
 // arrived: hooks may add or destroy components (a destroyed one leaves the
 // object's list at once but lives until the end of the frame).
-void call_all(GameObject& o, ContactEvent::Kind kind, const Contact& other, std::vector<Component*>& scratch) {
+void call_all(GameObject& o, ContactEvent::Kind kind, const Contact& other,
+              std::vector<Component*>& scratch) {
   scratch.clear();
   for (auto& c : o.components()) scratch.push_back(c.get());
   for (Component* comp : scratch) {

@@ -42,11 +42,11 @@ struct BodyEntry {
   PhysicsSystem* system = nullptr;
   Rigidbody* component = nullptr;
   Transform* transform = nullptr;  // the component's object's
-  PhysicsBody* body = nullptr;  // nullptr until the next sync puts it into Bullet
-  uint64_t stamp = 0;           // placement stamp last pushed or written back
+  PhysicsBody* body = nullptr;     // nullptr until the next sync puts it into Bullet
+  uint64_t stamp = 0;              // placement stamp last pushed or written back
   bool pending = false;
-  int index = -1;               // in PhysicsSystem::bodies_ once in Bullet
-  int all_index = -1;           // in PhysicsSystem::all_bodies_
+  int index = -1;      // in PhysicsSystem::bodies_ once in Bullet
+  int all_index = -1;  // in PhysicsSystem::all_bodies_
   std::vector<ColliderEntry*> colliders;
 };
 
@@ -58,8 +58,8 @@ struct ColliderEntry {
   BodyEntry* owner = nullptr;
   uint64_t stamp = 0;
   bool pending = false;
-  int index = -1;                 // in statics_ or in owner->colliders
-  int all_index = -1;             // in PhysicsSystem::all_colliders_
+  int index = -1;      // in statics_ or in owner->colliders
+  int all_index = -1;  // in PhysicsSystem::all_colliders_
 };
 
 class PhysicsSystem : public WorldSystem {

@@ -1,6 +1,6 @@
-#include "engine/physics/bullet_headers.h"
-
 #include "engine/physics/physics_world.h"
+
+#include "engine/physics/bullet_headers.h"
 
 namespace engine {
 
@@ -67,10 +67,10 @@ struct PhysicsShape {
   uint32_t id = 0;
   void* user = nullptr;
   ShapeDesc desc;
-  PhysicsBody* body = nullptr;            // nullptr: static
-  int child = -1;                         // index in the body's compound
-  btCollisionShape* shape = nullptr;      // owned
-  btCollisionObject* object = nullptr;    // owned: static shapes and body triggers
+  PhysicsBody* body = nullptr;          // nullptr: static
+  int child = -1;                       // index in the body's compound
+  btCollisionShape* shape = nullptr;    // owned
+  btCollisionObject* object = nullptr;  // owned: static shapes and body triggers
   // A static shape that has moved: the loose bounds the broadphase holds for it.
   bool loose = false;
   btVector3 loose_min{0, 0, 0}, loose_max{0, 0, 0};
@@ -330,10 +330,10 @@ PhysicsShape* PhysicsWorld::add_body_shape(PhysicsBody* b, const ShapeDesc& desc
 }
 
 void PhysicsWorld::resize_shape(PhysicsShape* s, const ShapeDesc& desc) {
-  bool same_size = desc.kind == s->desc.kind && desc.half_extents == s->desc.half_extents &&
-                   desc.radius == s->desc.radius;
-  bool same_place = desc.local.position == s->desc.local.position &&
-                    desc.local.rotation == s->desc.local.rotation;
+  bool same_size =
+      desc.kind == s->desc.kind && desc.half_extents == s->desc.half_extents && desc.radius == s->desc.radius;
+  bool same_place =
+      desc.local.position == s->desc.local.position && desc.local.rotation == s->desc.local.rotation;
   if (same_size && same_place) return;
   void* user = s->user;
   bool trigger = s->desc.trigger;
@@ -347,7 +347,8 @@ void PhysicsWorld::resize_shape(PhysicsShape* s, const ShapeDesc& desc) {
   // A static shape that only moved is a rigid move, which they follow.
   if (!same_size || b) {
     btCollisionObject* holder = s->object ? s->object : b->rb;
-    bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(holder->getBroadphaseHandle(), &bt_->dispatcher);
+    bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(holder->getBroadphaseHandle(),
+                                                                   &bt_->dispatcher);
   }
   if (!b) {
     s->object->setWorldTransform(bt(desc.local));
@@ -386,7 +387,8 @@ void PhysicsWorld::reinsert_body(PhysicsBody* b) {
   btTransform object = b->object_transform();
   if (b->in_world) bt_->world.removeRigidBody(b->rb);
   b->in_world = false;
-  while (b->compound.getNumChildShapes() > 0) b->compound.removeChildShapeByIndex(b->compound.getNumChildShapes() - 1);
+  while (b->compound.getNumChildShapes() > 0)
+    b->compound.removeChildShapeByIndex(b->compound.getNumChildShapes() - 1);
   for (auto* s : b->solids) s->child = -1;
   if (b->solids.empty()) {
     b->offset = {};
@@ -417,7 +419,8 @@ void PhysicsWorld::set_body_desc(PhysicsBody* b, const BodyDesc& desc) {
   b->desc = desc;
   btRigidBody* rb = b->rb;
   float mass = std::max(desc.mass, 1e-4f);
-  int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = rb->getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (desc.kinematic) {
     rb->setMassProps(0, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -432,7 +435,9 @@ void PhysicsWorld::set_body_desc(PhysicsBody* b, const BodyDesc& desc) {
   // setMassProps marks a zero-mass body static; a kinematic body is not.
   rb->setCollisionFlags(flags);
   rb->updateInertiaTensor();
-  auto factor = [](const bool f[3]) { return btVector3(f[0] ? 0.f : 1.f, f[1] ? 0.f : 1.f, f[2] ? 0.f : 1.f); };
+  auto factor = [](const bool f[3]) {
+    return btVector3(f[0] ? 0.f : 1.f, f[1] ? 0.f : 1.f, f[2] ? 0.f : 1.f);
+  };
   rb->setLinearFactor(factor(desc.freeze_position));
   rb->setAngularFactor(factor(desc.freeze_rotation));
   // Drag as an exponential rate: v(t) = v0 * exp(-drag * t), any drag >= 0.
@@ -500,7 +505,9 @@ void PhysicsWorld::set_velocity(PhysicsBody* b, Vec3 v) {
   b->rb->setLinearVelocity(bt(v) * b->rb->getLinearFactor());
 }
 
-Vec3 PhysicsWorld::angular_velocity(const PhysicsBody* b) const { return to_vec(b->rb->getAngularVelocity()); }
+Vec3 PhysicsWorld::angular_velocity(const PhysicsBody* b) const {
+  return to_vec(b->rb->getAngularVelocity());
+}
 
 void PhysicsWorld::set_angular_velocity(PhysicsBody* b, Vec3 w) {
   if (b->desc.kinematic) return;
@@ -597,8 +604,9 @@ void PhysicsWorld::collect_pairs() {
     }
   }
   std::sort(pairs_.begin(), pairs_.end());
-  pairs_.erase(std::unique(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-               pairs_.end());
+  pairs_.erase(
+      std::unique(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+      pairs_.end());
 }
 
 void PhysicsWorld::forget_pairs_of(const PhysicsShape* s) {

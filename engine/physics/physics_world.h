@@ -42,12 +42,12 @@ struct ShapeDesc {
 };
 
 struct BodyDesc {
-  float mass = 1;           // kilograms; clamped to at least 1e-4
-  float drag = 0;           // exponential linear damping rate per second (0: none)
+  float mass = 1;  // kilograms; clamped to at least 1e-4
+  float drag = 0;  // exponential linear damping rate per second (0: none)
   float angular_drag = 0.05f;
   bool use_gravity = true;
   bool kinematic = false;
-  bool continuous = true;   // continuous collision when the body has one solid shape
+  bool continuous = true;  // continuous collision when the body has one solid shape
   bool freeze_rotation[3] = {false, false, false};
   bool freeze_position[3] = {false, false, false};
 };

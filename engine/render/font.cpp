@@ -42,12 +42,16 @@ Font::~Font() {
 bool Font::load(const std::string& path, std::string& error) {
   if (!library_) {
     FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) { error = "cannot start FreeType"; return false; }
+    if (FT_Init_FreeType(&lib) != 0) {
+      error = "cannot start FreeType";
+      return false;
+    }
     library_ = lib;
   }
   FT_Face face = nullptr;
   if (path.empty() || FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) {
-    error = (path.empty() ? std::string("no font found (DejaVu Sans Bold; set GR_FONT)") : path + ": cannot read the font");
+    error = (path.empty() ? std::string("no font found (DejaVu Sans Bold; set GR_FONT)")
+                          : path + ": cannot read the font");
     return false;
   }
   if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
@@ -207,15 +211,26 @@ std::vector<uint32_t> decode_utf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size()) { out.push_back(0xfffd); ++i; continue; }
+    if (extra < 0 || i + size_t(extra) >= s.size()) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
     uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-      if ((cc & 0xc0) != 0x80) { ok = false; break; }
+      if ((cc & 0xc0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = cp << 6 | (cc & 0x3f);
     }
-    if (!ok) { out.push_back(0xfffd); ++i; continue; }
+    if (!ok) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
     out.push_back(cp);
     i += size_t(extra) + 1;
   }

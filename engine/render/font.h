@@ -20,9 +20,9 @@ class Font {
   static constexpr int kAtlasSize = 2048;
 
   struct Glyph {
-    int width = 0, height = 0;        // bitmap size in pixels
-    int bearing_x = 0, bearing_y = 0; // pen to bitmap left / baseline to bitmap top
-    float advance = 0;                // pixels
+    int width = 0, height = 0;             // bitmap size in pixels
+    int bearing_x = 0, bearing_y = 0;      // pen to bitmap left / baseline to bitmap top
+    float advance = 0;                     // pixels
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates (v0 is the bitmap's top row)
   };
   struct Metrics {

@@ -68,8 +68,10 @@ struct Walk {
       if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
         if (!r->visible()) continue;
         if (const ModelAsset* a = library.get(r->mesh())) {
-          if (r->distant) distant.push_back({a, world, r->get_color(), nullptr, false});
-          else meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
+          if (r->distant)
+            distant.push_back({a, world, r->get_color(), nullptr, false});
+          else
+            meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
         }
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;
@@ -141,12 +143,15 @@ void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, 
 
 void fill_instance(InstanceData& d, const Mat4& m, Color c) {
   std::memcpy(d.model, m.m, sizeof d.model);
-  d.color[0] = c.r; d.color[1] = c.g; d.color[2] = c.b; d.color[3] = c.a;
+  d.color[0] = c.r;
+  d.color[1] = c.g;
+  d.color[2] = c.b;
+  d.color[3] = c.a;
 }
 
 // A camera-facing strip through `pts`; widths and colours per point.
-void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, const std::vector<float>& widths,
-                const std::vector<Color>& colors, Vec3 eye) {
+void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts,
+                const std::vector<float>& widths, const std::vector<Color>& colors, Vec3 eye) {
   const size_t n = pts.size();
   if (n < 2) return;
   std::vector<Vec3> left(n), right(n);
@@ -164,16 +169,20 @@ void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts, co
     out.push_back(v);
   };
   for (size_t i = 0; i + 1 < n; ++i) {
-    vert(left[i], i, -1); vert(right[i], i, 1); vert(right[i + 1], i + 1, 1);
-    vert(left[i], i, -1); vert(right[i + 1], i + 1, 1); vert(left[i + 1], i + 1, -1);
+    vert(left[i], i, -1);
+    vert(right[i], i, 1);
+    vert(right[i + 1], i + 1, 1);
+    vert(left[i], i, -1);
+    vert(right[i + 1], i + 1, 1);
+    vert(left[i + 1], i + 1, -1);
   }
 }
 
 // The distant layer: its own far plane, culled against its own frustum and fog,
 // every node at full resolution (from out there no model is big on screen), near
 // to far so that hidden faces are rejected before they are shaded.
-void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float aspect, const std::vector<PendingMesh>& meshes,
-                    FrameDraws& out) {
+void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float aspect,
+                    const std::vector<PendingMesh>& meshes, FrameDraws& out) {
   CameraView& cv = out.camera;
   const float near_clip = std::max(cam.near_clip, 1e-3f);
   const float far_clip = std::max(cam.distant_clip, near_clip + 1e-2f);
@@ -212,7 +221,8 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
     const std::vector<Mat4> nodes = node_matrices(a.model, rest_pose(a.model));
     for (size_t i = 0; i < nodes.size(); ++i) emit(int(i), pm.world * nodes[i]);
   }
-  std::stable_sort(draws.begin(), draws.end(), [](const Draw& x, const Draw& y) { return x.depth < y.depth; });
+  std::stable_sort(draws.begin(), draws.end(),
+                   [](const Draw& x, const Draw& y) { return x.depth < y.depth; });
   for (const Draw& d : draws) out.distant[size_t(d.slot)].push_back(d.instance);
 }
 
@@ -279,7 +289,8 @@ struct MeshGather {
     // Footprint: the larger of the model's width and depth at this scale.
     float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
     float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
-    add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f, 0.38f * pm.color.a);
+    add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f,
+                    0.38f * pm.color.a);
   }
 
   void emit(const PendingMesh& pm, int lod, float depth, int node, const Mat4& m) {
@@ -300,8 +311,8 @@ struct MeshGather {
 };
 
 // Particles: small tumbling cubes, fading from colour to end colour.
-void gather_particles(ModelLibrary& library, const std::vector<const ParticleSystem*>& systems, const Frustum& frustum,
-                      FrameDraws& out) {
+void gather_particles(ModelLibrary& library, const std::vector<const ParticleSystem*>& systems,
+                      const Frustum& frustum, FrameDraws& out) {
   const ModelAsset* cube = library.get("cube");
   const Vec3 eye = out.camera.position;
   for (const ParticleSystem* ps : systems) {
@@ -345,12 +356,15 @@ void gather_lines(const std::vector<const LineRenderer*>& lines, Vec3 eye, std::
   }
 }
 
-void gather_trails(const std::vector<const TrailRenderer*>& trails, Vec3 eye, std::vector<RibbonVertex>& out) {
+void gather_trails(const std::vector<const TrailRenderer*>& trails, Vec3 eye,
+                   std::vector<RibbonVertex>& out) {
   std::vector<Vec3> pts;
   std::vector<float> widths;
   std::vector<Color> colors;
   for (const TrailRenderer* trail : trails) {
-    pts.clear(); widths.clear(); colors.clear();
+    pts.clear();
+    widths.clear();
+    colors.clear();
     float life = std::max(trail->time, 1e-4f);
     for (const auto& p : trail->points()) {
       float k = 1.0f - std::clamp(p.age / life, 0.0f, 1.0f);

@@ -29,7 +29,7 @@ struct CameraView {
 
 struct LightView {
   Vec3 direction = Vec3{0.35f, -0.8f, 0.45f}.normalized();  // the way the light travels
-  Color color{1, 1, 1, 1};  // times intensity
+  Color color{1, 1, 1, 1};                                  // times intensity
   Color ambient{0.4f, 0.4f, 0.45f, 1};
   bool fog = false;
   float fog_start = 60, fog_end = 220;
@@ -55,12 +55,12 @@ struct CanvasDraw {
 struct FrameDraws {
   CameraView camera;
   LightView light;
-  std::vector<std::vector<InstanceData>> opaque;  // by batch slot (see ModelLibrary)
-  std::vector<std::vector<InstanceData>> distant; // the distant layer, by batch slot; drawn first
-  std::vector<TransparentDraw> transparent;       // sorted far to near
-  std::vector<RibbonVertex> ribbons;              // triangles
-  std::vector<CanvasDraw> canvases;               // in drawing order
-  int mesh_instances = 0;  // opaque and transparent, after culling
+  std::vector<std::vector<InstanceData>> opaque;   // by batch slot (see ModelLibrary)
+  std::vector<std::vector<InstanceData>> distant;  // the distant layer, by batch slot; drawn first
+  std::vector<TransparentDraw> transparent;        // sorted far to near
+  std::vector<RibbonVertex> ribbons;               // triangles
+  std::vector<CanvasDraw> canvases;                // in drawing order
+  int mesh_instances = 0;                          // opaque and transparent, after culling
   int culled = 0;
 
   void clear();

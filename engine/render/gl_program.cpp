@@ -19,7 +19,8 @@ GLuint compile(GLenum kind, const char* src, const char* name, std::string& erro
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> log(size_t(len) + 1);
     glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log.data();
+    error =
+        std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log.data();
     glDeleteShader(s);
     return 0;
   }
@@ -32,11 +33,15 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* name, const char* vertex_src, const char* fragment_src, std::string& error) {
+bool GlProgram::build(const char* name, const char* vertex_src, const char* fragment_src,
+                      std::string& error) {
   GLuint vs = compile(GL_VERTEX_SHADER, vertex_src, name, error);
   if (!vs) return false;
   GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_src, name, error);
-  if (!fs) { glDeleteShader(vs); return false; }
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
   id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);

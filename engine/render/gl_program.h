@@ -16,7 +16,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // Compiles and links; on failure returns false with the driver's log in `error`.
-  [[nodiscard]] bool build(const char* name, const char* vertex_src, const char* fragment_src, std::string& error);
+  [[nodiscard]] bool build(const char* name, const char* vertex_src, const char* fragment_src,
+                           std::string& error);
   void use() const;
   int uniform(const char* name);  // cached; -1 when the program has no such uniform
   unsigned id() const { return id_; }

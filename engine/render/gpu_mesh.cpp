@@ -36,7 +36,8 @@ void GpuMesh::upload(const MeshData& data) {
   const GLsizei istride = sizeof(InstanceData);
   for (int i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(GLuint(4 + i));
-    glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, istride, (void*)(sizeof(float) * 4 * size_t(i)));
+    glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, istride,
+                          (void*)(sizeof(float) * 4 * size_t(i)));
     glVertexAttribDivisor(GLuint(4 + i), 1);
   }
   glEnableVertexAttribArray(8);
@@ -44,8 +45,8 @@ void GpuMesh::upload(const MeshData& data) {
   glVertexAttribDivisor(8, 1);
 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   index_count_ = int(data.indices.size());
   bounds_min_ = data.bounds_min;
@@ -60,9 +61,11 @@ long GpuMesh::draw(const InstanceData* instances, size_t count) {
   // Orphan the old storage so the driver need not wait for last frame's draw.
   if (count > instance_capacity_) {
     instance_capacity_ = count + count / 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr,
+                 GL_STREAM_DRAW);
   } else {
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr,
+                 GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances);
   glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, GLsizei(count));

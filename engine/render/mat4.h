@@ -18,7 +18,9 @@ struct Mat4 {
 
   static Mat4 translation(Vec3 t) {
     Mat4 r;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
     return r;
   }
 
@@ -28,10 +30,22 @@ struct Mat4 {
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Mat4 r;
-    r.m[0] = (1 - 2 * (yy + zz)) * s.x; r.m[1] = 2 * (xy + wz) * s.x;       r.m[2] = 2 * (xz - wy) * s.x;       r.m[3] = 0;
-    r.m[4] = 2 * (xy - wz) * s.y;       r.m[5] = (1 - 2 * (xx + zz)) * s.y; r.m[6] = 2 * (yz + wx) * s.y;       r.m[7] = 0;
-    r.m[8] = 2 * (xz + wy) * s.z;       r.m[9] = 2 * (yz - wx) * s.z;       r.m[10] = (1 - 2 * (xx + yy)) * s.z; r.m[11] = 0;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z; r.m[15] = 1;
+    r.m[0] = (1 - 2 * (yy + zz)) * s.x;
+    r.m[1] = 2 * (xy + wz) * s.x;
+    r.m[2] = 2 * (xz - wy) * s.x;
+    r.m[3] = 0;
+    r.m[4] = 2 * (xy - wz) * s.y;
+    r.m[5] = (1 - 2 * (xx + zz)) * s.y;
+    r.m[6] = 2 * (yz + wx) * s.y;
+    r.m[7] = 0;
+    r.m[8] = 2 * (xz + wy) * s.z;
+    r.m[9] = 2 * (yz - wx) * s.z;
+    r.m[10] = (1 - 2 * (xx + yy)) * s.z;
+    r.m[11] = 0;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
+    r.m[15] = 1;
     return r;
   }
 
@@ -39,15 +53,20 @@ struct Mat4 {
   static Mat4 perspective(float fov_y_deg, float aspect, float near_z, float far_z) {
     float f = 1.0f / std::tan(fov_y_deg * kDegToRad * 0.5f);
     Mat4 r;
-    r.m[0] = f / aspect; r.m[5] = f;
-    r.m[10] = (far_z + near_z) / (near_z - far_z); r.m[11] = -1;
-    r.m[14] = 2 * far_z * near_z / (near_z - far_z); r.m[15] = 0;
+    r.m[0] = f / aspect;
+    r.m[5] = f;
+    r.m[10] = (far_z + near_z) / (near_z - far_z);
+    r.m[11] = -1;
+    r.m[14] = 2 * far_z * near_z / (near_z - far_z);
+    r.m[15] = 0;
     return r;
   }
 
   static Mat4 ortho(float left, float right, float bottom, float top, float near_z, float far_z) {
     Mat4 r;
-    r.m[0] = 2 / (right - left); r.m[5] = 2 / (top - bottom); r.m[10] = -2 / (far_z - near_z);
+    r.m[0] = 2 / (right - left);
+    r.m[5] = 2 / (top - bottom);
+    r.m[10] = -2 / (far_z - near_z);
     r.m[12] = -(right + left) / (right - left);
     r.m[13] = -(top + bottom) / (top - bottom);
     r.m[14] = -(far_z + near_z) / (far_z - near_z);
@@ -61,11 +80,19 @@ struct Mat4 {
     Quat inv = rot.inverse();
     Vec3 rx = inv * Vec3{1, 0, 0}, ry = inv * Vec3{0, 1, 0}, rz = inv * Vec3{0, 0, 1};
     Mat4 r;
-    r.m[0] = rx.x;  r.m[4] = ry.x;  r.m[8] = rz.x;
-    r.m[1] = rx.y;  r.m[5] = ry.y;  r.m[9] = rz.y;
-    r.m[2] = -rx.z; r.m[6] = -ry.z; r.m[10] = -rz.z;
+    r.m[0] = rx.x;
+    r.m[4] = ry.x;
+    r.m[8] = rz.x;
+    r.m[1] = rx.y;
+    r.m[5] = ry.y;
+    r.m[9] = rz.y;
+    r.m[2] = -rx.z;
+    r.m[6] = -ry.z;
+    r.m[10] = -rz.z;
     Vec3 e = inv * eye;
-    r.m[12] = -e.x; r.m[13] = -e.y; r.m[14] = e.z;
+    r.m[12] = -e.x;
+    r.m[13] = -e.y;
+    r.m[14] = e.z;
     return r;
   }
 

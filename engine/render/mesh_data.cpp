@@ -23,7 +23,9 @@ void MeshData::add_quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, uint32_t co
     uint32_t col = color;
     if (ao) {
       Color k = unpack_rgba8(color);
-      k.r *= ao[i]; k.g *= ao[i]; k.b *= ao[i];
+      k.r *= ao[i];
+      k.g *= ao[i];
+      k.b *= ao[i];
       col = pack_rgba8(k);
     }
     vertices.push_back({corners[i], normal, col, uv[i][0], uv[i][1], edge});
@@ -38,7 +40,10 @@ void MeshData::add_quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, uint32_t co
 }
 
 void MeshData::compute_bounds() {
-  if (vertices.empty()) { bounds_min = bounds_max = {}; return; }
+  if (vertices.empty()) {
+    bounds_min = bounds_max = {};
+    return;
+  }
   bounds_min = bounds_max = vertices[0].position;
   for (auto& v : vertices) {
     bounds_min = {std::min(bounds_min.x, v.position.x), std::min(bounds_min.y, v.position.y),
@@ -53,11 +58,13 @@ MeshData make_cube() {
   const uint32_t white = 0xffffffffu;
   // For each face: the outward normal and two in-face axes u, v with cross(u, v) == n,
   // so corners c - u - v, c + u - v, c + u + v, c - u + v wind outward.
-  struct Face { Vec3 n, u, v; };
+  struct Face {
+    Vec3 n, u, v;
+  };
   const Face faces[6] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const Face& f : faces) {
     Vec3 c = f.n * 0.5f, u = f.u * 0.5f, v = f.v * 0.5f;
@@ -74,7 +81,8 @@ MeshData make_sphere(int rings, int segments) {
     for (int s = 0; s <= segments; ++s) {
       float th = 2 * kPi * float(s) / float(segments);
       Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
-      m.vertices.push_back({n * 0.5f, n, 0xffffffffu, float(s) / float(segments), float(r) / float(rings), 0});
+      m.vertices.push_back(
+          {n * 0.5f, n, 0xffffffffu, float(s) / float(segments), float(r) / float(rings), 0});
     }
   }
   uint32_t row = uint32_t(segments + 1);
@@ -82,8 +90,12 @@ MeshData make_sphere(int rings, int segments) {
     for (int s = 0; s < segments; ++s) {
       uint32_t a = uint32_t(r) * row + uint32_t(s), b = a + 1, c = a + row, d = c + 1;
       // a, b on the upper ring; c, d below. Outward winding: a, c, b and b, c, d.
-      if (r != 0) { m.indices.insert(m.indices.end(), {a, b, c}); }
-      if (r != rings - 1) { m.indices.insert(m.indices.end(), {b, d, c}); }
+      if (r != 0) {
+        m.indices.insert(m.indices.end(), {a, b, c});
+      }
+      if (r != rings - 1) {
+        m.indices.insert(m.indices.end(), {b, d, c});
+      }
     }
   m.compute_bounds();
   return m;
@@ -96,7 +108,8 @@ MeshData make_plane() {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       float x0 = -5.0f + float(i), z0 = -5.0f + float(j);
-      m.add_quad({x0, 0, z0}, {x0, 0, z0 + 1}, {x0 + 1, 0, z0 + 1}, {x0 + 1, 0, z0}, {0, 1, 0}, 0xffffffffu, 0);
+      m.add_quad({x0, 0, z0}, {x0, 0, z0 + 1}, {x0 + 1, 0, z0 + 1}, {x0 + 1, 0, z0}, {0, 1, 0}, 0xffffffffu,
+                 0);
     }
   m.compute_bounds();
   return m;
@@ -104,17 +117,23 @@ MeshData make_plane() {
 
 MeshData make_quad() {
   MeshData m;
-  m.add_quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1}, 0xffffffffu, 0);
+  m.add_quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1}, 0xffffffffu,
+             0);
   m.compute_bounds();
   return m;
 }
 
 bool make_builtin_mesh(std::string_view name, MeshData& out) {
-  if (name == "cube") out = make_cube();
-  else if (name == "sphere") out = make_sphere();
-  else if (name == "plane") out = make_plane();
-  else if (name == "quad") out = make_quad();
-  else return false;
+  if (name == "cube")
+    out = make_cube();
+  else if (name == "sphere")
+    out = make_sphere();
+  else if (name == "plane")
+    out = make_plane();
+  else if (name == "quad")
+    out = make_quad();
+  else
+    return false;
   return true;
 }
 

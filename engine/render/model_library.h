@@ -17,12 +17,12 @@
 namespace engine {
 
 struct ModelAsset {
-  int id = 0;                       // dense, from 0, in order of first use
-  int first_slot = 0;               // node i draws in batch slot first_slot + i
-  std::string name;                 // "cube", "models/star.json"
+  int id = 0;          // dense, from 0, in order of first use
+  int first_slot = 0;  // node i draws in batch slot first_slot + i
+  std::string name;    // "cube", "models/star.json"
   bool builtin = false;
-  bool double_sided = false;        // planes and quads show both sides
-  VoxelModel model;                 // one node for the built-in shapes
+  bool double_sided = false;          // planes and quads show both sides
+  VoxelModel model;                   // one node for the built-in shapes
   std::vector<MeshData> node_meshes;  // per node, in the node's space (may be empty)
   // Voxel models only: the nodes at half resolution, drawn where the model is
   // small on screen (slots first_slot + nodes .. first_slot + 2 * nodes).
@@ -33,7 +33,7 @@ struct ModelAsset {
                                               : far_meshes[size_t(local) - node_meshes.size()];
   }
   int slot_span() const { return int(node_meshes.size() + far_meshes.size()); }
-  Vec3 bounds_centre{};             // model space, rest pose
+  Vec3 bounds_centre{};  // model space, rest pose
   float bounds_radius = 0;
 };
 
@@ -44,7 +44,9 @@ class ModelLibrary {
   // nullptr when the name is neither built in nor a readable model; the reason is
   // reported once on stderr per name.
   const ModelAsset* get(std::string_view name);
-  const ModelAsset* by_id(int id) const { return id >= 0 && size_t(id) < assets_.size() ? assets_[size_t(id)].get() : nullptr; }
+  const ModelAsset* by_id(int id) const {
+    return id >= 0 && size_t(id) < assets_.size() ? assets_[size_t(id)].get() : nullptr;
+  }
   size_t size() const { return assets_.size(); }
   // Batch slots: one per node of every loaded asset.
   int slot_count() const { return slot_count_; }

@@ -13,9 +13,15 @@ void push(std::vector<UiQuad>& out, float x, float y, float w, float h, Color c,
           const float* uv = nullptr) {
   if (c.a <= 0.002f || w <= 0 || h <= 0) return;
   UiQuad q{};
-  q.rect[0] = x; q.rect[1] = y; q.rect[2] = w; q.rect[3] = h;
+  q.rect[0] = x;
+  q.rect[1] = y;
+  q.rect[2] = w;
+  q.rect[3] = h;
   if (uv) std::copy(uv, uv + 4, q.uv);
-  q.color[0] = c.r; q.color[1] = c.g; q.color[2] = c.b; q.color[3] = c.a;
+  q.color[0] = c.r;
+  q.color[1] = c.g;
+  q.color[2] = c.b;
+  q.color[3] = c.a;
   q.params[0] = float(int(shape));
   q.params[1] = radius;
   q.params[2] = 1;
@@ -49,8 +55,10 @@ void gather_ad_overlay(const AdOverlayLayout& layout, Font& font, const PictureL
         TextBlock block =
             layout_text(font, i.text, i.font_px, i.x, i.y, i.w, i.h, HorizontalAlign::Center, true, ring);
         Color dark{0.08f, 0.07f, 0.12f, i.color.a * 0.9f};
-        for (const GlyphQuad& g : block.outline_quads) push(out, g.x, g.y, g.w, g.h, dark, UiShape::Glyph, 0, &g.u0);
-        for (const GlyphQuad& g : block.quads) push(out, g.x, g.y, g.w, g.h, i.color, UiShape::Glyph, 0, &g.u0);
+        for (const GlyphQuad& g : block.outline_quads)
+          push(out, g.x, g.y, g.w, g.h, dark, UiShape::Glyph, 0, &g.u0);
+        for (const GlyphQuad& g : block.quads)
+          push(out, g.x, g.y, g.w, g.h, i.color, UiShape::Glyph, 0, &g.u0);
         break;
       }
     }

@@ -37,10 +37,13 @@ class PictureAtlas {
   bool ensure();
   bool ensure_depth();
   unsigned texture_ = 0, depth_ = 0, fbo_ = 0;
-  struct Entry { float uv[4]; bool ok; };
+  struct Entry {
+    float uv[4];
+    bool ok;
+  };
   std::unordered_map<std::string, Entry> entries_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
-  bool cleared_ = false;  // the whole atlas cleared since it was made or reset
+  bool cleared_ = false;      // the whole atlas cleared since it was made or reset
   bool depth_fresh_ = false;  // a depth buffer made since the last picture
 };
 

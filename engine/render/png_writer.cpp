@@ -7,7 +7,8 @@
 
 namespace engine {
 
-bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+bool write_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+               std::string& error) {
   if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
     error = path + ": no image to write";
     return false;
@@ -51,7 +52,8 @@ bool write_png(const std::string& path, int width, int height, const std::vector
   return true;
 }
 
-bool read_png(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+bool read_png(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+              std::string& error) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {

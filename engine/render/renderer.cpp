@@ -46,12 +46,16 @@ void set_scene_uniforms(GlProgram& p, const Mat4& view_proj, Vec3 eye, const Lig
   glUniform3f(p.uniform("u_light_color"), light.color.r, light.color.g, light.color.b);
   glUniform3f(p.uniform("u_ambient"), light.ambient.r, light.ambient.g, light.ambient.b);
   glUniform3f(p.uniform("u_sky"), sky.r, sky.g, sky.b);
-  if (fog) glUniform2f(p.uniform("u_fog"), light.fog_start, light.fog_end);
-  else glUniform2f(p.uniform("u_fog"), 0, 0);
+  if (fog)
+    glUniform2f(p.uniform("u_fog"), light.fog_start, light.fog_end);
+  else
+    glUniform2f(p.uniform("u_fog"), 0, 0);
   // The same fog as a ramp over the distance, for shaders that spare the division.
   const float span = light.fog_end - light.fog_start;
-  if (fog && span > 0) glUniform2f(p.uniform("u_fog_ramp"), 1 / span, -light.fog_start / span);
-  else glUniform2f(p.uniform("u_fog_ramp"), 0, 0);
+  if (fog && span > 0)
+    glUniform2f(p.uniform("u_fog_ramp"), 1 / span, -light.fog_start / span);
+  else
+    glUniform2f(p.uniform("u_fog_ramp"), 0, 0);
 }
 
 }  // namespace
@@ -206,7 +210,8 @@ bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   float dist = a->bounds_radius / std::sin(std::min(half_v, half_h)) * 1.02f;
   Vec3 toward = Vec3{-0.3f, 0.3f, 1.0f}.normalized();
   Vec3 eye = a->bounds_centre + toward * dist;
-  Mat4 view_proj = Mat4::perspective(fov, aspect, dist * 0.05f, dist * 3) * Mat4::view(eye, look_rotation(-toward));
+  Mat4 view_proj =
+      Mat4::perspective(fov, aspect, dist * 0.05f, dist * 3) * Mat4::view(eye, look_rotation(-toward));
   LightView light;
   light.direction = Vec3{0.5f, -0.7f, -0.55f}.normalized();
   light.ambient = {0.55f, 0.55f, 0.6f, 1};
@@ -249,8 +254,10 @@ void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batche
     const auto& list = batches[slot];
     if (list.empty()) continue;
     GpuMesh& mesh = gpu_mesh(int(slot));
-    if (slot_double_sided_[slot]) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (slot_double_sided_[slot])
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     stats_.triangles += mesh.draw(list.data(), list.size());
     ++stats_.draw_calls;
   }
@@ -277,7 +284,9 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   gather_ui_quads(width, height);
   // A full-screen advert hides the world and the game's UI: neither is drawn.
   const bool covered = overlay_.covers;
-  Color sky = covered ? overlay_.backdrop : frame.camera.found ? frame.camera.sky : Color{0.09f, 0.09f, 0.13f, 1};
+  Color sky = covered              ? overlay_.backdrop
+              : frame.camera.found ? frame.camera.sky
+                                   : Color{0.09f, 0.09f, 0.13f, 1};
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   clear_target(width, height, sky);
@@ -293,8 +302,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
 void Renderer::gather_ui_quads(int width, int height) {
   PictureLookup lookup = [this](const std::string& sprite, int w, int h, float uv[4]) {
     if (frames_drawn_ == 0) return false;  // see draw_scene
-    return pictures_->lookup(sprite, w, h, uv,
-                             [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
+    return pictures_->lookup(
+        sprite, w, h, uv, [this](const std::string& s, int pw, int ph) { return draw_picture(s, pw, ph); });
   };
   if (overlay_.covers) {
     ui_quads_.clear();
@@ -356,7 +365,8 @@ void Renderer::draw_world(const FrameDraws& frame) {
   // With a distant layer the world keeps the near half of the depth range.
   const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
-  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog, veil_);
+  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
+                     veil_);
   draw_batches(frame.opaque);
   if (distant) draw_distant(frame);
 
@@ -377,14 +387,17 @@ void Renderer::draw_ribbons(const FrameDraws& frame) {
   glUniform3f(rp.uniform("u_camera_pos"), cv.position.x, cv.position.y, cv.position.z);
   glUniform3f(rp.uniform("u_sky"), cv.sky.r, cv.sky.g, cv.sky.b);
   glUniform4f(rp.uniform("u_veil"), veil_[0], veil_[1], veil_[2], veil_[3]);
-  if (frame.light.fog) glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
-  else glUniform2f(rp.uniform("u_fog"), 0, 0);
+  if (frame.light.fog)
+    glUniform2f(rp.uniform("u_fog"), frame.light.fog_start, frame.light.fog_end);
+  else
+    glUniform2f(rp.uniform("u_fog"), 0, 0);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(ribbon_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
   if (frame.ribbons.size() > ribbon_capacity_) ribbon_capacity_ = frame.ribbons.size() * 3 / 2;
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbon_capacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)), frame.ribbons.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)),
+                  frame.ribbons.data());
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.ribbons.size()));
   glBindVertexArray(0);
   stats_.triangles += long(frame.ribbons.size() / 3);
@@ -394,7 +407,8 @@ void Renderer::draw_ribbons(const FrameDraws& frame) {
 // Far to near; consecutive draws of one mesh go in one call.
 void Renderer::draw_transparent(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog, veil_);
+  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
+                     veil_);
   glEnable(GL_CULL_FACE);
   size_t i = 0;
   while (i < frame.transparent.size()) {
@@ -403,8 +417,10 @@ void Renderer::draw_transparent(const FrameDraws& frame) {
     while (j < frame.transparent.size() && frame.transparent[j].slot == frame.transparent[i].slot)
       scratch_.push_back(frame.transparent[j++].instance);
     GpuMesh& mesh = gpu_mesh(frame.transparent[i].slot);
-    if (slot_double_sided_[size_t(frame.transparent[i].slot)]) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (slot_double_sided_[size_t(frame.transparent[i].slot)])
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
     ++stats_.draw_calls;
     i = j;
@@ -417,7 +433,8 @@ void Renderer::draw_ui(int width, int height) {
   stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size()) + veiled_quads_;
   veiled_quads_ = 0;
   if (covered) stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
-  if (!ui_quads_.empty() || !covered) stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+  if (!ui_quads_.empty() || !covered)
+    stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
   if (!covered && !overlay_quads_.empty())
     stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
 }
@@ -436,7 +453,10 @@ void Renderer::add_overlay(int width, int height) {
   auto push = [&](float x, float y, float w, float h, const float* uv, const float color[4], UiShape shape,
                   float radius) {
     UiQuad q{};
-    q.rect[0] = x; q.rect[1] = y; q.rect[2] = w; q.rect[3] = h;
+    q.rect[0] = x;
+    q.rect[1] = y;
+    q.rect[2] = w;
+    q.rect[3] = h;
     if (uv) std::copy(uv, uv + 4, q.uv);
     std::copy(color, color + 4, q.color);
     q.params[0] = float(int(shape));
@@ -497,13 +517,17 @@ void Renderer::read_back(std::vector<uint8_t>& rgba, int& w, int& h) {
     const uint8_t* src = &raw[size_t(h - 1 - y) * row];
     uint8_t* dst = &rgba[size_t(y) * row];
     for (size_t x = 0; x < row; x += 4) {
-      dst[x] = src[x]; dst[x + 1] = src[x + 1]; dst[x + 2] = src[x + 2]; dst[x + 3] = 255;
+      dst[x] = src[x];
+      dst[x + 1] = src[x + 1];
+      dst[x + 2] = src[x + 2];
+      dst[x + 3] = 255;
     }
   }
 }
 
 bool Renderer::save_screenshot(const std::string& path, std::string& error) {
-  if (keep_last_frame_ && !last_pixels_.empty()) return write_png(path, last_w_, last_h_, last_pixels_, error);
+  if (keep_last_frame_ && !last_pixels_.empty())
+    return write_png(path, last_w_, last_h_, last_pixels_, error);
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   read_back(rgba, w, h);

@@ -2,8 +2,8 @@
 // The desktop renderer: a WorldSystem that draws the scene each frame (phase 8)
 // with OpenGL 3.3 core into the window's drawable: the world through the first
 // enabled camera, lit by the first light, fogged into the sky colour; then every
-// canvas tree; then the advert overlay when an advert is in front. Instanced: one draw call per mesh batch (a built-in shape or a
-// model node), one for all ribbons, one for the UI.
+// canvas tree; then the advert overlay when an advert is in front. Instanced: one draw call per mesh batch (a
+// built-in shape or a model node), one for all ribbons, one for the UI.
 //
 // Created after the Window, on the main thread, with the window's context
 // current; destroyed before the window. Owns its GL objects.
@@ -35,19 +35,20 @@ struct RendererDesc {
 };
 
 struct RenderStats {
-  int draw_calls = 0;      // of the last frame, world and UI
+  int draw_calls = 0;  // of the last frame, world and UI
   long triangles = 0;
   int mesh_instances = 0;  // after culling
   int culled = 0;
   int ui_quads = 0;
-  int msaa_samples = 0;    // of the frame target
+  int msaa_samples = 0;  // of the frame target
 };
 
 class Renderer : public WorldSystem {
  public:
   // nullptr with `error` set when a UI shader fails to build or the font cannot
   // be read. The world's shaders are built when the world is first drawn.
-  static std::unique_ptr<Renderer> create(Window& window, RendererDesc desc = {}, std::string* error = nullptr);
+  static std::unique_ptr<Renderer> create(Window& window, RendererDesc desc = {},
+                                          std::string* error = nullptr);
   ~Renderer() override;
 
   void render(World& world) override;
@@ -105,7 +106,7 @@ class Renderer : public WorldSystem {
   bool veiled() const { return veil_[3] < 1; }
   GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }
   std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;  // see world_programs()
-  std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;  // built at the first veil
+  std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;     // built at the first veil
   bool veil_unavailable_ = false;
   bool world_programs_tried_ = false;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot

@@ -222,9 +222,11 @@ layout(location = 3) in vec4 i_params;  // shape, corner radius (px), edge softn
 
 uniform vec2 u_screen;
 
-out vec2 v_local;   // pixels from the rectangle's centre
-out vec2 v_uv;
-out vec4 v_color;
+// Flat on the screen (w is 1) and one colour a quad: no perspective to correct
+// and nothing to blend across the quad, per pixel.
+noperspective out vec2 v_local;  // pixels from the rectangle's centre
+noperspective out vec2 v_uv;
+flat out vec4 v_color;
 flat out vec4 v_params;
 flat out vec2 v_half;
 
@@ -244,9 +246,9 @@ void main() {
 // defined before it): a software rasteriser runs every branch of a shader for
 // every pixel, so each kind gets only its own work.
 const char* const kUiFragment = R"(
-in vec2 v_local;
-in vec2 v_uv;
-in vec4 v_color;
+noperspective in vec2 v_local;
+noperspective in vec2 v_uv;
+flat in vec4 v_color;
 flat in vec4 v_params;
 flat in vec2 v_half;
 

@@ -85,8 +85,10 @@ TextBlock layout_text(Font& font, std::string_view text, int px, float rect_x, f
   for (const Line& line : lines) {
     block.width = std::max(block.width, line.width);
     float x = rect_x;
-    if (align == HorizontalAlign::Center) x = rect_x + (rect_w - line.width) * 0.5f;
-    else if (align == HorizontalAlign::Right) x = rect_x + rect_w - line.width;
+    if (align == HorizontalAlign::Center)
+      x = rect_x + (rect_w - line.width) * 0.5f;
+    else if (align == HorizontalAlign::Right)
+      x = rect_x + rect_w - line.width;
     float pen = std::round(x);
     float base = std::round(baseline);
     auto quad_of = [&](const Font::Glyph& g, std::vector<GlyphQuad>& out) {

@@ -26,7 +26,7 @@ struct TextBlock {
 enum class HorizontalAlign { Left, Center, Right };
 
 // `outline` > 0 also gives the glyphs grown by that many pixels (Font::glyph).
-TextBlock layout_text(Font& font, std::string_view text, int pixel_size, float rect_x, float rect_y, float rect_w,
-                      float rect_h, HorizontalAlign align, bool wrap = true, int outline = 0);
+TextBlock layout_text(Font& font, std::string_view text, int pixel_size, float rect_x, float rect_y,
+                      float rect_w, float rect_h, HorizontalAlign align, bool wrap = true, int outline = 0);
 
 }  // namespace engine

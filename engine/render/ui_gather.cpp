@@ -26,12 +26,19 @@ struct UiGather {
   const PictureLookup& pictures;
   std::vector<UiQuad>& out;
 
-  void quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src, const float* uv = nullptr) {
+  void quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src,
+            const float* uv = nullptr) {
     if (c.a <= 0.002f || r.w <= 0 || r.h <= 0) return;
     UiQuad q{};
-    q.rect[0] = r.x; q.rect[1] = r.y; q.rect[2] = r.w; q.rect[3] = r.h;
+    q.rect[0] = r.x;
+    q.rect[1] = r.y;
+    q.rect[2] = r.w;
+    q.rect[3] = r.h;
     if (uv) std::copy(uv, uv + 4, q.uv);
-    q.color[0] = c.r; q.color[1] = c.g; q.color[2] = c.b; q.color[3] = c.a;
+    q.color[0] = c.r;
+    q.color[1] = c.g;
+    q.color[2] = c.b;
+    q.color[3] = c.a;
     q.params[0] = float(int(shape));
     q.params[1] = radius;
     q.params[2] = soft;
@@ -53,11 +60,13 @@ struct UiGather {
     Color c = t.color;
     if (t.outline) {
       Color oc{0.08f, 0.07f, 0.12f, c.a * 0.9f};
-      for (const GlyphQuad& g : block.outline_quads) quad({g.x, g.y, g.w, g.h}, oc, UiShape::Glyph, 0, 0, src, &g.u0);
+      for (const GlyphQuad& g : block.outline_quads)
+        quad({g.x, g.y, g.w, g.h}, oc, UiShape::Glyph, 0, 0, src, &g.u0);
     } else {
       float d = std::round(std::max(1.0f, float(px) * 0.045f));
       Color sc{0.05f, 0.05f, 0.1f, c.a * 0.28f};
-      for (const GlyphQuad& g : block.quads) quad({g.x, g.y - d, g.w, g.h}, sc, UiShape::Glyph, 0, 0, src, &g.u0);
+      for (const GlyphQuad& g : block.quads)
+        quad({g.x, g.y - d, g.w, g.h}, sc, UiShape::Glyph, 0, 0, src, &g.u0);
     }
     for (const GlyphQuad& g : block.quads) quad({g.x, g.y, g.w, g.h}, c, UiShape::Glyph, 0, 0, src, &g.u0);
   }
@@ -113,7 +122,8 @@ void gather_ui(const std::vector<UiElement>& elements, Font& font, const Picture
     if (b && b->enabled() && b->pressed() && b->interactable)
       presses.push_back({e.depth, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, 0.95f});
     for (const Press& p : presses) {
-      r = {p.centre.x + (r.x - p.centre.x) * p.k, p.centre.y + (r.y - p.centre.y) * p.k, r.w * p.k, r.h * p.k};
+      r = {p.centre.x + (r.x - p.centre.x) * p.k, p.centre.y + (r.y - p.centre.y) * p.k, r.w * p.k,
+           r.h * p.k};
     }
     g.element(e, r);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Turning canvas trees into UI quads: images (solid, rounded, circle, a model's
 // picture), texts as glyph quads, the pressed and disabled looks of buttons and
-// sliders (their fill and handle are images that the slider places). Headless (no GL): tests read the quads, the UI
-// renderer draws them in one call. Main thread, render phase.
+// sliders (their fill and handle are images that the slider places). Headless (no GL): tests read the quads,
+// the UI renderer draws them in one call. Main thread, render phase.
 
 #include <functional>
 #include <string>
@@ -17,10 +17,10 @@ namespace engine {
 enum class UiShape { Solid = 0, Rounded = 1, Circle = 2, Glyph = 3, Picture = 4 };
 
 struct UiQuad {
-  float rect[4];    // x, y, width, height in pixels, y up, origin at the bottom left
-  float uv[4];      // atlas u0, v0 (bottom left) and u1, v1 (top right)
-  float color[4];   // straight alpha
-  float params[4];  // shape, corner radius (px), edge softness (px), unused
+  float rect[4];                 // x, y, width, height in pixels, y up, origin at the bottom left
+  float uv[4];                   // atlas u0, v0 (bottom left) and u1, v1 (top right)
+  float color[4];                // straight alpha
+  float params[4];               // shape, corner radius (px), edge softness (px), unused
   GameObject* source = nullptr;  // the object it was drawn for
 };
 

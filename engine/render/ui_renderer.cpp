@@ -112,10 +112,14 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   auto kind_of = [](const UiQuad& q) {
     switch (int(q.params[0] + 0.5f)) {
       case int(UiShape::Rounded):
-      case int(UiShape::Circle): return 1;
-      case int(UiShape::Glyph): return 2;
-      case int(UiShape::Picture): return 3;
-      default: return 0;
+      case int(UiShape::Circle):
+        return 1;
+      case int(UiShape::Glyph):
+        return 2;
+      case int(UiShape::Picture):
+        return 3;
+      default:
+        return 0;
     }
   };
   // Runs of one kind keep the draw order; each starts its attributes at its first quad.

@@ -40,10 +40,11 @@ struct Budget {
 int coordinate(const JsonAt& at) {
   const nlohmann::json& j = at.j;
   if (!j.is_number_integer()) at.wrong("a whole number");
-  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(kMaxCoordinate)
-                             : (j.get<std::int64_t>() < -kMaxCoordinate || j.get<std::int64_t>() > kMaxCoordinate))
-    at.fail("voxel coordinates run from " + std::to_string(-kMaxCoordinate) + " to " + std::to_string(kMaxCoordinate) +
-            ", got " + brief(j));
+  if (j.is_number_unsigned()
+          ? j.get<std::uint64_t>() > std::uint64_t(kMaxCoordinate)
+          : (j.get<std::int64_t>() < -kMaxCoordinate || j.get<std::int64_t>() > kMaxCoordinate))
+    at.fail("voxel coordinates run from " + std::to_string(-kMaxCoordinate) + " to " +
+            std::to_string(kMaxCoordinate) + ", got " + brief(j));
   return int(j.get<std::int64_t>());
 }
 
@@ -188,14 +189,16 @@ VoxelNode read_node(const JsonAt& at, const Palette& palette, const VoxelModel& 
   budget.voxels += long(cells.size());
   if (budget.voxels > kMaxVoxels)
     at.fail("the model has more than " + std::to_string(kMaxVoxels) + " voxels (the limit)");
-  for (auto& [cell, color] : cells) n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), color});
+  for (auto& [cell, color] : cells)
+    n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), color});
   return n;
 }
 
 VoxelModel read_model(const JsonAt& root) {
   JsonObject top(root);
   VoxelModel model;
-  if (top.has("voxel_size")) model.voxel_size = static_cast<float>(top.get("voxel_size").number_above(0, 100));
+  if (top.has("voxel_size"))
+    model.voxel_size = static_cast<float>(top.get("voxel_size").number_above(0, 100));
   Palette palette;
   if (top.has("palette")) palette = read_palette(top.get("palette"));
   JsonAt nodes = top.get("nodes");
@@ -225,12 +228,14 @@ MeshData bake_voxel_node(const VoxelModel& model, int node_index) {
   auto filled = [&](int x, int y, int z) { return grid.count({x, y, z}) != 0; };
 
   const float s = model.voxel_size;
-  struct Face { int n[3], u[3], v[3]; };
+  struct Face {
+    int n[3], u[3], v[3];
+  };
   // cross(u, v) == n for each face, so corners wind outward (see mesh_data.h).
   static const Face faces[6] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   // Occlusion by the two side neighbours and the corner neighbour in the layer the
   // face looks into: the classic voxel corner darkening.
@@ -334,7 +339,8 @@ VoxelModel half_resolution(const VoxelModel& model) {
     for (auto& [cell, colours] : blocks) {
       auto best = std::max_element(colours.begin(), colours.end(),
                                    [](const auto& a, const auto& b) { return a.second < b.second; });
-      n.voxels.push_back({std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), unpack_rgba8(best->first)});
+      n.voxels.push_back(
+          {std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), unpack_rgba8(best->first)});
     }
     // Same place in the node: offset is counted in voxels, which are twice as big now.
     n.offset = n.offset * 0.5f;
@@ -352,7 +358,9 @@ std::vector<NodePose> rest_pose(const VoxelModel& model) {
 std::vector<Mat4> node_matrices(const VoxelModel& model, const std::vector<NodePose>& pose) {
   std::vector<Mat4> out(model.nodes.size());
   for (size_t i = 0; i < model.nodes.size(); ++i) {
-    const NodePose& p = i < pose.size() ? pose[i] : NodePose{model.nodes[i].pivot, model.nodes[i].rotation, model.nodes[i].scale};
+    const NodePose& p = i < pose.size()
+                            ? pose[i]
+                            : NodePose{model.nodes[i].pivot, model.nodes[i].rotation, model.nodes[i].scale};
     Mat4 local = Mat4::trs(p.position, p.rotation, p.scale);
     int parent = model.nodes[i].parent;
     out[i] = parent >= 0 ? out[size_t(parent)] * local : local;

@@ -21,11 +21,11 @@ struct Voxel {
 
 struct VoxelNode {
   std::string name;
-  int parent = -1;       // index of an earlier node, -1 for a root
-  Vec3 pivot{};          // units, in the parent's space
+  int parent = -1;  // index of an earlier node, -1 for a root
+  Vec3 pivot{};     // units, in the parent's space
   Quat rotation{};
   Vec3 scale{1, 1, 1};
-  Vec3 offset{};         // voxels: the grid corner relative to the pivot
+  Vec3 offset{};              // voxels: the grid corner relative to the pivot
   std::vector<Voxel> voxels;  // one per occupied cell (later paint replaced earlier)
 };
 
@@ -38,9 +38,9 @@ struct VoxelModel {
 // What one model may hold and cost: the game's models have under a thousand
 // voxels; a file past these is refused when it is read, with the limit named,
 // instead of taking seconds (or the memory) to bake.
-inline constexpr long kMaxModelVoxels = 32768;          // voxels of all nodes together
-inline constexpr long kMaxModelPaintedCells = 262144;   // cells painted, overpainting included
-inline constexpr int kMaxModelCoordinate = 4096;        // |x|, |y|, |z| of any cell
+inline constexpr long kMaxModelVoxels = 32768;         // voxels of all nodes together
+inline constexpr long kMaxModelPaintedCells = 262144;  // cells painted, overpainting included
+inline constexpr int kMaxModelCoordinate = 4096;       // |x|, |y|, |z| of any cell
 
 // Parses a model file's text. `file` names it in errors; the place is a JSON
 // pointer ("/nodes/0/boxes/2").

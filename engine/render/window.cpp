@@ -85,7 +85,9 @@ Window::~Window() {
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
-void Window::drawable_size(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void Window::drawable_size(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 void Window::window_size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
@@ -98,11 +100,17 @@ float Window::pixel_ratio() const {
 
 void Window::set_vsync(bool on) {
   // Adaptive vsync first where asked for; some drivers only have plain.
-  if (on) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-  else { SDL_GL_SetSwapInterval(0); vsync_ = false; }
+  if (on)
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  else {
+    SDL_GL_SetSwapInterval(0);
+    vsync_ = false;
+  }
 }
 
-void Window::set_fullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+void Window::set_fullscreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

@@ -17,10 +17,10 @@ struct WindowDesc {
   std::string title = "Grumlet Run";
   int width = 540, height = 960;  // screen coordinates; portrait like a phone
   bool resizable = true;
-  bool fullscreen = false;        // desktop-sized borderless fullscreen
-  bool high_dpi = true;           // ask for a full-resolution drawable on high-DPI screens
-  bool vsync = true;              // off for benchmarks; ignored where unsupported
-  bool hidden = false;            // tests and benchmarks may render without showing
+  bool fullscreen = false;  // desktop-sized borderless fullscreen
+  bool high_dpi = true;     // ask for a full-resolution drawable on high-DPI screens
+  bool vsync = true;        // off for benchmarks; ignored where unsupported
+  bool hidden = false;      // tests and benchmarks may render without showing
   // Samples of the window's own framebuffer; 0 for none (falls back to none when
   // unavailable). The renderer smooths edges itself where that is cheap (see
   // RendererDesc::msaa_samples), so the default asks for none.

@@ -45,18 +45,25 @@ LoadResult<SettingsRead> read_settings(std::string_view text, const std::string&
       out.values[it.key()] = v.get<std::string>();
     } else if (v.is_number_unsigned()) {
       auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) drop("integer out of the 32-bit range");
-      else out.values[it.key()] = static_cast<int>(u);
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        drop("integer out of the 32-bit range");
+      else
+        out.values[it.key()] = static_cast<int>(u);
     } else if (v.is_number_integer()) {
       auto i = v.get<std::int64_t>();
-      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) drop("integer out of the 32-bit range");
-      else out.values[it.key()] = static_cast<int>(i);
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        drop("integer out of the 32-bit range");
+      else
+        out.values[it.key()] = static_cast<int>(i);
     } else if (v.is_number_float()) {
       // 250000.0: an integer written by a tool that knows only doubles.
       double d = v.get<double>();
-      if (d != std::floor(d)) drop("expected a 32-bit integer or a text, got " + brief(v));
-      else if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) drop("integer out of the 32-bit range");
-      else out.values[it.key()] = static_cast<int>(d);
+      if (d != std::floor(d))
+        drop("expected a 32-bit integer or a text, got " + brief(v));
+      else if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        drop("integer out of the 32-bit range");
+      else
+        out.values[it.key()] = static_cast<int>(d);
     } else {
       drop("expected a 32-bit integer or a text, got " + brief(v));
     }
@@ -121,8 +128,12 @@ std::string keep_aside_copy(const std::string& path, std::string_view text, std:
     while (ok && left > 0) {
       ssize_t w = ::write(fd, p, left);
       if (w < 0 && errno == EINTR) continue;
-      if (w < 0) ok = false;
-      else { p += w; left -= static_cast<std::size_t>(w); }
+      if (w < 0)
+        ok = false;
+      else {
+        p += w;
+        left -= static_cast<std::size_t>(w);
+      }
     }
     ok = ok && ::fsync(fd) == 0;
     int saved = errno;

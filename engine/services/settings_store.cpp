@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-void SettingsStore::report_to_stderr(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
+void SettingsStore::report_to_stderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 SettingsStore::SettingsStore() = default;
 
@@ -39,7 +37,8 @@ void remove_stale_temporaries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
-    auto pid = parse_integer(std::string_view(name).substr(prefix.size()), 1, std::numeric_limits<pid_t>::max());
+    auto pid =
+        parse_integer(std::string_view(name).substr(prefix.size()), 1, std::numeric_limits<pid_t>::max());
     if (!pid) continue;
     bool gone = *pid == ::getpid() || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH);
     if (gone) fs::remove(entry.path(), ec);
@@ -70,7 +69,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
     std::string error;
     std::string aside = keep_aside_by_rename(path, error);
     if (aside.empty()) {
-      report(escape_controls(line + "; cannot keep it aside (" + error + "), so settings are kept in memory only"));
+      report(escape_controls(line + "; cannot keep it aside (" + error +
+                             "), so settings are kept in memory only"));
       return false;
     }
     report(escape_controls(line + "; kept aside as " + aside + ", starting with empty settings"));
@@ -93,7 +93,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
         // Every other key keeps its value; the file as it was goes aside, and the
         // next write leaves out what could not be read.
         std::string line = "settings: ";
-        for (std::size_t i = 0; i < read->dropped.size(); ++i) line += (i ? "; " : "") + read->dropped[i].text();
+        for (std::size_t i = 0; i < read->dropped.size(); ++i)
+          line += (i ? "; " : "") + read->dropped[i].text();
         std::string error;
         std::string aside = keep_aside_copy(path, file.text, error);
         if (aside.empty()) {
@@ -101,7 +102,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
                                  "), so settings are kept in memory only and the file is left as it is"));
           return;
         }
-        report(escape_controls(line + "; the file is kept aside as " + aside + " and every other key keeps its value"));
+        report(escape_controls(line + "; the file is kept aside as " + aside +
+                               " and every other key keeps its value"));
         dirty_ = true;
       }
     }
@@ -210,6 +212,8 @@ int get_int(std::string_view key) { return engine::current_settings().get_int(ke
 std::string get_string(std::string_view key) { return engine::current_settings().get_string(key); }
 bool has_key(std::string_view key) { return engine::current_settings().has_key(key); }
 void set_int(std::string_view key, int value) { engine::current_settings().set_int(key, value); }
-void set_string(std::string_view key, std::string_view value) { engine::current_settings().set_string(key, value); }
+void set_string(std::string_view key, std::string_view value) {
+  engine::current_settings().set_string(key, value);
+}
 
 }  // namespace settings

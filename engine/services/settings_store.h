@@ -49,7 +49,7 @@ class SettingsStore {
   // Writes what is pending and waits for it; the store goes on in memory.
   void close();
 
-  int get_int(std::string_view key) const;            // 0 when absent or a text
+  int get_int(std::string_view key) const;             // 0 when absent or a text
   std::string get_string(std::string_view key) const;  // "" when absent or an integer
   bool has_key(std::string_view key) const;
   void set_int(std::string_view key, int value);

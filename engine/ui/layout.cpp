@@ -70,7 +70,8 @@ struct Walker {
       Vec2 child_pivot = local.center();
       if (auto* rt = child.get_component<RectTransform>()) {
         child_local = place_rect(local, *rt, canvas_scale);
-        child_pivot = {child_local.x + child_local.width * rt->pivot.x, child_local.y + child_local.height * rt->pivot.y};
+        child_pivot = {child_local.x + child_local.width * rt->pivot.x,
+                       child_local.y + child_local.height * rt->pivot.y};
       }
       visit(child, child_local, child_pivot, own, depth + 1);
     }
@@ -94,8 +95,14 @@ UiRect place_rect(const UiRect& parent, const RectTransform& rt, float scale) {
   float x = px - w * rt.pivot.x, y = py - h * rt.pivot.y;
   // A size delta that shrinks past the anchors' span gives an empty rectangle at
   // the pivot rather than a negative one.
-  if (w < 0) { x = px; w = 0; }
-  if (h < 0) { y = py; h = 0; }
+  if (w < 0) {
+    x = px;
+    w = 0;
+  }
+  if (h < 0) {
+    y = py;
+    h = 0;
+  }
   return {x, y, w, h};
 }
 

@@ -62,9 +62,9 @@ UiRect place_rect(const UiRect& parent, const RectTransform& rt, float scale);
 // next structural change of the scene); do not keep them across frames.
 struct UiElement {
   GameObject* object = nullptr;
-  const Canvas* canvas = nullptr;               // the Canvas this element is drawn under
+  const Canvas* canvas = nullptr;                 // the Canvas this element is drawn under
   const RectTransform* rect_transform = nullptr;  // nullptr when the object has none
-  UiRect rect;                                  // window pixels, y up
+  UiRect rect;                                    // window pixels, y up
   // Window pixels per reference pixel on each axis: the canvas scale times the
   // Transform scales of the object and its UI ancestors. Font sizes and corner
   // radii (reference pixels) multiply by `scale.y`.

@@ -67,20 +67,23 @@ void UiInput::handle_touches(const std::vector<Touch>& touches, int width, int h
 
   // A finger that left the list without an end (it should not) lets go.
   std::erase_if(holds_, [&](const Hold& h) {
-    return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.finger_id == h.finger_id; });
+    return std::none_of(touches.begin(), touches.end(),
+                        [&](const Touch& t) { return t.finger_id == h.finger_id; });
   });
 
   std::vector<ComponentHandle> clicks;
   std::vector<ComponentHandle> pressed_now;
   for (const Touch& t : touches) {
-    auto hold = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.finger_id == t.finger_id; });
+    auto hold =
+        std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.finger_id == t.finger_id; });
     if (t.phase == TouchPhase::Began) {
       // A Began for a finger still held restarts it.
       if (hold != holds_.end()) holds_.erase(hold);
       Hold h;
       h.finger_id = t.finger_id;
       UiRect r;
-      if (Button* b = hit_button(layout_, t.position)) h.button = handle_of(b);
+      if (Button* b = hit_button(layout_, t.position))
+        h.button = handle_of(b);
       else if (Slider* s = hit_slider(layout_, t.position, &r)) {
         h.slider = handle_of(s);
         set_slider_from(*s, r, t.position.x);

@@ -59,7 +59,8 @@ void Button::run_bindings() {
   std::string where = game_object().path();
   for (std::size_t i = 0; i < bindings.size(); ++i) {
     const ButtonBinding& b = bindings[i];
-    std::string detail = where + " on_click[" + std::to_string(i) + "] (" + b.component + "." + b.method + ")";
+    std::string detail =
+        where + " on_click[" + std::to_string(i) + "] (" + b.component + "." + b.method + ")";
     GameObject* target = b.target.get();
     if (!target) platform_check_failed("button binding has no target object", detail.c_str());
     Component* c = target->get_component(b.component);

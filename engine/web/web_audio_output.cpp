@@ -13,14 +13,13 @@
 EM_JS(int, gr_web_audio_open, (), {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  var ctx = new Context({latencyHint: 'interactive'});
-  Module.grAudio = {ctx: ctx, end: 0, paused: false};
+  var ctx = new Context({latencyHint : 'interactive'});
+  Module.grAudio = {ctx : ctx, end : 0, paused : false};
   var wake = function() {
-    if (!Module.grAudio.paused && ctx.state !== 'running') ctx.resume();
+    if (!Module.grAudio.paused&& ctx.state != = 'running') ctx.resume();
   };
-  ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(name) {
-    window.addEventListener(name, wake, {capture: true});
-  });
+  [ 'pointerdown', 'touchend', 'mousedown', 'keydown' ].forEach(
+      function(name) { window.addEventListener(name, wake, {capture : true}); });
   return ctx.sampleRate | 0;
 });
 
@@ -28,7 +27,7 @@ EM_JS(int, gr_web_audio_open, (), {
 // browser keeps the sound off.
 EM_JS(double, gr_web_audio_ahead, (), {
   var a = Module.grAudio;
-  if (a.ctx.state !== 'running') return -1;
+  if (a.ctx.state != = 'running') return -1;
   return Math.max(0, a.end - a.ctx.currentTime);
 });
 
@@ -53,13 +52,16 @@ EM_JS(void, gr_web_audio_queue, (const float* samples, int frames), {
 EM_JS(void, gr_web_audio_pause, (int paused), {
   var a = Module.grAudio;
   a.paused = !!paused;
-  if (paused) a.ctx.suspend(); else a.ctx.resume();
+  if (paused)
+    a.ctx.suspend();
+  else
+    a.ctx.resume();
 });
 
 namespace engine {
 namespace {
 
-constexpr double kAhead = 0.1;     // seconds of sound kept queued
+constexpr double kAhead = 0.1;      // seconds of sound kept queued
 constexpr double kMaxChunk = 0.25;  // never more in one frame (after a stall)
 
 class WebAudioOutput : public AudioOutput {

@@ -47,10 +47,18 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* data) {
     PointerKey key = finger_key(t.identifier);
     Vec2 p = page_pixels(double(t.targetX), double(t.targetY), *pump);
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: input->pointer_down(key, p); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: input->pointer_move(key, p); break;
-      case EMSCRIPTEN_EVENT_TOUCHEND: input->pointer_up(key, p); break;
-      default: input->pointer_cancel(key); break;
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        input->pointer_down(key, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        input->pointer_move(key, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        input->pointer_up(key, p);
+        break;
+      default:
+        input->pointer_cancel(key);
+        break;
     }
   }
   return EM_TRUE;  // no scrolling, zooming or made-up mouse events
@@ -71,7 +79,8 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* data) {
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (e->button == 0) input->pointer_up(WebEventPump::kMouse, p);
       break;
-    default: break;
+    default:
+      break;
   }
   return EM_TRUE;
 }

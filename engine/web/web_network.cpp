@@ -6,6 +6,8 @@
 
 namespace engine {
 
-bool system_network_up() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+bool system_network_up() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
 
 }  // namespace engine

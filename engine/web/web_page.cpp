@@ -45,7 +45,9 @@ void page_frame_done() {
   EM_ASM({ Module.grFrames = (Module.grFrames || 0) + 1; });
 }
 
-bool page_unpaced() { return EM_ASM_INT({ return Module.grUnpaced ? 1 : 0; }) != 0; }
+bool page_unpaced() {
+  return EM_ASM_INT({ return Module.grUnpaced ? 1 : 0; }) != 0;
+}
 
 }  // namespace engine
 

@@ -25,7 +25,8 @@ EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {
 
 namespace engine {
 
-SettingsWriter::SettingsWriter(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {}
+SettingsWriter::SettingsWriter(std::string path, Report report)
+    : path_(std::move(path)), report_(std::move(report)) {}
 
 SettingsWriter::~SettingsWriter() = default;
 

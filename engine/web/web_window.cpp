@@ -57,7 +57,8 @@ Window::~Window() {
 void Window::swap() {}
 
 void Window::drawable_size(int& width, int& height) const {
-  if (emscripten_get_canvas_element_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) width = height = 0;
+  if (emscripten_get_canvas_element_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS)
+    width = height = 0;
 }
 
 void Window::window_size(int& width, int& height) const {
@@ -72,8 +73,10 @@ float Window::pixel_ratio() const { return float(emscripten_get_device_pixel_rat
 void Window::set_vsync(bool on) { vsync_ = on; }
 
 void Window::set_fullscreen(bool on) {
-  if (on) emscripten_request_fullscreen(kCanvas, false);
-  else emscripten_exit_fullscreen();
+  if (on)
+    emscripten_request_fullscreen(kCanvas, false);
+  else
+    emscripten_exit_fullscreen();
 }
 
 bool Window::fullscreen() const {

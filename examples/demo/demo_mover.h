@@ -11,9 +11,9 @@ class DemoMover : public Component {
   void start() override;
   void update() override;
 
-  float radius = 2;   // units
-  float speed = 1.2f; // radians of the loop per second
-  float bob = 0.4f;   // units up and down
+  float radius = 2;    // units
+  float speed = 1.2f;  // radians of the loop per second
+  float bob = 0.4f;    // units up and down
 
  private:
   Vec3 centre_{};

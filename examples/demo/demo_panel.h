@@ -32,8 +32,8 @@ class DemoPanel : public Component {
   ComponentRef<Slider> spin_slider;
   ComponentRef<Text> spin_label;
   std::vector<ComponentRef<Spinner>> spinners;
-  float max_spin = 240;        // degrees per second at the slider's end
-  float burst_interval = 2.5f; // seconds
+  float max_spin = 240;         // degrees per second at the slider's end
+  float burst_interval = 2.5f;  // seconds
 
  private:
   int color_index_ = 0;

@@ -10,8 +10,8 @@ class Blinker : public Component {
   void reflect(Reflector& r) override;
   void on_enable() override;
 
-  ObjectRef target;    // switched on and off (not this object: that would stop the routine)
-  float period = 0.5f; // seconds of game time
+  ObjectRef target;     // switched on and off (not this object: that would stop the routine)
+  float period = 0.5f;  // seconds of game time
   int blinks = 0;
 
  private:

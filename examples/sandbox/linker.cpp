@@ -13,5 +13,6 @@ void Linker::reflect(Reflector& r) {
 void Linker::update() {
   ++frames;
   Transform& t = transform();
-  t.set_local_rotation(Quat::angle_axis(spinSpeed * game_time::delta_time(), Vec3::up()) * t.local_rotation());
+  t.set_local_rotation(Quat::angle_axis(spinSpeed * game_time::delta_time(), Vec3::up()) *
+                       t.local_rotation());
 }

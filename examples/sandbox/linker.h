@@ -11,8 +11,8 @@ class Linker : public Component {
   void reflect(Reflector& r) override;
   void update() override;
 
-  ObjectRef tip;                   // inside the template
-  ComponentRef<Blinker> tipBlinker; // inside the template
-  float spinSpeed = 90;            // degrees per second
+  ObjectRef tip;                     // inside the template
+  ComponentRef<Blinker> tipBlinker;  // inside the template
+  float spinSpeed = 90;              // degrees per second
   int frames = 0;
 };

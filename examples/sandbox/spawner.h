@@ -13,10 +13,10 @@ class Spawner : public Component {
   void Spawn();
 
   TemplateRef prefab;
-  ObjectRef parent;       // where copies go (empty: the scene root)
-  float interval = 1;     // seconds of game time between copies
+  ObjectRef parent;    // where copies go (empty: the scene root)
+  float interval = 1;  // seconds of game time between copies
   int maxCount = 3;
-  Vec3 step{2, 0, 0};     // world units between copies
+  Vec3 step{2, 0, 0};  // world units between copies
   int spawned = 0;
   ObjectRef lastSpawned;
 };

@@ -14,6 +14,8 @@ Routine OnEnabledAndDisabledADMOB::ShowAfterDelay() {
   co_await wait_seconds(delaySecond);
   auto* admob = scene::find_first<Tz_GoogleAdmob>();
   if (!admob) co_return;
-  if (ShowType == ButtonAdmobType::Interstitial) admob->ShowInterstitial();
-  else if (ShowType == ButtonAdmobType::RewardBasedVideo) admob->ShowRewardBasedVideo();
+  if (ShowType == ButtonAdmobType::Interstitial)
+    admob->ShowInterstitial();
+  else if (ShowType == ButtonAdmobType::RewardBasedVideo)
+    admob->ShowRewardBasedVideo();
 }

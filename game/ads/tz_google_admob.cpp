@@ -15,8 +15,8 @@
 Tz_GoogleAdmob::Tz_GoogleAdmob() {
   AndroidID = {build_settings::kAdmobAppId, build_settings::kAdmobBannerId, build_settings::kAdmobRewardedId,
                build_settings::kAdmobInterstitialId};
-  IOSID = {build_settings::kAdmobIosAppId, build_settings::kAdmobIosBannerId, build_settings::kAdmobIosRewardedId,
-           build_settings::kAdmobIosInterstitialId};
+  IOSID = {build_settings::kAdmobIosAppId, build_settings::kAdmobIosBannerId,
+           build_settings::kAdmobIosRewardedId, build_settings::kAdmobIosInterstitialId};
 }
 
 void Tz_GoogleAdmob::reflect(Reflector& r) {
@@ -95,11 +95,15 @@ void Tz_GoogleAdmob::RequestInterstitial() {
 }
 
 void Tz_GoogleAdmob::ShowInterstitial() {
-  if (interstitial && ads::interstitial::is_loaded(interstitial)) ads::interstitial::show(interstitial);
-  else log_line("Interstitial is not ready yet");
+  if (interstitial && ads::interstitial::is_loaded(interstitial))
+    ads::interstitial::show(interstitial);
+  else
+    log_line("Interstitial is not ready yet");
 }
 
-void Tz_GoogleAdmob::RequestRewardBasedVideo() { ads::rewarded_video::load(CreateAdRequest(), AndroidID.RewardID); }
+void Tz_GoogleAdmob::RequestRewardBasedVideo() {
+  ads::rewarded_video::load(CreateAdRequest(), AndroidID.RewardID);
+}
 
 void Tz_GoogleAdmob::ShowRewardBasedVideo() {
   if (ads::rewarded_video::is_loaded()) {
@@ -114,7 +118,8 @@ void Tz_GoogleAdmob::InterstitialLoaded(const ads::AdSender&, const ads::AdEvent
   log_line("InterstitialLoaded event received");
 }
 
-void Tz_GoogleAdmob::InterstitialFailedToLoad(const ads::AdSender&, const ads::AdFailedToLoadEventArgs& args) {
+void Tz_GoogleAdmob::InterstitialFailedToLoad(const ads::AdSender&,
+                                              const ads::AdFailedToLoadEventArgs& args) {
   log_line("InterstitialFailedToLoad event received with message: " + args.message);
 }
 
@@ -135,7 +140,8 @@ void Tz_GoogleAdmob::RewardBasedVideoLoaded(const ads::AdSender&, const ads::AdE
   log_line("RewardBasedVideoLoaded event received");
 }
 
-void Tz_GoogleAdmob::RewardBasedVideoFailedToLoad(const ads::AdSender&, const ads::AdFailedToLoadEventArgs& args) {
+void Tz_GoogleAdmob::RewardBasedVideoFailedToLoad(const ads::AdSender&,
+                                                  const ads::AdFailedToLoadEventArgs& args) {
   GiveFreeGold = false;
   PlayerController::x2Flag = false;
   log_line("RewardBasedVideoFailedToLoad event received with message: " + args.message);

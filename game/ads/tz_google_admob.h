@@ -66,7 +66,7 @@ class Tz_GoogleAdmob : public Component {
 
   OnODUL OdulVer;
   TzAdmobID AndroidID;
-  TzAdmobID IOSID;        // never read: the game runs on Android phones
-  int interstitial = 0;   // the current interstitial's handle; 0 for none
+  TzAdmobID IOSID;           // never read: the game runs on Android phones
+  int interstitial = 0;      // the current interstitial's handle; 0 for none
   int rewardBasedVideo = 0;  // the subscription to the SDK's one rewarded video; 0 before start
 };

@@ -22,7 +22,9 @@ Routine Tz_RequestADS::RequestFirstAds() {
   if (Interstitial && admob) admob->RequestInterstitial();
 }
 
-void Tz_RequestADS::OnODUL(double amount) { log_line("odulu aldik Miktar -> [ " + AmountText(amount) + " ]"); }
+void Tz_RequestADS::OnODUL(double amount) {
+  log_line("odulu aldik Miktar -> [ " + AmountText(amount) + " ]");
+}
 
 bool Tz_RequestADS::ReceiveOdul(std::string_view method, double amount) {
   if (method != "OnODUL") return false;

@@ -17,6 +17,8 @@ void UnikDontDestroy::awake() {
         stack.push_back(&o->transform().child(i)->game_object());
     }
   }
-  if (count >= 2) scene::destroy(&game_object());
-  else scene::dont_destroy_on_load(&game_object());
+  if (count >= 2)
+    scene::destroy(&game_object());
+  else
+    scene::dont_destroy_on_load(&game_object());
 }

@@ -27,7 +27,8 @@ void ForceToPlayer::reflect(Reflector& r) {
 
 void ForceToPlayer::awake() {
   _spCollider = get_component<SphereCollider>();
-  if (GameObject* sound = scene::find_including_inactive("Astroid")) _audio = sound->get_component<AudioSource>();
+  if (GameObject* sound = scene::find_including_inactive("Astroid"))
+    _audio = sound->get_component<AudioSource>();
   _pos = transform().position();
   _rot = transform().rotation();
 }
@@ -79,7 +80,8 @@ void ForceToPlayer::on_trigger_enter(const Contact& other) {
 
 void ForceToPlayer::Explode() {
   if (!_explosion && explosionObj)
-    if (GameObject* burst = scene::instantiate(explosionObj, transform().position(), Quat::identity(), &game_object()))
+    if (GameObject* burst =
+            scene::instantiate(explosionObj, transform().position(), Quat::identity(), &game_object()))
       _explosion = burst->ref();
   if (!_explosion) return;
   if (auto* effect = _explosion->get_component_in_children<ParticleSystem>()) effect->play();

@@ -87,5 +87,6 @@ void LineController::Pull(GameObject& character, Vec3 d) {
   const float r2 = rng::range_float(_minForce, _maxForce);
   const float r3 = rng::range_float(_minForce, _maxForce);
   if (auto* body = character.get_component<Rigidbody>())
-    body->add_force({-r1 * sign_of(d.x), -2 * r2 * sign_of(d.y), -150 * r3 * sign_of(d.z)}, ForceMode::Impulse);
+    body->add_force({-r1 * sign_of(d.x), -2 * r2 * sign_of(d.y), -150 * r3 * sign_of(d.z)},
+                    ForceMode::Impulse);
 }

@@ -42,6 +42,6 @@ class LineController : public Component {
   Hit _hit;
   bool _forceAddable = true;
   float _forceTime = 0;
-  float _minTime = 1, _maxTime = 2;    // seconds of the re-arm interval
+  float _minTime = 1, _maxTime = 2;     // seconds of the re-arm interval
   float _minForce = 3, _maxForce = 10;  // factors of the pull impulse
 };

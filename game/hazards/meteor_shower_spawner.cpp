@@ -27,7 +27,8 @@ void MeteorShowerSpawner::CreateLineHead() {
     const int x = whole_in(xAround);
     const int y = whole_in(yAround);
     const int dz = whole_in(zAround);
-    scene::instantiate(Meteors.front(), {static_cast<float>(x), static_cast<float>(y), z + static_cast<float>(dz)},
+    scene::instantiate(Meteors.front(),
+                       {static_cast<float>(x), static_cast<float>(y), z + static_cast<float>(dz)},
                        Quat::identity(), &game_object());
   }
 }

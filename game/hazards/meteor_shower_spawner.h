@@ -18,8 +18,8 @@ class MeteorShowerSpawner : public Component {
   void CreateLineHead();
 
   std::vector<TemplateRef> Meteors;
-  int maxCount = 20;       // exclusive bound of the count
-  Vec2 xAround{-8, 8};     // world x range
-  Vec2 yAround{20, 50};    // world y range
-  Vec2 zAround{-5, 5};     // z offset from the spawner
+  int maxCount = 20;     // exclusive bound of the count
+  Vec2 xAround{-8, 8};   // world x range
+  Vec2 yAround{20, 50};  // world y range
+  Vec2 zAround{-5, 5};   // z offset from the spawner
 };

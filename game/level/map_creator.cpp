@@ -161,7 +161,8 @@ void MapCreator::LayoutBuild() {
 
   CreateWallsInIndexOfLevel();
   const std::vector<TemplateRef>* tutorial = nullptr;
-  if (CurrentLevel() == 1 && settings::get_int("currentlevel") == 0) tutorial = CurrentMode() ? &tutorialWalls : &tutorialWalls3;
+  if (CurrentLevel() == 1 && settings::get_int("currentlevel") == 0)
+    tutorial = CurrentMode() ? &tutorialWalls : &tutorialWalls3;
   if (!WALLS.empty()) {
     for (int i = 0; i < n; ++i) {
       if (tutorial && i < static_cast<int>(tutorial->size())) {

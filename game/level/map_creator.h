@@ -63,7 +63,7 @@ class MapCreator : public Component {
   ObjectRef floor;
   ComponentRef<Slider> distanceSlider;
   int StarsCount = 60;
-  int wallsCaunt = 18;  // N, the number of walls of the level being built
+  int wallsCaunt = 18;              // N, the number of walls of the level being built
   std::vector<TemplateRef> walls;   // Hard mode's templates
   std::vector<TemplateRef> walls3;  // Easy mode's templates
   // The first level while the tutorial is still to be finished (stored

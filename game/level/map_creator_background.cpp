@@ -1,10 +1,9 @@
 // The level's scenery: 300 cubes of random size floating in three depth layers
 // around the floor, shifted against the character's lane steps.
 
-#include "game/level/map_creator.h"
-
 #include <algorithm>
 
+#include "game/level/map_creator.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 

@@ -59,7 +59,8 @@ void MapCreator::CreatePowerUps() {
   };
   if (!_powerUpCounterMade) {
     _powerUpCounter.clear();
-    for (size_t i = 0; i < PowerUps.size(); ++i) _powerUpCounter.push_back(rng::range_int(0, saturating_add(max_countdown(i), 1)));
+    for (size_t i = 0; i < PowerUps.size(); ++i)
+      _powerUpCounter.push_back(rng::range_int(0, saturating_add(max_countdown(i), 1)));
     _powerUpCounterMade = true;
   }
   for (size_t i = 0; i < PowerUps.size() && i < _powerUpCounter.size(); ++i) {

@@ -28,9 +28,9 @@ class Wall : public Component {
  private:
   void SetColor(Color color);
 
-  ObjectRef _player;  // the object tagged "Player"
+  ObjectRef _player;                                   // the object tagged "Player"
   std::vector<ComponentRef<MeshRenderer>> _renderers;  // of the wall and its active descendants
-  float _distance = 0;     // the wall's z minus the character's, as of the last frame
+  float _distance = 0;      // the wall's z minus the character's, as of the last frame
   bool _colorable = false;  // inside the tinting band: leaving it resets the colour once
   Color _firstColor = Color::rgba8(255, 255, 255, 255);  // far: opaque white
   Color _endColor = Color::rgba8(80, 80, 80, 255);       // right in front: opaque grey

@@ -38,7 +38,7 @@ class Magnet : public Component {
   // True while the magnet effect is off (main thread only).
   static bool MagnetOff;
 
-  float _magnetTime = 10;  // seconds one pickup keeps the effect on
+  float _magnetTime = 10;    // seconds one pickup keeps the effect on
   AudioClipRef powerUpClip;  // empty: the shared source keeps its own clip
 
  private:

@@ -39,9 +39,9 @@ class Shield : public Component {
   static bool shieldOn;   // the character is shielded
   static bool shieldOff;  // the character is not shielded
 
-  float shieldTime = 10;       // seconds one pickup shields the character
-  float animationSpeed = 0.5f; // floating speed, units per second
-  AudioClipRef powerUpClip;    // empty: the shared source keeps its own clip
+  float shieldTime = 10;        // seconds one pickup shields the character
+  float animationSpeed = 0.5f;  // floating speed, units per second
+  AudioClipRef powerUpClip;     // empty: the shared source keeps its own clip
 
  private:
   ComponentRef<MeshRenderer> playerShield;  // the bubble around the character

@@ -27,13 +27,13 @@ class StarController : public Component {
   // Brings a collected star back where it was; the "Active" timer.
   void Active();
 
-  Vec3 RotateAmount{};      // spin about the star's own axes, degrees per second
+  Vec3 RotateAmount{};  // spin about the star's own axes, degrees per second
   // The part of the star that spins (a child holding its mesh); empty: the star
   // itself. A spinning child leaves the star's trigger still, so a level of 300
   // stars gives the physics world nothing to update while they only turn.
   ObjectRef model;
-  TemplateRef explosionObj;  // the collection effect
-  float reSpawnTime = 2;    // seconds until a collected star comes back
+  TemplateRef explosionObj;           // the collection effect
+  float reSpawnTime = 2;              // seconds until a collected star comes back
   static constexpr float Speed = 60;  // magnet pull, units per second
 
  private:

@@ -50,9 +50,9 @@ class SuperBoot : public Component {
   ObjectRef Player;
   ComponentRef<PlayerController> PC;
   std::vector<Color> trailMaterials;  // trail colours by character, see above
-  float SuperBootDuration = 5;     // seconds of tripled speed
-  float TrailCloseDuration = 1.5f; // seconds the trail and the flag outlast the speed
-  AudioClipRef powerUpClip;        // empty: the shared source keeps its own clip
+  float SuperBootDuration = 5;        // seconds of tripled speed
+  float TrailCloseDuration = 1.5f;    // seconds the trail and the flag outlast the speed
+  AudioClipRef powerUpClip;           // empty: the shared source keeps its own clip
 
  private:
   void ShowTrail(bool on);

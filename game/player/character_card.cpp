@@ -37,10 +37,13 @@ void CharacterCard::update() {
   // free character, and that card is the chosen one.
   _chosen = false;
   if (Player)
-    if (Transform* model = Player->transform().find(characterName)) _chosen = model->game_object().active_self();
+    if (Transform* model = Player->transform().find(characterName))
+      _chosen = model->game_object().active_self();
 
-  if (Frame) Frame->color = _chosen ? chosenColor : _owned ? ownedColor : _affordable ? buyableColor : lockedColor;
-  if (PriceText) PriceText->color = _owned ? _ownedTextColor : _affordable ? canPayTextColor : cannotPayTextColor;
+  if (Frame)
+    Frame->color = _chosen ? chosenColor : _owned ? ownedColor : _affordable ? buyableColor : lockedColor;
+  if (PriceText)
+    PriceText->color = _owned ? _ownedTextColor : _affordable ? canPayTextColor : cannotPayTextColor;
   if (SelectedMark) SelectedMark->set_active(_chosen);
   if (Carousel && Content) Content->set_active(Carousel->Shown() == Display.get());
 }

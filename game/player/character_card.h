@@ -37,11 +37,11 @@ class CharacterCard : public Component {
   ComponentRef<CharacterSelection> Carousel;
   ObjectRef Display, Content;
 
-  Color chosenColor{1.0f, 0.88f, 0.29f, 1};      // the character that runs
-  Color ownedColor{1, 1, 1, 0.92f};              // owned, not chosen
-  Color buyableColor{0.55f, 0.9f, 0.62f, 0.95f}; // not owned, the gold covers it
-  Color lockedColor{0.72f, 0.75f, 0.83f, 0.8f};  // not owned, too little gold
-  Color canPayTextColor{0.1f, 0.55f, 0.25f, 1};    // the price, while the gold covers it
+  Color chosenColor{1.0f, 0.88f, 0.29f, 1};         // the character that runs
+  Color ownedColor{1, 1, 1, 0.92f};                 // owned, not chosen
+  Color buyableColor{0.55f, 0.9f, 0.62f, 0.95f};    // not owned, the gold covers it
+  Color lockedColor{0.72f, 0.75f, 0.83f, 0.8f};     // not owned, too little gold
+  Color canPayTextColor{0.1f, 0.55f, 0.25f, 1};     // the price, while the gold covers it
   Color cannotPayTextColor{0.85f, 0.22f, 0.2f, 1};  // the price, while it does not
 
   bool owned() const { return _owned; }
@@ -50,7 +50,7 @@ class CharacterCard : public Component {
 
  private:
   bool _owned = false;
-  bool _chosen = false;      // its model is the one shown under Player
-  bool _affordable = false;  // not bought yet and "HighGoldScore" covers the price
+  bool _chosen = false;               // its model is the one shown under Player
+  bool _affordable = false;           // not bought yet and "HighGoldScore" covers the price
   Color _ownedTextColor{1, 1, 1, 1};  // PriceText's colour from the scene, kept while owned
 };

@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "game/ads/tz_google_admob.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
-#include "game/ads/tz_google_admob.h"
 #include "game/player/player_controller.h"
 #include "game/presentation/camera_controller.h"
 #include "game/progression/game_controller.h"
+#include "game/progression/saturating.h"
 #include "game/progression/score_controller.h"
 #include "game/ui/ui_controller.h"
-#include "game/progression/saturating.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -73,7 +73,8 @@ void PlayerController::EndWall() {
   if (ScoreController::LevelScore > 909) {
     ScoreController::HighScore = saturating_add(settings::get_int("HighScore"), ScoreController::LevelScore);
     settings::set_int("HighScore", ScoreController::HighScore);
-    settings::set_int("HighGoldScore", saturating_add(settings::get_int("HighGoldScore"), ScoreController::LevelGold));
+    settings::set_int("HighGoldScore",
+                      saturating_add(settings::get_int("HighGoldScore"), ScoreController::LevelGold));
   }
 
   SetAnimBool(RunForward, false);

@@ -72,8 +72,10 @@ void PlayerController::DeathCountdowns() {
     show(DeathUI, false);
     _forCountDownText -= dt;
     _temp = static_cast<int>(std::trunc(_forCountDownText));
-    if (_temp < 1) ContinueByGold();
-    else set_text(CountDownText, _temp);
+    if (_temp < 1)
+      ContinueByGold();
+    else
+      set_text(CountDownText, _temp);
   }
 }
 

@@ -24,9 +24,7 @@ int PlayerController::WinJumpCono = 0;
 int PlayerController::WinJump = 0;
 int PlayerController::Jump = 0;
 
-PlayerController::PlayerController() {
-  _jumpTouchDistance = static_cast<float>(input::screen_width() / 15);
-}
+PlayerController::PlayerController() { _jumpTouchDistance = static_cast<float>(input::screen_width() / 15); }
 
 void PlayerController::reflect(Reflector& r) {
   r.value("PlayerSpeed", PlayerSpeed);

@@ -116,11 +116,11 @@ class PlayerController : public Component {
   void TutorialControl();
 
   // Process-wide state (main thread only).
-  static bool Mode;      // true Hard, false Easy; false at program start, never stored
-  static bool isDeath;   // the character is dead (death screen up)
-  static bool AdsFlag;   // a continue by advert was asked for
-  static bool GoldFlag;  // a continue was paid with gold
-  static bool x2Flag;    // doubling the finished level's gold was asked for
+  static bool Mode;                   // true Hard, false Easy; false at program start, never stored
+  static bool isDeath;                // the character is dead (death screen up)
+  static bool AdsFlag;                // a continue by advert was asked for
+  static bool GoldFlag;               // a continue was paid with gold
+  static bool x2Flag;                 // doubling the finished level's gold was asked for
   static Vec3 _playerDeathPositionZ;  // only z: where the character died
   static Vec3 _playerZ;               // only z: the character's z at the start of the frame
   // Animator parameter ids, resolved from their names when the class is set up.
@@ -132,8 +132,8 @@ class PlayerController : public Component {
   float PlayerSpeed = 30;  // current forward speed; others change it
   float horizontalSpeed = 50;
   float jumpForce = 10;
-  float curStretch = 0;    // current uniform scale
-  float maxStretch = 0.9f; // full uniform scale
+  float curStretch = 0;     // current uniform scale
+  float maxStretch = 0.9f;  // full uniform scale
 
   ComponentRef<MapCreator> MC;
   ComponentRef<ParticleSystem> JumpSmoke;

@@ -7,7 +7,7 @@
 
 namespace {
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
-}
+}  // namespace
 
 void PlayerController::MobileController() { Swipe(jumpForce, 1); }
 

@@ -9,17 +9,19 @@
 namespace {
 
 struct Step {
-  float z;                                   // opens when the character's z reaches it
+  float z;  // opens when the character's z reaches it
   bool PlayerController::*done;
-  int hint;                                  // child of the hint holder
-  bool PlayerController::*blocks[3];         // the other three actions
+  int hint;                           // child of the hint holder
+  bool PlayerController::*blocks[3];  // the other three actions
   bool PlayerController::*swipe;
   const char* key;
 };
 
 }  // namespace
 
-void PlayerController::InitTutorialControl() { _ıntroObject = scene::find_including_inactive("Tutorial(Clone)"); }
+void PlayerController::InitTutorialControl() {
+  _ıntroObject = scene::find_including_inactive("Tutorial(Clone)");
+}
 
 void PlayerController::TutorialControl() {
   if (settings::get_int("currentlevel") != 0) return;

@@ -16,10 +16,10 @@
 
 // One named effect. `source` is made by the registry, never set in the scene.
 struct Sounds {
-  std::string name;     // compared exactly, case-sensitive
+  std::string name;  // compared exactly, case-sensitive
   AudioClipRef clip;
-  float volume = 1;     // 0..1
-  float pitch = 1;      // playback rate
+  float volume = 1;  // 0..1
+  float pitch = 1;   // playback rate
   bool mute = false;
   bool loop = false;
   ComponentRef<AudioSource> source;

@@ -29,9 +29,9 @@ class ColorChanger : public Component {
   // One frame of the flicker (frame phase: uses the frame time).
   void ColorLerp();
 
-  static constexpr float LerpTime = 10;  // rate of the fades, per second
-  static constexpr int kPaletteSize = 20;   // the flicker targets 0 to 19
-  static constexpr int kNormalColor = 20;   // the floor's own colour
+  static constexpr float LerpTime = 10;    // rate of the fades, per second
+  static constexpr int kPaletteSize = 20;  // the flicker targets 0 to 19
+  static constexpr int kNormalColor = 20;  // the floor's own colour
 
   std::vector<Color> Colors;
   bool ColorBonusFlag = false;

@@ -51,7 +51,8 @@ void GameController::reflect(Reflector& r) {
 void GameController::awake() {
   GlobalCurLevel = stored_level("CurrentLevel");
   GlobalCurLevelEasy = stored_level("CurrentLevelEasy");
-  if (GameObject* o = scene::find_including_inactive("WinCollect")) _audioSource = o->get_component<AudioSource>();
+  if (GameObject* o = scene::find_including_inactive("WinCollect"))
+    _audioSource = o->get_component<AudioSource>();
   _playerTransform = Player;
 }
 

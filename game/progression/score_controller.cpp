@@ -35,7 +35,8 @@ void ScoreController::reflect(Reflector& r) {
 }
 
 void ScoreController::update() {
-  const int level = PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
+  const int level =
+      PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
   const int32_t z = Player ? truncate_to_int(Player->transform().position().z) : 0;
   // 32-bit arithmetic that stops at the ends instead of wrapping to the other sign.
   _scoreTemp = saturating_mul(saturating_add(_playerZPosition, z), saturating_add(level, 1));

@@ -17,10 +17,10 @@ class ScoreController : public Component {
   void update() override;
 
   // Process-wide (main thread only).
-  static int HighScore;   // the stored "HighScore" as of the last credited level
-  static int LevelScore;  // this run's score, as of the last frame
-  static int GoldTemp;    // this run's gold, counted by the star pickups
-  static int LevelGold;   // GoldTemp, as of the last frame
+  static int HighScore;               // the stored "HighScore" as of the last credited level
+  static int LevelScore;              // this run's score, as of the last frame
+  static int GoldTemp;                // this run's gold, counted by the star pickups
+  static int LevelGold;               // GoldTemp, as of the last frame
   static constexpr int ByGold = 150;  // gold price of a continue
 
   std::vector<ComponentRef<Text>> GoldText;

@@ -33,19 +33,41 @@ void CharacterSelection::Swap(int out, int in) {
 
 void CharacterSelection::RightArrow() {
   switch (_characterInt) {
-    case 1: Swap(0, 1); _characterInt = 2; break;
-    case 2: Swap(1, 2); _characterInt = 3; break;
-    case 3: Swap(2, 0); _characterInt = 1; break;
-    default: ResetInt(); break;
+    case 1:
+      Swap(0, 1);
+      _characterInt = 2;
+      break;
+    case 2:
+      Swap(1, 2);
+      _characterInt = 3;
+      break;
+    case 3:
+      Swap(2, 0);
+      _characterInt = 1;
+      break;
+    default:
+      ResetInt();
+      break;
   }
 }
 
 void CharacterSelection::LeftArrow() {
   switch (_characterInt) {
-    case 1: Swap(0, 2); _characterInt = 3; break;
-    case 2: Swap(1, 0); _characterInt = 1; break;
-    case 3: Swap(2, 1); _characterInt = 2; break;
-    default: ResetInt(); break;
+    case 1:
+      Swap(0, 2);
+      _characterInt = 3;
+      break;
+    case 2:
+      Swap(1, 0);
+      _characterInt = 1;
+      break;
+    case 3:
+      Swap(2, 1);
+      _characterInt = 2;
+      break;
+    default:
+      ResetInt();
+      break;
   }
 }
 

@@ -20,6 +20,7 @@ void ShownAgainEvents::on_enable() {
     GameObject* target = b.target.get();
     Component* c = target ? target->get_component(b.component) : nullptr;
     const std::string detail = game_object().path() + " onShownAgain (" + b.component + "." + b.method + ")";
-    if (!c || !c->call_method(b.method)) platform_check_failed("a binding that names no bound method", detail.c_str());
+    if (!c || !c->call_method(b.method))
+      platform_check_failed("a binding that names no bound method", detail.c_str());
   }
 }

@@ -6,10 +6,10 @@
 #include "game/presentation/theme_controller.h"
 #include "game/progression/game_controller.h"
 #include "game/progression/score_controller.h"
+#include "platform/build_settings.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
-#include "platform/build_settings.h"
 #include "platform/time.h"
 #include "platform/url.h"
 
@@ -90,7 +90,8 @@ void UIController::start() {
 }
 
 void UIController::update() {
-  const int level = PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
+  const int level =
+      PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
 
   // Progress along the level: the slider's maximum is the level length.
   if (distanceSlider && _transform) {

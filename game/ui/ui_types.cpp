@@ -1,10 +1,10 @@
 #include "game/game_types.h"
 #include "game/ui/active_with.h"
-#include "game/ui/every_nth_showing.h"
 #include "game/ui/character_selection.h"
+#include "game/ui/every_nth_showing.h"
 #include "game/ui/hero_holder.h"
-#include "game/ui/shown_again_events.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/shown_again_events.h"
 #include "game/ui/ui_controller.h"
 
 void register_ui_types(TypeRegistry& registry) {

@@ -2,11 +2,11 @@
 // show the network's state, `ad complete` and `ad close` end the advert in
 // front and are refused when none is.
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
 #include "support/temp_folder.h"
@@ -25,17 +25,18 @@ std::vector<nlohmann::json> dumps_of(const std::string& out) {
 
 GameRun run_script(const TempFolder& dir, const std::string& script, std::vector<std::string> extra = {}) {
   dir.write("ads.play", script);
-  std::vector<std::string> args{"--headless", "--scene", "Game", "--data-dir", dir.path(), "--script",
-                                dir.file("ads.play")};
+  std::vector<std::string> args{"--headless", "--scene",           "Game", "--data-dir", dir.path(),
+                                "--script",   dir.file("ads.play")};
   args.insert(args.end(), extra.begin(), extra.end());
   return run_game(args);
 }
 
 TEST(AdScript, DumpsShowTheNetworkAndTheAdvertInFront) {
   TempFolder dir;
-  GameRun run = run_script(dir,
-                           "wait 80\ndump\nclick /Canvas/StartUI/FreeGold\nwait 10\ndump\nad close\nwait 1\ndump\n"
-                           "ad fail\nwait 20\nclick /Canvas/StartUI/FreeGold\nad close\nwait 20\ndump\n");
+  GameRun run =
+      run_script(dir,
+                 "wait 80\ndump\nclick /Canvas/StartUI/FreeGold\nwait 10\ndump\nad close\nwait 1\ndump\n"
+                 "ad fail\nwait 20\nclick /Canvas/StartUI/FreeGold\nad close\nwait 20\ndump\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   auto d = dumps_of(run.out);
   ASSERT_EQ(d.size(), 4u);
@@ -67,7 +68,8 @@ TEST(AdScript, EndingAnAdvertWhenNoneIsInFrontStopsTheRunWithItsLine) {
   for (const char* cmd : {"complete", "close"}) {
     GameRun run = run_script(dir, std::string("wait 5\nad ") + cmd + "\nwait 5\n");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find(dir.file("ads.play") + ":2: ad " + cmd + ": no advert is in front"), std::string::npos)
+    EXPECT_NE(run.err.find(dir.file("ads.play") + ":2: ad " + cmd + ": no advert is in front"),
+              std::string::npos)
         << run.err;
   }
 }

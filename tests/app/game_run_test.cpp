@@ -1,13 +1,13 @@
 // The grumlet-run executable, end to end: its command line, play scripts,
 // settings across runs, same seed same dumps, and a real window under Xvfb.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/run_game.h"
 #include "engine/render/png_writer.h"
@@ -36,8 +36,10 @@ TEST(GameCommandLine, BadOptionsExitWithStatusTwoAndTheUsage) {
   };
   const Case cases[] = {
       {{"--bogus"}, "grumlet-run: unknown option --bogus"},
-      {{"--headless", "--frames", "many"}, "grumlet-run: --frames wants a whole number of frames, 0 or more, not 'many'"},
-      {{"--window", "big"}, "grumlet-run: --window wants WIDTHxHEIGHT in pixels (such as 540x960), not 'big'"},
+      {{"--headless", "--frames", "many"},
+       "grumlet-run: --frames wants a whole number of frames, 0 or more, not 'many'"},
+      {{"--window", "big"},
+       "grumlet-run: --window wants WIDTHxHEIGHT in pixels (such as 540x960), not 'big'"},
       {{"--scene"}, "grumlet-run: --scene wants a value"},
       {{"Game"}, "grumlet-run: unexpected argument 'Game'"},
   };
@@ -89,8 +91,9 @@ struct GameRunTest : ::testing::Test {
 TEST_F(GameRunTest, ABadScriptLineIsRefusedBeforeAnythingRuns) {
   GameRun run = run_script("Sandbox", "store int CurrentLevel 9\nwait 2\n\njump now\ndump *\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, dir.file("try.play") + ":4: unknown command 'jump' "
-                                            "(store, wait, click, swipe, touch, key, online, ad, dump)\n");
+  EXPECT_EQ(run.err, dir.file("try.play") +
+                         ":4: unknown command 'jump' "
+                         "(store, wait, click, swipe, touch, key, online, ad, dump)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(dir.exists("data/settings.json")) << "the store command ran";
 
@@ -131,12 +134,14 @@ TEST_F(GameRunTest, AMissingSceneIsRefusedWithItsFile) {
 }
 
 TEST_F(GameRunTest, SettingsLastAcrossRunsAndABrokenFileIsKeptAside) {
-  GameRun first = run_script("Sandbox", "store int CurrentLevel 4\nstore string characterName \"Grumlet Cono\"\nwait 1\n");
+  GameRun first = run_script(
+      "Sandbox", "store int CurrentLevel 4\nstore string characterName \"Grumlet Cono\"\nwait 1\n");
   ASSERT_EQ(first.exit_code, 0) << first.err;
   GameRun second = run_script("Sandbox", "wait 1\ndump\n");
   ASSERT_EQ(second.exit_code, 0) << second.err;
   EXPECT_NE(second.out.find("\"settings\":{\"CurrentLevel\":4,\"characterName\":\"Grumlet Cono\"}"),
-            std::string::npos) << second.out;
+            std::string::npos)
+      << second.out;
 
   dir.write("data/settings.json", "{\"CurrentLevel\": 4,");
   GameRun broken = run_script("Sandbox", "wait 1\ndump\nstore int Rate 1\nwait 1\n");
@@ -202,7 +207,8 @@ TEST_F(GameRunTest, TheSameSeedAndScriptGiveTheSameDumps) {
     auto lines = lines_of(a.out);
     ASSERT_EQ(lines.size(), 3u) << c.scene;
     EXPECT_TRUE(starts_with(lines[0], "{\"frame\":10,")) << lines[0].substr(0, 40);
-    EXPECT_TRUE(starts_with(lines[2], "{\"frame\":" + std::to_string(c.last_frame) + ",")) << lines[2].substr(0, 40);
+    EXPECT_TRUE(starts_with(lines[2], "{\"frame\":" + std::to_string(c.last_frame) + ","))
+        << lines[2].substr(0, 40);
     EXPECT_NE(lines[0], lines[2]) << c.scene << ": nothing moved";
     EXPECT_EQ(a.out, b.out) << c.scene << ": two runs with the same seed differ";
   }
@@ -230,10 +236,11 @@ TEST_F(GameRunTest, TheRealGameRunsInAWindowAndItsScreenshotShowsAScene) {
   // in as soon as it has loaded. Four seconds of frames, paced to 60 a second.
   dir.write("window.play", "wait 240\ndump\n");
   const std::string shot = dir.file("last.png");
-  GameRun run = run_game({"--offline", "--data-dir", dir.file("data"), "--script", dir.file("window.play"),
-                          "--screenshot", shot},
-                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
-                          "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
+  GameRun run =
+      run_game({"--offline", "--data-dir", dir.file("data"), "--script", dir.file("window.play"),
+                "--screenshot", shot},
+               {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
+                "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
   ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("\"scene\":\"Game\""), std::string::npos) << run.out.substr(0, 200);
@@ -258,10 +265,11 @@ TEST_F(GameRunTest, F3ShowsTheFrameRateReadOut) {
   ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
   dir.write("f3.play", "wait 2\nkey f3\nwait 60\n");
   const std::string shot = dir.file("f3.png");
-  GameRun run = run_game({"--offline", "--no-vsync", "--data-dir", dir.file("data"), "--script", dir.file("f3.play"),
-                          "--screenshot", shot},
-                         {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
-                          "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
+  GameRun run =
+      run_game({"--offline", "--no-vsync", "--data-dir", dir.file("data"), "--script", dir.file("f3.play"),
+                "--screenshot", shot},
+               {"DISPLAY=" + x.display(), "LP_NUM_THREADS=2", "SDL_AUDIODRIVER=dummy",
+                "LSAN_OPTIONS=suppressions=" GR_SOURCE_DIR "/tests/app/lsan.supp:print_suppressions=0"});
   ASSERT_FALSE(run.timed_out) << "the game did not end: " << run.err;
   ASSERT_EQ(run.exit_code, 0) << run.err;
   int w = 0, h = 0;
@@ -290,17 +298,21 @@ TEST(GameStart, ABrokenTemplateOnANormalStartEndsTheRunWithItsFileAndPlace) {
   GameRun run = run_game({"--headless", "--data-dir", data.path(), "--frames", "2000"}, {assets.env()}, 120);
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 1) << run.err;
-  EXPECT_NE(run.err.find(assets.dir.file("assets/prefabs/walls/checker.json") + ": /tag: expected a text, got 12"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find(assets.dir.file("assets/prefabs/walls/checker.json") + ": /tag: expected a text, got 12"),
+      std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("(used at " + assets.dir.file("assets/scenes/Game.json") + ": "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(used at " + assets.dir.file("assets/scenes/Game.json") + ": "), std::string::npos)
+      << run.err;
 }
 
 TEST(GameStart, HeadlessRunsCheckTheModelsTheSceneNames) {
-  BrokenAssets assets("models/star.json", "{\"nodes\": [{\"name\": \"Star\", \"size\": [4096, 4096, 4096], \"fill\": \"a\"}], "
-                                          "\"palette\": {\"a\": \"#ffee00\"}}");
+  BrokenAssets assets("models/star.json",
+                      "{\"nodes\": [{\"name\": \"Star\", \"size\": [4096, 4096, 4096], \"fill\": \"a\"}], "
+                      "\"palette\": {\"a\": \"#ffee00\"}}");
   TempFolder data;
-  GameRun run = run_game({"--headless", "--data-dir", data.path(), "--scene", "Game", "--frames", "5"}, {assets.env()});
+  GameRun run =
+      run_game({"--headless", "--data-dir", data.path(), "--scene", "Game", "--frames", "5"}, {assets.env()});
   EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_NE(run.err.find(assets.dir.file("assets/models/star.json") +
                          ": /nodes/0/size: the model paints more than 262144 cells (the limit)"),

@@ -3,16 +3,15 @@
 // lost or half written.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/run_game.h"
 #include "engine/services/settings_file.h"
@@ -77,11 +76,12 @@ long long death_frame(const TempFolder& data, int seed) {
   for (int i = 0; i < 120; ++i) script += "wait 10\ndump\n";
   data.write("find.play", script);
   data.write("settings.json", engine::settings_to_text({{"currentlevel", 1}}));  // the tutorial was done
-  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
-                          "--ad-fill", "never", "--script", data.file("find.play")});
+  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir",
+                          data.path(), "--ad-fill", "never", "--script", data.file("find.play")});
   size_t start = 0, nl;
   for (long long frame = 70; (nl = run.out.find('\n', start)) != std::string::npos; frame += 10) {
-    if (nlohmann::json::parse(run.out.substr(start, nl - start))["statics"]["GameController.IsGameOver"].get<bool>())
+    if (nlohmann::json::parse(run.out.substr(start, nl - start))["statics"]["GameController.IsGameOver"]
+            .get<bool>())
       return frame;
     start = nl + 1;
   }
@@ -120,8 +120,8 @@ TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
     for (int i = 0; i < 5; ++i) script += "dump\nwait 1\n";
     script += "wait 100000\n";
     data.write("pay.play", script);
-    std::string line = kill_after_dump({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
-                                        "--script", data.file("pay.play")},
+    std::string line = kill_after_dump({"--headless", "--scene", "Game", "--seed", std::to_string(seed),
+                                        "--data-dir", data.path(), "--script", data.file("pay.play")},
                                        nth);
     ASSERT_FALSE(line.empty()) << "the game ended before its dumps";
     nlohmann::json dump = nlohmann::json::parse(line);
@@ -133,14 +133,12 @@ TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Payouts, PayoutKill,
-    ::testing::Values(
-        Payout{"gold continue",
-               "wait 60\nclick /Canvas/StartUI/StartButton\nwait DEATH\n"
-               "click /Canvas/DeathUI/ContinueGold\n",
-               200, 50, "PlayerController.GoldFlag"},
-        Payout{"free gold",
-               "wait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
-               200, 250, "Tz_GoogleAdmob.popUpFreeGold"}),
+    ::testing::Values(Payout{"gold continue",
+                             "wait 60\nclick /Canvas/StartUI/StartButton\nwait DEATH\n"
+                             "click /Canvas/DeathUI/ContinueGold\n",
+                             200, 50, "PlayerController.GoldFlag"},
+                      Payout{"free gold", "wait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
+                             200, 250, "Tz_GoogleAdmob.popUpFreeGold"}),
     [](const auto& info) { return std::string(info.param.name[0] == 'g' ? "GoldContinue" : "FreeGold"); });
 
 }  // namespace

@@ -3,11 +3,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -80,7 +79,8 @@ inline GameRun run_game(const std::vector<std::string>& args, const std::vector<
   int open_fds = 2;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   while (open_fds > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timed_out = true;
       ::kill(pid, SIGKILL);

@@ -68,7 +68,8 @@ T get(Component& c, std::string_view name) {
   T out{};
   FieldAccess<T> a(name, &out, false);
   c.reflect(a);
-  if (!a.found()) throw std::runtime_error("no field " + std::string(name) + " of that type on " + c.type_name());
+  if (!a.found())
+    throw std::runtime_error("no field " + std::string(name) + " of that type on " + c.type_name());
   return out;
 }
 
@@ -76,7 +77,8 @@ template <class T>
 void set(Component& c, std::string_view name, T value) {
   FieldAccess<T> a(name, &value, true);
   c.reflect(a);
-  if (!a.found()) throw std::runtime_error("no field " + std::string(name) + " of that type on " + c.type_name());
+  if (!a.found())
+    throw std::runtime_error("no field " + std::string(name) + " of that type on " + c.type_name());
 }
 
 }  // namespace game_test

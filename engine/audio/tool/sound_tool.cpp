@@ -38,8 +38,8 @@ int render(const std::string& recipe_file, const std::string& wav, int rate) {
     energy += static_cast<double>(s) * s;
   }
   double rms = clip.samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(clip.samples.size()));
-  std::printf("%s: %.3f s, peak %.3f, rms %.3f -> %s\n", recipe_file.c_str(), clip.length_seconds(), peak, rms,
-              wav.c_str());
+  std::printf("%s: %.3f s, peak %.3f, rms %.3f -> %s\n", recipe_file.c_str(), clip.length_seconds(), peak,
+              rms, wav.c_str());
   return 0;
 }
 
@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
       break;
     }
   if (args.size() != 2 || rate < 8000 || rate > 192000) {
-    std::fprintf(stderr, "usage: grumlet-sound RECIPE.json OUT.wav [--rate HZ]\n"
-                         "       grumlet-sound --all OUT_DIR [--rate HZ]\n");
+    std::fprintf(stderr,
+                 "usage: grumlet-sound RECIPE.json OUT.wav [--rate HZ]\n"
+                 "       grumlet-sound --all OUT_DIR [--rate HZ]\n");
     return 2;
   }
   if (args[0] != "--all") return render(args[0], args[1], rate);

@@ -2,6 +2,8 @@
 // thread at frame boundaries, the advert in front and its events, real-time
 // delays and countdowns, and the world paused behind an advert.
 
+#include "engine/ads/ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ads/ad_network.h"
 #include "engine/ads/ad_overlay.h"
 #include "engine/ads/ad_system.h"
 #include "engine/input/input_system.h"

@@ -86,8 +86,8 @@ TEST_F(AnimatorTest, GameCodeDrivesTheStatesThroughIds) {
 TEST_F(AnimatorTest, ModelNodesArePosedForTheRenderer) {
   Animator* a = door();
   a->set_trigger(open);
-  w->step();      // enters Opening
-  w->step(2);     // 0.5 s into the clip
+  w->step();   // enters Opening
+  w->step(2);  // 0.5 s into the clip
   Vec3 p{0, 0, 0}, s{1, 1, 1};
   Quat r{};
   ASSERT_TRUE(a->node_pose("Hinge", &p, &r, &s));
@@ -143,8 +143,9 @@ TEST_F(AnimatorTest, DumpsShowTheControllerStateAndParameters) {
   nlohmann::ordered_json out;
   engine::JsonFieldWriter writer(out);
   a->reflect(writer);
-  EXPECT_EQ(out.dump(),
-            R"({"controller":"animations/door.json","state":"Opening","parameters":{"Open":false,"Bob":true}})");
+  EXPECT_EQ(
+      out.dump(),
+      R"({"controller":"animations/door.json","state":"Opening","parameters":{"Open":false,"Bob":true}})");
 }
 
 struct NoRefs : engine::RefResolver {
@@ -155,7 +156,8 @@ struct NoRefs : engine::RefResolver {
 };
 
 TEST_F(AnimatorTest, SceneFilesSetTheControllerAndMayStartElsewhere) {
-  nlohmann::json fields = {{"controller", "animations/door.json"}, {"state", "Opening"}, {"parameters", {{"Bob", false}}}};
+  nlohmann::json fields = {
+      {"controller", "animations/door.json"}, {"state", "Opening"}, {"parameters", {{"Bob", false}}}};
   auto* a = w->add<Animator>(w->object("Door"));
   NoRefs refs;
   engine::JsonFieldReader reader(fields, "Scene.json", "/objects/0/components/0", "Animator", refs);

@@ -1,10 +1,11 @@
 // Controller files: the game's own load, broken ones are refused with the place.
 
+#include "engine/animation/controller.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/animation/controller.h"
 #include "engine/assets/assets_dir.h"
 #include "platform/animation.h"
 
@@ -23,7 +24,8 @@ TEST(Controller, EveryControllerOfTheGameLoads) {
 }
 
 TEST(Controller, TheCharacterHasTheParametersTheGameSets) {
-  auto c = engine::read_controller_file(engine::asset_file("animations/grumlet.json"), "animations/grumlet.json");
+  auto c =
+      engine::read_controller_file(engine::asset_file("animations/grumlet.json"), "animations/grumlet.json");
   ASSERT_TRUE(c.ok()) << c.error().text();
   for (const char* name : {"Die", "Run Forward", "WinJumpCono", "WinJump", "Jump"})
     EXPECT_GE(c.value()->parameter_index(animator_param_id(name)), 0) << name;
@@ -37,11 +39,15 @@ TEST(Controller, ParameterIdsAreStableAndDistinct) {
 
 TEST(Controller, BrokenControllersAreRefusedWithThePlace) {
   const std::string states = R"("states": [{"name": "A"}, {"name": "B"}])";
-  struct Case { std::string json; std::string error; };
+  struct Case {
+    std::string json;
+    std::string error;
+  };
   const Case cases[] = {
       {"{}", "t.json: /: missing \"states\""},
       {R"({"states": []})", "t.json: /states: needs at least one state"},
-      {R"({"states": [{"name": "A"}, {"name": "A"}]})", "t.json: /states/1/name: state \"A\" is listed twice"},
+      {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+       "t.json: /states/1/name: state \"A\" is listed twice"},
       {R"({"states": [{"name": "A", "clip": "Nope"}]})", "t.json: /states/0/clip: no clip \"Nope\""},
       {R"({"default_state": "C", )" + states + "}", "t.json: /default_state: no state \"C\""},
       {R"({"parameters": [{"name": "P", "type": "float"}], )" + states + "}",
@@ -59,7 +65,8 @@ TEST(Controller, BrokenControllersAreRefusedWithThePlace) {
        "t.json: /transitions/0: a transition needs \"when\" conditions or an \"exit_time\""},
       {R"({"transitions": [{"from": "A", "to": "B", "exit_time": 1, "to_self": true}], )" + states + "}",
        "t.json: /transitions/0/to_self: \"to_self\" is for transitions from \"any\""},
-      {R"({"clips": {"c": {"nodes": {"N": {"position": [[0.5, [0, 0, 0]], [0.2, [1, 1, 1]]]}}}}, )" + states + "}",
+      {R"({"clips": {"c": {"nodes": {"N": {"position": [[0.5, [0, 0, 0]], [0.2, [1, 1, 1]]]}}}}, )" + states +
+           "}",
        "t.json: /clips/c/nodes/N/position/1/0: keys out of order: 0.2 s is not after 0.5 s"},
       {R"({"clips": {"c": {"nodes": {"N": {"rotation": [[0, [0, 0]]]}}}}, )" + states + "}",
        "t.json: /clips/c/nodes/N/rotation/0/1: expected [x, y, z], got an array of 2"},

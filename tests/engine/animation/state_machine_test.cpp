@@ -1,11 +1,12 @@
 // The animator's state machine on a small controller: conditions, triggers,
 // exit times, any-state transitions, blends and the poses between keys.
 
+#include "engine/animation/state_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/animation/state_machine.h"
 #include "platform/animation.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(StateMachine, UnknownIdsAndIdsOfTheOtherKindAreIgnored) {
   m.set_trigger(nope);
   m.reset_trigger(nope);
   EXPECT_FALSE(m.get_bool(nope));
-  m.set_trigger(run);   // a bool, not a trigger
+  m.set_trigger(run);     // a bool, not a trigger
   m.set_bool(hit, true);  // a trigger, not a bool
   EXPECT_FALSE(m.get_bool(run));
   EXPECT_FALSE(m.get_bool(hit));

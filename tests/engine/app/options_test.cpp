@@ -1,11 +1,11 @@
 #include "engine/app/options.h"
 
-#include "engine/assets/number_text.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "engine/assets/number_text.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--headless", "--dt", "1"}, "--dt must be at most 0.333 seconds (frame times are capped at 1/3 s)"},
       {{"--dt", "0.02"}, "--dt sets the frame time of headless runs: add --headless"},
       {{"--seed", "-3"}, "--seed wants a whole number, 0 or more, not '-3'"},
-      {{"--seed", "18446744073709551616"}, "--seed wants a whole number, 0 or more, not '18446744073709551616'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed wants a whole number, 0 or more, not '18446744073709551616'"},
       {{"--window", "540"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '540'"},
       {{"--window", "0x960"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '0x960'"},
       {{"--window", "540x960x2"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '540x960x2'"},
@@ -114,8 +115,8 @@ TEST(NumberText, OnlyWholeBase10WordsAreNumbers) {
 TEST(Options, UsageListsEveryOption) {
   std::string usage = engine::usage_text();
   for (const char* opt : {"--headless", "--dt", "--frames", "--script", "--scene", "--seed", "--data-dir",
-                          "--offline", "--online", "--screenshot", "--fullscreen", "--no-vsync", "--window", "--help",
-                          "--version", "--ad-fill"})
+                          "--offline", "--online", "--screenshot", "--fullscreen", "--no-vsync", "--window",
+                          "--help", "--version", "--ad-fill"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

@@ -1,8 +1,8 @@
 #include "engine/app/play_script.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/temp_folder.h"
 

@@ -1,13 +1,12 @@
 #include "engine/app/script_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
-
-#include "engine/app/run_control.h"
-
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "engine/app/run_control.h"
 
 namespace {
 
@@ -20,19 +19,30 @@ std::string text_of(const std::optional<engine::LoadError>& e) { return e ? e->t
 // Writes down every call; fails the object named "Broken".
 struct RecordingHost : engine::ScriptHost {
   std::vector<std::string> calls;
-  engine::LoadStatus put(std::string s) { calls.push_back(std::move(s)); return {}; }
-  engine::LoadStatus store_int(const std::string& k, int v) override { return put("int " + k + "=" + std::to_string(v)); }
-  engine::LoadStatus store_string(const std::string& k, const std::string& v) override { return put("string " + k + "=" + v); }
+  engine::LoadStatus put(std::string s) {
+    calls.push_back(std::move(s));
+    return {};
+  }
+  engine::LoadStatus store_int(const std::string& k, int v) override {
+    return put("int " + k + "=" + std::to_string(v));
+  }
+  engine::LoadStatus store_string(const std::string& k, const std::string& v) override {
+    return put("string " + k + "=" + v);
+  }
   engine::LoadStatus click(const std::string& o) override {
     if (o == "Broken") return engine::command_failed("the button on /Broken is not interactable");
     return put("click " + o);
   }
-  engine::LoadStatus swipe(engine::SwipeDirection d) override { return put("swipe " + std::to_string(static_cast<int>(d))); }
+  engine::LoadStatus swipe(engine::SwipeDirection d) override {
+    return put("swipe " + std::to_string(static_cast<int>(d)));
+  }
   engine::LoadStatus touch(TouchPhase, Vec2 p) override { return put("touch " + std::to_string(int(p.x))); }
   engine::LoadStatus key(const std::string& k) override { return put("key " + k); }
   engine::LoadStatus set_online(bool on) override { return put(on ? "online" : "offline"); }
   engine::LoadStatus ad(ScriptCommand::Kind) override { return engine::command_failed("no ad network"); }
-  engine::LoadStatus dump(const std::vector<std::string>& o) override { return put("dump " + std::to_string(o.size())); }
+  engine::LoadStatus dump(const std::vector<std::string>& o) override {
+    return put("dump " + std::to_string(o.size()));
+  }
 };
 
 engine::PlayScript parse(const char* text) {
@@ -43,8 +53,8 @@ engine::PlayScript parse(const char* text) {
 
 TEST(ScriptRunner, CommandsRunInStepsBetweenWaits) {
   RecordingHost host;
-  engine::ScriptRunner runner(parse("store int Rate 1\nonline false\nwait 3\nclick Start\nkey a\nwait 0\nwait 2\ndump a b\n"),
-                              host);
+  engine::ScriptRunner runner(
+      parse("store int Rate 1\nonline false\nwait 3\nclick Start\nkey a\nwait 0\nwait 2\ndump a b\n"), host);
   EXPECT_EQ(text_of(runner.run_until_wait()), "");  // before the scene loads
   EXPECT_EQ(host.calls, (std::vector<std::string>{"int Rate=1", "offline"}));
   EXPECT_EQ(runner.frames_to_run(), 3);

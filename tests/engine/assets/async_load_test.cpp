@@ -25,7 +25,8 @@ class AsyncLoads : public testing::Test {
  protected:
   AsyncLoads() {
     engine::types().component<Noter>();
-    files.write("scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [{"type": "Noter"}]}]})");
+    files.write("scenes/Loading.json",
+                R"({"objects": [{"name": "Loader", "components": [{"type": "Noter"}]}]})");
     files.write("prefabs/Wall.json", R"({"name": "Wall", "components": [{"type": "Noter"}]})");
     files.write("scenes/Game.json", R"({"objects": [{"name": "Floor", "components": [{"type": "Noter"}]},
                                                    {"template": "prefabs/Wall.json"}]})");
@@ -90,7 +91,8 @@ TEST_F(AsyncLoads, AllowedFromTheStartItActivatesAsSoonAsItIsRead) {
 }
 
 TEST_F(AsyncLoads, ARefusedLoadReportsOnceAndTheSceneStays) {
-  for (const char* text : {"{\"objects\": [", R"({"objects": [{"name": "X", "components": [{"type": "Noter", "y": 1}]}]})"}) {
+  for (const char* text :
+       {"{\"objects\": [", R"({"objects": [{"name": "X", "components": [{"type": "Noter", "y": 1}]}]})"}) {
     reports.clear();
     files.write("scenes/Broken.json", text);
     auto load = scene::load_async("Broken");
@@ -107,7 +109,8 @@ TEST_F(AsyncLoads, ARefusedLoadReportsOnceAndTheSceneStays) {
     EXPECT_NE(scene::find("Loader"), nullptr);
     EXPECT_TRUE(g_hooks.empty());
   }
-  EXPECT_NE(reports[0].find("Broken.json: /objects/0/components/0/y: unknown field"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("Broken.json: /objects/0/components/0/y: unknown field"), std::string::npos)
+      << reports[0];
 }
 
 }  // namespace

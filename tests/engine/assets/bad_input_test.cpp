@@ -55,9 +55,12 @@ TEST(JsonText, BadDocumentsAreRefusedWithLineAndColumn) {
       // Beyond a double: the parser's own overflow used to escape as an exception.
       {"{\n  \"a\": [1,\n 1e400]}", "t.json:3:2: bad JSON: number overflow parsing '1e400'"},
       {"-1e400", "t.json:1:1: bad JSON: number overflow parsing '-1e400'"},
-      {std::string(100000, '[') + std::string(100000, ']'), "t.json:1:129: bad JSON: nested deeper than 128 levels"},
-      {"{\"a\": \"x]\", \"b\": " + std::string(200, '{'), "t.json:1:145: bad JSON: nested deeper than 128 levels"},
-      {"{\"a\": 1", "t.json:1:8: bad JSON: syntax error while parsing object - unexpected end of input; expected '}'"},
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "t.json:1:129: bad JSON: nested deeper than 128 levels"},
+      {"{\"a\": \"x]\", \"b\": " + std::string(200, '{'),
+       "t.json:1:145: bad JSON: nested deeper than 128 levels"},
+      {"{\"a\": 1",
+       "t.json:1:8: bad JSON: syntax error while parsing object - unexpected end of input; expected '}'"},
   };
   for (const Case& c : cases) {
     auto r = engine::parse_json_text(c.text, "t.json");
@@ -69,7 +72,8 @@ TEST(JsonText, BadDocumentsAreRefusedWithLineAndColumn) {
 }
 
 TEST(JsonText, MessagesShowControlCharactersEscapedAndWhole) {
-  engine::LoadError e{"unknown_field", "a\nb.json", std::string("/x\0y", 4), std::string("unknown field \"k\0\x1b[31m\"", 23), ""};
+  engine::LoadError e{"unknown_field", "a\nb.json", std::string("/x\0y", 4),
+                      std::string("unknown field \"k\0\x1b[31m\"", 23), ""};
   EXPECT_EQ(e.text(), "a\\nb.json: /x\\u0000y: unknown field \"k\\u0000\\u001b[31m\"");
 }
 
@@ -79,7 +83,8 @@ TEST(ValueCodec, NumbersBeyondTheFieldsTypeAreRefused) {
   int i = 7;
   Vec3 v{7, 7, 7};
   EXPECT_EQ(engine::decode(json(1e39), f)->message, "the number 1e+39 is beyond the range of a float");
-  EXPECT_EQ(engine::decode(json::array({0, 1e300, 0}), v)->message, "the number 1e+300 is beyond the range of a float");
+  EXPECT_EQ(engine::decode(json::array({0, 1e300, 0}), v)->message,
+            "the number 1e+300 is beyond the range of a float");
   EXPECT_EQ(engine::decode(json(4294967296LL), i)->id, std::string("bad_value"));
   EXPECT_EQ(engine::decode(json(18446744073709551615ULL), i)->id, std::string("bad_value"));
   EXPECT_EQ(engine::decode(json(-2147483649.0), i)->id, std::string("bad_value"));
@@ -97,7 +102,8 @@ TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
   for (const char* bad : {"", "/etc/passwd", "..", "../x.json", "prefabs/../../x.json", "models/.."}) {
     engine::LoadStatus s = engine::check_asset_path(bad, "model");
     ASSERT_FALSE(s) << bad;
-    EXPECT_EQ(s.error().message.rfind("\"" + std::string(bad) + "\" is not a model path: ", 0), 0u) << s.error().message;
+    EXPECT_EQ(s.error().message.rfind("\"" + std::string(bad) + "\" is not a model path: ", 0), 0u)
+        << s.error().message;
   }
   engine::LoadStatus nul = engine::check_asset_path(std::string_view("a\0/../b", 7), "animation");
   ASSERT_FALSE(nul);
@@ -107,9 +113,7 @@ TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
 // Scenes whose fields name files: every kind is checked while the scene loads.
 class ContentPaths : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::register_engine_types(engine::types());
-  }
+  void SetUp() override { engine::register_engine_types(engine::types()); }
   // Loads a scene of one object with `component`; returns the refusal's text.
   std::string refusal(const std::string& component) {
     files.write("scenes/S.json", R"({"objects": [{"name": "O", "components": [)" + component + "]}]}");
@@ -131,18 +135,23 @@ TEST_F(ContentPaths, PathsThatClimbOutOfTheAssetsFolderAreRefused) {
   EXPECT_EQ(refusal(R"({"type": "AudioSource", "clip": ")" + climb + "\"}"),
             scene + ": /objects/0/components/0/clip: \"" + climb +
                 "\" is not a sound path: a path under assets/ may not climb out with \"..\"");
-  EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "/etc/passwd"})"),
-            scene + ": /objects/0/components/0/mesh: \"/etc/passwd\" is not a model path: a path under assets/ is "
-                    "written without a leading \"/\"");
-  EXPECT_EQ(refusal(R"({"type": "Animator", "controller": "animations/../../x.json"})"),
-            scene + ": /objects/0/components/0/controller: \"animations/../../x.json\" is not an animation path: a "
-                    "path under assets/ may not climb out with \"..\"");
+  EXPECT_EQ(
+      refusal(R"({"type": "MeshRenderer", "mesh": "/etc/passwd"})"),
+      scene +
+          ": /objects/0/components/0/mesh: \"/etc/passwd\" is not a model path: a path under assets/ is "
+          "written without a leading \"/\"");
+  EXPECT_EQ(
+      refusal(R"({"type": "Animator", "controller": "animations/../../x.json"})"),
+      scene +
+          ": /objects/0/components/0/controller: \"animations/../../x.json\" is not an animation path: a "
+          "path under assets/ may not climb out with \"..\"");
   files.write("scenes/T.json", R"({"objects": [{"template": ")" + climb + "\"}]}");
   SceneTestWorld w;
   auto s = w.loader().load_now("T");
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error().text(), files.dir() + "/scenes/T.json: /objects/0/template: \"" + climb +
-                                  "\" is not a template path: a path under assets/ may not climb out with \"..\"");
+  EXPECT_EQ(s.error().text(),
+            files.dir() + "/scenes/T.json: /objects/0/template: \"" + climb +
+                "\" is not a template path: a path under assets/ may not climb out with \"..\"");
 }
 
 TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem) {
@@ -152,11 +161,15 @@ TEST_F(ContentPaths, BrokenModelsSoundsAndAnimationsRefuseTheSceneThatNamesThem)
   std::string scene = files.dir() + "/scenes/S.json";
   std::string used = " (used at " + scene + ": /objects/0/components/0/";
   EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "models/m.json"})"),
-            files.dir() + "/models/m.json: /nodes/0/pivot: the number 1e+39 is beyond the range of a float" + used + "mesh)");
-  EXPECT_NE(refusal(R"({"type": "AudioSource", "clip": "sounds/s.json"})").find(used + "clip)"), std::string::npos);
+            files.dir() + "/models/m.json: /nodes/0/pivot: the number 1e+39 is beyond the range of a float" +
+                used + "mesh)");
+  EXPECT_NE(refusal(R"({"type": "AudioSource", "clip": "sounds/s.json"})").find(used + "clip)"),
+            std::string::npos);
   EXPECT_EQ(refusal(R"({"type": "Animator", "controller": "animations/a.json"})"),
-            files.dir() + "/animations/a.json:1:13: bad JSON: syntax error while parsing value - unexpected end of "
-                          "input; expected '[', '{', or a literal" + used + "controller)");
+            files.dir() +
+                "/animations/a.json:1:13: bad JSON: syntax error while parsing value - unexpected end of "
+                "input; expected '[', '{', or a literal" +
+                used + "controller)");
   EXPECT_EQ(refusal(R"({"type": "MeshRenderer", "mesh": "models/none.json"})"),
             scene + ": /objects/0/components/0/mesh: no model file \"models/none.json\" (" + files.dir() +
                 "/models/none.json)");
@@ -173,12 +186,14 @@ TEST(TemplateNesting, AChainOfTemplatesDeeperThanTheLimitIsRefusedNotOverflowed)
   const int n = 5000;
   for (int i = 0; i < n; ++i)
     files.write("prefabs/t" + std::to_string(i) + ".json",
-                i + 1 < n ? R"({"template": "prefabs/t)" + std::to_string(i + 1) + R"(.json"})" : R"({"name": "Last"})");
+                i + 1 < n ? R"({"template": "prefabs/t)" + std::to_string(i + 1) + R"(.json"})"
+                          : R"({"name": "Last"})");
   files.write("scenes/S.json", R"({"objects": [{"template": "prefabs/t0.json"}]})");
   SceneTestWorld w;
   auto s = w.loader().load_now("S");
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error().message, "\"prefabs/t32.json\": templates nest deeper than 32 levels (each names the next)");
+  EXPECT_EQ(s.error().message,
+            "\"prefabs/t32.json\": templates nest deeper than 32 levels (each names the next)");
   EXPECT_EQ(s.error().place, "/template");
   EXPECT_EQ(s.error().file, files.dir() + "/prefabs/t31.json");
 

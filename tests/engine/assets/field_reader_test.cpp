@@ -1,9 +1,10 @@
 // Filling fields from JSON: every field kind, defaults, and the errors with
 // their places.
 
+#include "engine/assets/field_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/assets/field_reader.h"
 #include "engine/assets/field_writer.h"
 #include "engine/assets/json_file.h"
 
@@ -102,7 +103,8 @@ Outcome read(const std::string& text) {
 }
 
 TEST(FieldReader, FillsEveryKindOfField) {
-  auto r = read(R"({"type": "Sample", "enabled": true, "count": 3, "speed": 12, "on": true, "label": "LOADING.",
+  auto r =
+      read(R"({"type": "Sample", "enabled": true, "count": 3, "speed": 12, "on": true, "label": "LOADING.",
     "size": [1, 2], "offset": [0, -0.5, 12], "turn": [0, 90, 0], "tint": "#ff800080", "align": "Right",
     "steps": [1, 2, 3], "entries": [{"name": "Jump"}, {"name": "Coin", "volume": 0.25}],
     "main": {"volume": 0.5}, "prefab": "prefabs/Ok.json", "clip": "sounds/jump.json", "target": "/Known"})");
@@ -141,7 +143,8 @@ TEST(FieldReader, AbsentFieldsKeepTheirDefaults) {
 }
 
 TEST(FieldReader, NumbersAndNullsThatAreAccepted) {
-  auto r = read(R"({"count": 4.0, "align": 0, "tint": [0.5, 0.5, 0.5], "prefab": null, "clip": null, "steps": []})");
+  auto r = read(
+      R"({"count": 4.0, "align": 0, "tint": [0.5, 0.5, 0.5], "prefab": null, "clip": null, "steps": []})");
   ASSERT_FALSE(r.error) << r.error->text();
   EXPECT_EQ(r.sample.count, 4);
   EXPECT_EQ(r.sample.align, Align::Left);
@@ -191,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"entries": [{"name": "A"}, {"nmae": "B"}]})", "unknown_field", "/entries/1/nmae",
                 "did you mean \"name\""},
         BadCase{R"({"main": [1]})", "wrong_type", "/main", "expected an object"},
-        BadCase{R"({"PlayerSped": 3})", "unknown_field", "/PlayerSped", "unknown field \"PlayerSped\" of Sample"},
+        BadCase{R"({"PlayerSped": 3})", "unknown_field", "/PlayerSped",
+                "unknown field \"PlayerSped\" of Sample"},
         BadCase{R"({"target": "/Nowhere"})", "dangling_reference", "/target", "no object at /Nowhere"},
         BadCase{R"({"target": 4})", "wrong_type", "/target", "expected an object path or null"},
         BadCase{R"({"prefab": "prefabs/Gone.json"})", "missing_template", "/prefab", "prefabs/Gone.json"},
@@ -250,7 +254,8 @@ TEST(JsonFile, BadJsonGivesLineAndColumn) {
     ASSERT_FALSE(r) << c.text;
     EXPECT_EQ(r.error().id, "bad_json");
     EXPECT_EQ(r.error().place, c.place) << c.text << "\n" << r.error().text();
-    EXPECT_EQ(r.error().text().rfind(std::string("S.json:") + c.place + ": bad JSON: ", 0), 0u) << r.error().text();
+    EXPECT_EQ(r.error().text().rfind(std::string("S.json:") + c.place + ": bad JSON: ", 0), 0u)
+        << r.error().text();
   }
 }
 

@@ -59,7 +59,8 @@ TEST(Regressions, EveryKeptInputIsReadToAnAnswer) {
     for (const auto& f : fs::directory_iterator(kind.path())) {
       engine::FileText t = engine::read_file_text(f.path().string());
       ASSERT_TRUE(t.ok()) << f.path() << ": " << t.message;
-      EXPECT_EQ(read_as(kind.path().filename().string(), f.path().filename().string(), t.text), "") << f.path();
+      EXPECT_EQ(read_as(kind.path().filename().string(), f.path().filename().string(), t.text), "")
+          << f.path();
       ++files;
     }
   }

@@ -1,10 +1,11 @@
 // Loading scene and template files into a world: refused files leave the running
 // scene alone, loaded ones come back out of a dump as they went in.
 
+#include "engine/assets/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/dump.h"
-#include "engine/assets/scene_loader.h"
 #include "engine/core/log_buffer.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -82,12 +83,12 @@ class SceneFiles : public testing::Test {
 // ---- Refused files ----------------------------------------------------------------
 
 struct Broken {
-  const char* scene;            // scenes/Bad.json
-  const char* prefab;           // prefabs/P.json, when not null
+  const char* scene;   // scenes/Bad.json
+  const char* prefab;  // prefabs/P.json, when not null
   const char* id;
-  const char* file;             // the file named, under the assets folder
+  const char* file;  // the file named, under the assets folder
   const char* place;
-  const char* message;          // part of the message
+  const char* message;  // part of the message
 };
 
 void PrintTo(const Broken& c, std::ostream* os) { *os << c.id << " at " << c.file << ": " << c.place; }
@@ -118,60 +119,76 @@ TEST_P(RefusedScene, NamesThePlaceAndLeavesTheRunningSceneAlone) {
 }
 
 // A good scene up to its last object, whose failure comes late in the file.
-#define GOOD_START R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Other"}]},)" \
-                   R"({"name": "B", "children": [{"name": "C", "components": [{"type": "Probe"}]}]},)"
+#define GOOD_START                                                                       \
+  R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Other"}]},)" \
+  R"({"name": "B", "children": [{"name": "C", "components": [{"type": "Probe"}]}]},)"
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedScene,
     testing::Values(
-        Broken{"{\"objects\": [\n  {\"name\": \"A\",, }\n]}", nullptr, "bad_json", "scenes/Bad.json", "2:16", "bad JSON"},
+        Broken{"{\"objects\": [\n  {\"name\": \"A\",, }\n]}", nullptr, "bad_json", "scenes/Bad.json", "2:16",
+               "bad JSON"},
         Broken{"[]", nullptr, "wrong_type", "scenes/Bad.json", "", "expected a scene"},
         Broken{"{}", nullptr, "missing_field", "scenes/Bad.json", "", "needs \"objects\""},
-        Broken{R"({"objects": [], "setings": {}})", nullptr, "unknown_field", "scenes/Bad.json", "/setings", "unknown field"},
-        Broken{R"({"objects": [], "settings": {"gravity": [0, -9]}})", nullptr, "wrong_type", "scenes/Bad.json",
-               "/settings/gravity", "[x, y, z]"},
-        Broken{R"({"objects": [{"tag": "x"}]})", nullptr, "missing_field", "scenes/Bad.json", "/objects/0", "needs a \"name\""},
+        Broken{R"({"objects": [], "setings": {}})", nullptr, "unknown_field", "scenes/Bad.json", "/setings",
+               "unknown field"},
+        Broken{R"({"objects": [], "settings": {"gravity": [0, -9]}})", nullptr, "wrong_type",
+               "scenes/Bad.json", "/settings/gravity", "[x, y, z]"},
+        Broken{R"({"objects": [{"tag": "x"}]})", nullptr, "missing_field", "scenes/Bad.json", "/objects/0",
+               "needs a \"name\""},
         Broken{GOOD_START R"({"name": "D", "chidren": []}]})", nullptr, "unknown_field", "scenes/Bad.json",
                "/objects/2/chidren", "unknown field \"chidren\""},
         Broken{GOOD_START R"({"name": "D", "active": "yes"}]})", nullptr, "wrong_type", "scenes/Bad.json",
                "/objects/2/active", "true or false"},
         Broken{GOOD_START R"({"name": "D", "transform": {"position": [1, 2]}}]})", nullptr, "wrong_type",
                "scenes/Bad.json", "/objects/2/transform/position", "[x, y, z]"},
-        Broken{GOOD_START R"({"name": "D", "components": [{"x": 1}]}]})", nullptr, "missing_field", "scenes/Bad.json",
-               "/objects/2/components/0", "needs a \"type\""},
+        Broken{GOOD_START R"({"name": "D", "components": [{"x": 1}]}]})", nullptr, "missing_field",
+               "scenes/Bad.json", "/objects/2/components/0", "needs a \"type\""},
         Broken{GOOD_START R"({"name": "D", "components": [{"type": "Prob"}]}]})", nullptr, "unknown_type",
                "scenes/Bad.json", "/objects/2/components/0/type", "unknown component type \"Prob\""},
-        Broken{GOOD_START R"({"name": "D", "children": [{"name": "E", "components": [{"type": "Other"}, {"type": "Probe", "speeed": 3}]}]}]})",
-               nullptr, "unknown_field", "scenes/Bad.json", "/objects/2/children/0/components/1/speeed", "did you mean \"speed\""},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "speed": "fast"}]}]})", nullptr, "wrong_type",
-               "scenes/Bad.json", "/objects/2/components/0/speed", "expected a number"},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "other": "/B/Nope"}]}]})", nullptr,
-               "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/other", "\"B\" has no child \"Nope\""},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "targets": ["/A", "/Z"]}]}]})", nullptr,
-               "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/targets/1", "no object at \"/Z\""},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "peer": "/B#Probe"}]}]})", nullptr,
-               "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/peer", "\"/B\" has no Probe"},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "peer": "/A#Other"}]}]})", nullptr,
-               "wrong_type", "scenes/Bad.json", "/objects/2/components/0/peer", "takes a Probe"},
+        Broken{
+            GOOD_START
+            R"({"name": "D", "children": [{"name": "E", "components": [{"type": "Other"}, {"type": "Probe", "speeed": 3}]}]}]})",
+            nullptr, "unknown_field", "scenes/Bad.json", "/objects/2/children/0/components/1/speeed",
+            "did you mean \"speed\""},
+        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "speed": "fast"}]}]})", nullptr,
+               "wrong_type", "scenes/Bad.json", "/objects/2/components/0/speed", "expected a number"},
+        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "other": "/B/Nope"}]}]})",
+               nullptr, "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/other",
+               "\"B\" has no child \"Nope\""},
+        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "targets": ["/A", "/Z"]}]}]})",
+               nullptr, "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/targets/1",
+               "no object at \"/Z\""},
+        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "peer": "/B#Probe"}]}]})",
+               nullptr, "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/peer",
+               "\"/B\" has no Probe"},
+        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "peer": "/A#Other"}]}]})",
+               nullptr, "wrong_type", "scenes/Bad.json", "/objects/2/components/0/peer", "takes a Probe"},
         Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "other": "./C"}]}]})", nullptr,
-               "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/other", "parts of a template"},
+               "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/other",
+               "parts of a template"},
         Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "other": "A"}]}]})", nullptr,
                "dangling_reference", "scenes/Bad.json", "/objects/2/components/0/other", "is not a path"},
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "prefab": "prefabs/Gone.json"}]}]})", nullptr,
-               "missing_template", "scenes/Bad.json", "/objects/2/components/0/prefab", "no template file \"prefabs/Gone.json\""},
-        Broken{GOOD_START R"({"template": "prefabs/Gone.json"}]})", nullptr, "missing_template", "scenes/Bad.json",
-               "/objects/2/template", "prefabs/Gone.json"},
+        Broken{GOOD_START
+               R"({"name": "D", "components": [{"type": "Probe", "prefab": "prefabs/Gone.json"}]}]})",
+               nullptr, "missing_template", "scenes/Bad.json", "/objects/2/components/0/prefab",
+               "no template file \"prefabs/Gone.json\""},
+        Broken{GOOD_START R"({"template": "prefabs/Gone.json"}]})", nullptr, "missing_template",
+               "scenes/Bad.json", "/objects/2/template", "prefabs/Gone.json"},
         // Errors inside a template name the template's file, and where it was used.
-        Broken{GOOD_START R"({"name": "D", "components": [{"type": "Probe", "prefab": "prefabs/P.json"}]}]})",
-               R"({"name": "P", "children": [{"name": "Q", "components": [{"type": "Probe", "count": 1.5}]}]})",
-               "bad_value", "prefabs/P.json", "/children/0/components/0/count",
-               "scenes/Bad.json: /objects/2/components/0/prefab)"},
-        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})", R"({"name": "P", "components": [{"type": "Probe", "other": "/B"}]})",
-               "dangling_reference", "prefabs/P.json", "/components/0/other", "refers to its own parts with \"./\""},
-        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})", R"({"name": "P", "children": [{"template": "prefabs/P.json"}]})",
-               "bad_value", "prefabs/P.json", "/children/0/template", "contains itself"},
-        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})", "{\"name\": \"P\"\n\"tag\": 1}", "bad_json", "prefabs/P.json",
-               "2:5", "bad JSON"}));
+        Broken{
+            GOOD_START R"({"name": "D", "components": [{"type": "Probe", "prefab": "prefabs/P.json"}]}]})",
+            R"({"name": "P", "children": [{"name": "Q", "components": [{"type": "Probe", "count": 1.5}]}]})",
+            "bad_value", "prefabs/P.json", "/children/0/components/0/count",
+            "scenes/Bad.json: /objects/2/components/0/prefab)"},
+        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})",
+               R"({"name": "P", "components": [{"type": "Probe", "other": "/B"}]})", "dangling_reference",
+               "prefabs/P.json", "/components/0/other", "refers to its own parts with \"./\""},
+        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})",
+               R"({"name": "P", "children": [{"template": "prefabs/P.json"}]})", "bad_value",
+               "prefabs/P.json", "/children/0/template", "contains itself"},
+        Broken{GOOD_START R"({"template": "prefabs/P.json"}]})", "{\"name\": \"P\"\n\"tag\": 1}", "bad_json",
+               "prefabs/P.json", "2:5", "bad JSON"}));
 
 TEST_F(SceneFiles, AMissingSceneIsRefused) {
   auto status = w.loader().load_now("Nowhere");
@@ -216,8 +233,8 @@ TEST_F(SceneFiles, ARoundTripThroughADumpKeepsFieldsAndReferences) {
   EXPECT_EQ(d["scene"], "Trip");
   std::vector<std::string> paths;
   for (auto& o : d["objects"]) paths.push_back(o["path"]);
-  EXPECT_EQ(paths, (std::vector<std::string>{"/Canvas", "/Canvas/StartUI", "/Canvas/StartUI/StartButton", "/Player",
-                                             "/Star Copy", "/Star Copy/Glow"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"/Canvas", "/Canvas/StartUI", "/Canvas/StartUI/StartButton",
+                                             "/Player", "/Star Copy", "/Star Copy/Glow"}));
 
   json button = d["objects"][2];
   EXPECT_EQ(button["active"], false);  // its parent is inactive
@@ -302,8 +319,10 @@ TEST_F(SceneFiles, TemplatesAreLoadedOnceAndKeptOutOfTheScene) {
 }
 
 TEST_F(SceneFiles, TemplatesMayReferToEachOtherInACircle) {
-  files.write("prefabs/Ping.json", R"({"name": "Ping", "components": [{"type": "Probe", "prefab": "prefabs/Pong.json"}]})");
-  files.write("prefabs/Pong.json", R"({"name": "Pong", "components": [{"type": "Probe", "prefab": "prefabs/Ping.json"}]})");
+  files.write("prefabs/Ping.json",
+              R"({"name": "Ping", "components": [{"type": "Probe", "prefab": "prefabs/Pong.json"}]})");
+  files.write("prefabs/Pong.json",
+              R"({"name": "Pong", "components": [{"type": "Probe", "prefab": "prefabs/Ping.json"}]})");
   files.write("scenes/Circle.json", R"({"objects": [{"template": "prefabs/Ping.json"}]})");
   ASSERT_TRUE(w.load("Circle"));
   GameObject* pong = TemplateRef{"prefabs/Pong.json"}.root();
@@ -319,8 +338,9 @@ TEST_F(SceneFiles, PathsTakeTheFirstOfSiblingsThatShareAName) {
       children += R"({"name": "Cube", "components": [{"type": "Other", "x": )" + std::to_string(i) + "}]},";
       roots += R"({"name": "Root )" + std::to_string(i) + R"("},)";
     }
-    files.write("scenes/Many.json", R"({"objects": [)" + roots + R"({"name": "Holder", "children": [)" + children +
-                                        R"({"name": "Last"}]}, {"name": "Root 1", "components": [{"type": "Probe",
+    files.write("scenes/Many.json",
+                R"({"objects": [)" + roots + R"({"name": "Holder", "children": [)" + children +
+                    R"({"name": "Last"}]}, {"name": "Root 1", "components": [{"type": "Probe",
         "peer": null, "targets": ["/Holder/Cube", "/Holder/Last", "/Root 1"]}]}]})");
     ASSERT_TRUE(w.load("Many"));
     auto* probe = scene::find_first<Probe>();
@@ -351,7 +371,8 @@ TEST_F(SceneFiles, ARefusedLoadDuringFramesIsReportedOnceAndChangesNothing) {
   scene::load("Bad");
   w.step(3);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], files.dir() + "/scenes/Bad.json: /objects/0/components/0/type: unknown component type \"Nope\"");
+  EXPECT_EQ(reports[0],
+            files.dir() + "/scenes/Bad.json: /objects/0/components/0/type: unknown component type \"Nope\"");
   EXPECT_EQ(w->scene_name(), "Before");
   EXPECT_NE(scene::find("Old"), nullptr);
 }
@@ -367,14 +388,13 @@ TEST_F(SceneFiles, DumpSelectorsPickObjectsInHierarchyOrder) {
     std::vector<std::string> selectors;
     std::vector<std::string> paths;
   };
-  for (const Case& c : std::vector<Case>{
-           {{"Wall"}, {"/Wall", "/Wall"}},
-           {{"Wall*"}, {"/Wall", "/Wall/Wall Cube", "/Wall"}},
-           {{"*"}, {"/Wall", "/Wall/Wall Cube", "/Star", "/Wall"}},
-           {{"/Wall/Wall Cube"}, {"/Wall/Wall Cube"}},
-           {{"tag:BarrierCube", "Star"}, {"/Wall/Wall Cube", "/Star"}},
-           {{"Nothing", "tag:Nothing"}, {}},
-           {{}, {}}}) {
+  for (const Case& c : std::vector<Case>{{{"Wall"}, {"/Wall", "/Wall"}},
+                                         {{"Wall*"}, {"/Wall", "/Wall/Wall Cube", "/Wall"}},
+                                         {{"*"}, {"/Wall", "/Wall/Wall Cube", "/Star", "/Wall"}},
+                                         {{"/Wall/Wall Cube"}, {"/Wall/Wall Cube"}},
+                                         {{"tag:BarrierCube", "Star"}, {"/Wall/Wall Cube", "/Star"}},
+                                         {{"Nothing", "tag:Nothing"}, {}},
+                                         {{}, {}}}) {
     json d = engine::dump(w.world(), c.selectors);
     std::vector<std::string> paths;
     for (auto& o : d["objects"]) paths.push_back(o["path"]);
@@ -387,7 +407,9 @@ TEST_F(SceneFiles, ADumpShowsTheFrameStaticsSettingsAndTheLogSinceTheLastDump) {
   static Vec3 place{1, 2, 3};
   engine::types().add_static("Probe.counter", &counter);
   engine::types().add_static("Probe.place", &place);
-  engine::set_dump_settings_source([] { return nlohmann::ordered_json{{"HighScore", 12}, {"characterName", "Grumlet Cono"}}; });
+  engine::set_dump_settings_source([] {
+    return nlohmann::ordered_json{{"HighScore", 12}, {"characterName", "Grumlet Cono"}};
+  });
   counter = 7;
   w.step(2);
   log_line("first");
@@ -410,7 +432,8 @@ TEST_F(SceneFiles, ADumpShowsTheFrameStaticsSettingsAndTheLogSinceTheLastDump) {
   std::vector<std::string> keys;
   auto ordered = engine::dump(w.world(), {});
   for (auto& [k, v] : ordered.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "timeScale", "scene", "statics", "settings", "log", "objects"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "timeScale", "scene", "statics", "settings",
+                                            "log", "objects"}));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // and a mono mix, so every expected sample can be computed directly; then its
 // master stage: the master gain and the limiter.
 
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "engine/audio/mixer.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ constexpr float kUnity = 1;  // master gain for the raw sums (the limiter is idl
 AudioClip ramp(int frames, float scale = 0.5f) {
   AudioClip c;
   c.sample_rate = kRate;
-  for (int i = 0; i < frames; ++i) c.samples.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
+  for (int i = 0; i < frames; ++i)
+    c.samples.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
   c.frames = c.samples.size();
   return c;
 }
@@ -175,7 +176,8 @@ AudioClip sine(float amplitude, float hz, double seconds) {
   AudioClip c;
   c.sample_rate = kDeviceRate;
   const int frames = static_cast<int>(seconds * kDeviceRate);
-  for (int i = 0; i < frames; ++i) c.samples.push_back(amplitude * std::sin(6.2831853f * hz * i / kDeviceRate));
+  for (int i = 0; i < frames; ++i)
+    c.samples.push_back(amplitude * std::sin(6.2831853f * hz * i / kDeviceRate));
   c.frames = c.samples.size();
   return c;
 }

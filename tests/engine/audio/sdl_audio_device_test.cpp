@@ -1,9 +1,10 @@
 // The SDL device path end to end, on SDL's "disk" driver: what the mixer sends
 // to the device lands in a file instead of a sound card.
 
-#include <gtest/gtest.h>
+#include "engine/audio/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,13 +16,13 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
-#include "engine/audio/sdl_audio_device.h"
 
 namespace {
 
 TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("gr_sdl_audio_" + std::to_string(::getpid()) + ".raw")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("gr_sdl_audio_" + std::to_string(::getpid()) + ".raw"))
+          .string();
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   std::string why;
@@ -42,7 +43,8 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
     engine::Mixer& m = audio.mixer();
     int voice = m.claim_voice();
     std::uint32_t gen = m.play(voice, &clip, 0.2f, 1, false, false);
-    for (int i = 0; i < 200 && m.playing(voice, gen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && m.playing(voice, gen); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(m.playing(voice, gen)) << "the device's thread played the clip through";
   }  // closes the device
 

@@ -1,6 +1,8 @@
 // Sound recipes: what a recipe gives (length, level, timing, pitch, filtering,
 // loops), the game's own recipes, and how broken ones are refused.
 
+#include "engine/audio/sound_recipe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "engine/assets/assets_dir.h"
 #include "engine/audio/clip_library.h"
-#include "engine/audio/sound_recipe.h"
 #include "engine/audio/synth.h"
 
 namespace {
@@ -114,8 +115,15 @@ TEST(SoundRecipe, SameRecipeSameSamples) {
 }
 
 TEST(SoundRecipe, NoteNames) {
-  struct Case { const char* name; float hz; };
-  for (Case c : {Case{"A4", 440}, {"C4", 261.626f}, {"A#4", 466.164f}, {"Bb4", 466.164f}, {"C0", 16.352f},
+  struct Case {
+    const char* name;
+    float hz;
+  };
+  for (Case c : {Case{"A4", 440},
+                 {"C4", 261.626f},
+                 {"A#4", 466.164f},
+                 {"Bb4", 466.164f},
+                 {"C0", 16.352f},
                  {"B8", 7902.13f}}) {
     float hz = 0;
     ASSERT_TRUE(engine::note_frequency(c.name, &hz)) << c.name;
@@ -128,7 +136,10 @@ TEST(SoundRecipe, NoteNames) {
 }
 
 TEST(SoundRecipe, BrokenRecipesAreRefusedWithThePlace) {
-  struct Case { const char* json; const char* error; };
+  struct Case {
+    const char* json;
+    const char* error;
+  };
   const Case cases[] = {
       {R"({"layers": [{"wave": "sin", "frequency": 1, "duration": 1}]})",
        R"(test.json: /layers/0/wave: unknown wave "sin" (sine, square, triangle, saw, noise))"},
@@ -168,9 +179,10 @@ TEST(SoundRecipe, BrokenRecipesAreRefusedWithThePlace) {
 // sensible length, and the music is made to loop.
 TEST(GameSounds, EveryRecipeSynthesisesCleanly) {
   std::vector<std::string> paths = engine::sound_recipe_paths();
-  for (const char* name : {"jump", "swipe", "impact", "win", "coin", "theme", "click", "shield", "magnet", "boot",
-                           "break"})
-    EXPECT_NE(std::find(paths.begin(), paths.end(), std::string("sounds/") + name + ".json"), paths.end()) << name;
+  for (const char* name :
+       {"jump", "swipe", "impact", "win", "coin", "theme", "click", "shield", "magnet", "boot", "break"})
+    EXPECT_NE(std::find(paths.begin(), paths.end(), std::string("sounds/") + name + ".json"), paths.end())
+        << name;
   for (const std::string& p : paths) {
     auto r = engine::read_sound_recipe(engine::asset_file(p));
     ASSERT_TRUE(r.ok()) << r.error().text();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "platform/time.h"
 #include "hook_log.h"
+#include "platform/time.h"
 #include "support/test_world.h"
 
 using Lines = std::vector<std::string>;
@@ -44,7 +44,8 @@ TEST(FrameLoop, PhasesRunInFrameOrder) {
     p.on_late = [&](Probe&) { spy.phases.push_back("late_update"); };
   });
   w.step();
-  EXPECT_EQ(spy.phases, (Lines{"begin", "start", "fixed", "step", "update", "late_update", "late", "end", "render"}));
+  EXPECT_EQ(spy.phases,
+            (Lines{"begin", "start", "fixed", "step", "update", "late_update", "late", "end", "render"}));
   EXPECT_EQ(hook_log().only("Other"), (Lines{"o.Other"})) << "a timer due now fires before late_update";
   w->set_renders(false);
   spy.phases.clear();
@@ -61,10 +62,9 @@ TEST(FrameLoop, StepsFollowTheAccumulatorWithACapPerFrame) {
   };
   const Case cases[] = {
       {1.0f / 60, 60, 1, 50},  // 1 s of game time: 50 steps of 0.02 s
-      {1.0f / 60, 60, 0.5f, 25},
-      {0.02f, 10, 1, 10},
-      {1.0f / 3, 1, 1, 8},  // 16 steps due, at most 8 per frame
-      {2.0f, 1, 1, 8},      // capped at 1/3 s first
+      {1.0f / 60, 60, 0.5f, 25}, {0.02f, 10, 1, 10},
+      {1.0f / 3, 1, 1, 8},    // 16 steps due, at most 8 per frame
+      {2.0f, 1, 1, 8},        // capped at 1/3 s first
       {1.0f / 60, 30, 0, 0},  // time stands still
   };
   for (const Case& c : cases) {

@@ -28,7 +28,8 @@ TEST_F(HooksTest, BatchRunsEveryAwakeBeforeAnyEnableAndStartBeforeFirstUpdate) {
   hook_log().clear();
   w.step();
   // 1/60 s is less than one physics step: no fixed_update yet.
-  EXPECT_EQ(hook_log().lines, (Lines{"a.start", "b.start", "a.update", "b.update", "a.late_update", "b.late_update"}));
+  EXPECT_EQ(hook_log().lines,
+            (Lines{"a.start", "b.start", "a.update", "b.update", "a.late_update", "b.late_update"}));
 }
 
 TEST_F(HooksTest, AbortedBatchLeavesNothingAndRunsNoHook) {
@@ -80,7 +81,8 @@ TEST_F(HooksTest, DestroyingAnObjectReachesItsSubtreeOnceAndFreesTheSlotsAtFrame
   hook_log().clear();
   scene::destroy(root);
   scene::destroy(root);  // twice is harmless
-  EXPECT_EQ(hook_log().lines, (Lines{"root.on_disable", "kid.on_disable", "root.on_destroy", "kid.on_destroy"}));
+  EXPECT_EQ(hook_log().lines,
+            (Lines{"root.on_disable", "kid.on_disable", "root.on_destroy", "kid.on_destroy"}));
   EXPECT_FALSE(kid_ref) << "a destroyed object's handle reads empty at once";
   EXPECT_TRUE(kid->destroyed()) << "its memory lives until the end of the frame";
   EXPECT_TRUE(scene::root_objects().empty());

@@ -1,9 +1,9 @@
 // Desktop events reaching the game's input: the mouse as finger 0 with y up,
 // touch-screen fingers, keys, the gamepad's d-pad and window focus.
 
-#include <gtest/gtest.h>
-
 #include "engine/input/sdl_event_pump.h"
+
+#include <gtest/gtest.h>
 
 // SDL's headers pull in <math.h>, whose C++20 `using std::lerp` clashes with the
 // global lerp of platform/math.h.

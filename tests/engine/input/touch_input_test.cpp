@@ -146,10 +146,22 @@ void expect_swipe(InputSystem& in, Swipe dir) {
   EXPECT_EQ(moved.phase, TouchPhase::Moved);
   Vec2 d = moved.position - centre;
   switch (dir) {
-    case Swipe::Up: EXPECT_GT(d.y, vertical * 2); EXPECT_EQ(d.x, 0); break;
-    case Swipe::Down: EXPECT_LT(d.y, -vertical * 2); EXPECT_EQ(d.x, 0); break;
-    case Swipe::Right: EXPECT_GT(d.x, sideways * 2); EXPECT_EQ(d.y, 0); break;
-    case Swipe::Left: EXPECT_LT(d.x, -sideways * 2); EXPECT_EQ(d.y, 0); break;
+    case Swipe::Up:
+      EXPECT_GT(d.y, vertical * 2);
+      EXPECT_EQ(d.x, 0);
+      break;
+    case Swipe::Down:
+      EXPECT_LT(d.y, -vertical * 2);
+      EXPECT_EQ(d.x, 0);
+      break;
+    case Swipe::Right:
+      EXPECT_GT(d.x, sideways * 2);
+      EXPECT_EQ(d.y, 0);
+      break;
+    case Swipe::Left:
+      EXPECT_LT(d.x, -sideways * 2);
+      EXPECT_EQ(d.y, 0);
+      break;
   }
   EXPECT_EQ(moved.delta, d);
   expect_seen(only_touch(in), TouchPhase::Ended, moved.position, {});
@@ -160,8 +172,9 @@ TEST(TouchInput, SwipesFromScriptsAndKeysAreTheSame) {
     const char* key;
     Swipe dir;
   };
-  const Case cases[] = {{"left", Swipe::Left}, {"a", Swipe::Left},  {"right", Swipe::Right}, {"D", Swipe::Right},
-                        {"up", Swipe::Up},     {"w", Swipe::Up},    {"down", Swipe::Down},   {"s", Swipe::Down}};
+  const Case cases[] = {{"left", Swipe::Left}, {"a", Swipe::Left}, {"right", Swipe::Right},
+                        {"D", Swipe::Right},   {"up", Swipe::Up},  {"w", Swipe::Up},
+                        {"down", Swipe::Down}, {"s", Swipe::Down}};
   for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1920, 1080}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(w) + "x" + std::to_string(h));

@@ -240,7 +240,8 @@ TEST(PhysicsContacts, CreatingAndTeleportingInsideAHook) {
   Rigidbody* player = w.cube("Player", {0, 0, 0});
   player->set_use_gravity(false);
   w.step(4);
-  EXPECT_EQ(runs(PhysicsTestWorld::log_of(player).log), (Log{"enter:Gate", "exit:Gate", "enter:Spawned", "stay:Spawned*"}));
+  EXPECT_EQ(runs(PhysicsTestWorld::log_of(player).log),
+            (Log{"enter:Gate", "exit:Gate", "enter:Spawned", "stay:Spawned*"}));
   EXPECT_NEAR(player->transform().position().z, 20, 1e-4f);
 }
 

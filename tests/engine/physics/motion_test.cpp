@@ -36,7 +36,8 @@ TEST(PhysicsMotion, CharacterAt100UnitsPerSecondStopsAtAOneUnitCube) {
     EXPECT_GT(player->transform().position().z, 8.5f);
     ContactRecorder& log = PhysicsTestWorld::log_of(player);
     ASSERT_EQ(log.count("hit:Cube"), 1);
-    EXPECT_EQ(log.tags[std::find(log.log.begin(), log.log.end(), "hit:Cube") - log.log.begin()], "BarrierCube");
+    EXPECT_EQ(log.tags[std::find(log.log.begin(), log.log.end(), "hit:Cube") - log.log.begin()],
+              "BarrierCube");
   }
 }
 
@@ -93,9 +94,9 @@ TEST(PhysicsMotion, TeleportThroughAWallReportsNoContact) {
 TEST(PhysicsMotion, ForceModesChangeVelocityByTheirRule) {
   struct Case {
     ForceMode mode;
-    float after_call;   // velocity x right after the call
-    float after_step;   // after one step
-    float after_two;    // after a second step without a call
+    float after_call;  // velocity x right after the call
+    float after_step;  // after one step
+    float after_two;   // after a second step without a call
   };
   const Case cases[] = {
       {ForceMode::Impulse, 2, 2, 2},
@@ -160,7 +161,7 @@ TEST(PhysicsMotion, ScaleChangeResizesTheCollider) {
   RaycastHit hit;
   ASSERT_TRUE(physics::raycast({0, 5, 0}, {0, -1, 0}, 10, &hit));
   EXPECT_NEAR(hit.point.y, 0.5f + 0.225f, 1e-3f);  // shrunk about its centre, at once
-  w.step(20);  // settles on the floor
+  w.step(20);                                      // settles on the floor
   ASSERT_TRUE(physics::raycast({0, 5, 0}, {0, -1, 0}, 10, &hit));
   EXPECT_NEAR(hit.point.y, 0.45f, 0.02f);
 

@@ -37,8 +37,8 @@ TEST(PhysicsFields, DumpsShowLiveStateAndFilesReachALiveBody) {
   Rigidbody* rb = w.cube("Box", {0, 10, 0});
   w.step(10);
   auto d = dump(*rb);
-  for (const char* key : {"mass", "drag", "angular_drag", "use_gravity", "kinematic", "continuous", "velocity",
-                          "freeze_position_y", "freeze_rotation_z"})
+  for (const char* key : {"mass", "drag", "angular_drag", "use_gravity", "kinematic", "continuous",
+                          "velocity", "freeze_position_y", "freeze_rotation_z"})
     EXPECT_TRUE(d.contains(key)) << key;
   EXPECT_EQ(d["kinematic"], false);
   EXPECT_NEAR(d["velocity"][1].get<float>(), rb->velocity().y, 1e-6f);

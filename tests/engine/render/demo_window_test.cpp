@@ -2,11 +2,11 @@
 // screenshot shows a scene, with the button's label drawn on the button.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/layout.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 #include "support/xvfb_display.h"
 
@@ -28,7 +29,9 @@ namespace {
 struct Pixels {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;  // top row first
-  const uint8_t* at(int x, int y_up) const { return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4]; }
+  const uint8_t* at(int x, int y_up) const {
+    return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4];
+  }
 };
 
 TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
@@ -95,8 +98,10 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
     for (int x = int(label->rect.x) + 2; x < int(label->rect.right()) - 2; ++x) {
       const uint8_t* p = px.at(x, y);
       ++total;
-      if (p[0] > 235 && p[1] > 225 && p[2] > 215) ++white;
-      else if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 120) ++orange;
+      if (p[0] > 235 && p[1] > 225 && p[2] > 215)
+        ++white;
+      else if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 120)
+        ++orange;
     }
   ASSERT_GT(total, 1000);
   EXPECT_GT(white, total / 50) << "the label's letters";
@@ -117,9 +122,86 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   // A handful of draw calls for the whole frame.
   EXPECT_LE(renderer->stats().draw_calls, 30);
   EXPECT_GT(renderer->stats().mesh_instances, 40);
-  if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT")) std::filesystem::copy_file(path, keep,
-      std::filesystem::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT"))
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
+  world.remove_system(renderer.get());
+  world.remove_system(&physics);
+}
+
+// A flat colour over the whole screen drawn first of the UI (the death screen's
+// dimming) is laid over the world in the world's own shaders: the picture must
+// be the one that blending the quad over the world gives. The same quad kept a
+// few pixels off the edges is blended as usual and is the reference.
+TEST(DemoWindow, AFullScreenDimLooksAsIfBlendedOverTheWorld) {
+  std::string why;
+  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+
+  ::register_all_types(types());
+  seed_random(1);
+  World world;
+  PhysicsSystem physics;
+  world.add_system(&physics);
+  SceneLoader loader(world);
+  ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
+  WindowDesc desc;
+  desc.vsync = false;
+  std::string error;
+  auto window = Window::create(desc, &error);
+  if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
+  auto renderer = Renderer::create(*window, {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  world.add_system(renderer.get());
+  world.set_renders(true);
+  for (int i = 0; i < 5; ++i) {
+    world.step_frame(1.0f / 60);
+    window->swap();
+  }
+  // Under the demo's own canvas: the dim is the UI's first quad.
+  GameObject* under = world.create_object("Dim Canvas");
+  under->add_component<Canvas>()->sort_order = -1;
+  GameObject* dim = world.create_object("Dim", under);
+  auto* rt = dim->add_component<RectTransform>();
+  rt->anchor_min = {0, 0};
+  rt->anchor_max = {1, 1};
+  dim->add_component<Image>()->color = {0.08f, 0.06f, 0.2f, 0.55f};
+
+  auto frame = [&](Vec2 size_delta, Pixels& px) {
+    rt->size_delta = size_delta;
+    renderer->draw_scene();  // the scene stands still between the two
+    std::vector<uint8_t> rgba;
+    auto dir = std::filesystem::temp_directory_path() / ("gr_dim_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "dim.png").string();
+    ASSERT_TRUE(renderer->save_screenshot(path, error)) << error;
+    window->swap();
+    ASSERT_TRUE(read_png(path, px.w, px.h, px.rgba, error)) << error;
+    std::filesystem::remove_all(dir);
+  };
+  Pixels veiled, blended;
+  frame({0, 0}, veiled);
+  const int veiled_calls = renderer->stats().draw_calls;
+  frame({-24, -24}, blended);
+  const int blended_calls = renderer->stats().draw_calls;
+  ASSERT_EQ(veiled.w, blended.w);
+  ASSERT_EQ(veiled.h, blended.h);
+  EXPECT_EQ(veiled_calls + 1, blended_calls) << "the dim drawn with the world, not as a pass of its own";
+
+  // Inside the reference's quad every pixel matches to a level of rounding; the
+  // dim shows (the frame is darker than the demo's bright sky).
+  const int margin = 20;
+  int worst = 0;
+  long sum = 0, n = 0;
+  for (int y = margin; y < veiled.h - margin; ++y)
+    for (int x = margin; x < veiled.w - margin; ++x) {
+      const uint8_t* a = veiled.at(x, y);
+      const uint8_t* b = blended.at(x, y);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+      sum += a[0] + a[1] + a[2];
+      ++n;
+    }
+  EXPECT_LE(worst, 2);
+  EXPECT_LT(sum / n, 3 * 150) << "the dim is missing";
   world.remove_system(renderer.get());
   world.remove_system(&physics);
 }

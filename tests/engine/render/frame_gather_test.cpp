@@ -8,7 +8,6 @@
 
 #include "engine/physics/physics_system.h"
 #include "platform/physics.h"
-
 #include "render_fixture.h"
 
 namespace engine {
@@ -22,7 +21,8 @@ class FrameGather : public RenderWorldTest {
     GameObject* o = object("Main Camera", at);
     return add<Camera>(o);
   }
-  MeshRenderer* cube(Vec3 at, Color c = {1, 1, 1, 1}, GameObject* parent = nullptr, const char* mesh = "cube") {
+  MeshRenderer* cube(Vec3 at, Color c = {1, 1, 1, 1}, GameObject* parent = nullptr,
+                     const char* mesh = "cube") {
     auto* r = add<MeshRenderer>(object("Cube", at, parent));
     r->set_mesh(mesh);
     r->set_color(c);
@@ -84,7 +84,10 @@ TEST_F(FrameGather, TallWindowsKeepTheSideToSideAngleOfThePortraitFrame) {
   cam->field_of_view = 60;
   // The right edge of a 9:16 view, 10 units ahead of the camera.
   const float half_across = 10 * std::tan(30 * kDegToRad) * 9.0f / 16.0f;
-  struct Case { int w, h; bool same_vertical_angle; };
+  struct Case {
+    int w, h;
+    bool same_vertical_angle;
+  };
   for (Case c : {Case{540, 960, true}, Case{720, 1280, true}, Case{600, 900, true}, Case{1280, 720, true},
                  Case{540, 1170, false}, Case{390, 844, false}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -106,7 +109,8 @@ TEST_F(FrameGather, ManyCubesAndModelsShareOneBatchPerMesh) {
   camera({0, 5, -10});
   // All in view, so none is culled.
   for (int i = 0; i < 300; ++i) cube({float(i % 20) * 0.2f - 2, 0, float(i / 20) * 0.5f});
-  for (int i = 0; i < 60; ++i) cube({float(i % 6) * 0.5f - 1.5f, 1, float(i / 6)}, {1, 1, 1, 1}, nullptr, "models/star.json");
+  for (int i = 0; i < 60; ++i)
+    cube({float(i % 6) * 0.5f - 1.5f, 1, float(i / 6)}, {1, 1, 1, 1}, nullptr, "models/star.json");
   FrameDraws d = gather();
   EXPECT_EQ(opaque_count(d, "cube"), 300u);
   const ModelAsset* star = library.get("models/star.json");
@@ -171,10 +175,10 @@ TEST_F(FrameGather, ThingsBehindTheCameraOrLostInFogAreLeftOut) {
   light->fog_start = 10;
   light->fog_end = 50;
   cube({0, 0, 5});
-  cube({0, 0, -5});   // behind
-  cube({30, 0, 5});   // far outside the side of the view
-  cube({0, 0, 60});   // past the fog's end: all sky colour
-  cube({0, 0, 49});   // still showing through the fog
+  cube({0, 0, -5});  // behind
+  cube({30, 0, 5});  // far outside the side of the view
+  cube({0, 0, 60});  // past the fog's end: all sky colour
+  cube({0, 0, 49});  // still showing through the fog
   FrameDraws d = gather();
   EXPECT_EQ(opaque_count(d, "cube"), 2u);
   EXPECT_EQ(d.culled, 3);
@@ -304,10 +308,10 @@ TEST_F(FrameGather, DistantRenderersFormTheirOwnLayerBeyondTheWorldsFog) {
     r->transform().set_local_scale({size, size, size});
   };
   for (int i = 0; i < 300; ++i) distant({float(i % 20) * 4 - 40, -20, 300 + float(i / 20) * 200}, 3);
-  distant({0, 0, 5600}, 100);   // past the layer's fog: all sky
-  distant({0, 0, 5040}, 100);   // its near side still shows
-  distant({0, 0, -500}, 100);   // behind the camera
-  distant({200, 40, 8}, 4);      // near, but outside the view
+  distant({0, 0, 5600}, 100);  // past the layer's fog: all sky
+  distant({0, 0, 5040}, 100);  // its near side still shows
+  distant({0, 0, -500}, 100);  // behind the camera
+  distant({200, 40, 8}, 4);    // near, but outside the view
   FrameDraws d = gather();
   EXPECT_EQ(opaque_count(d, "cube"), 1u) << "distant renderers are not in the world's batches";
   int batches = 0;

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/render/png_writer.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include "engine/render/png_writer.h"
 
 namespace engine {
 namespace {
@@ -13,8 +12,8 @@ TEST(Png, RoundTripsPixelsTopRowFirst) {
   auto dir = std::filesystem::temp_directory_path() / ("gr_png_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "shot.png").string();
-  std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255,   // top row: red, green
-                               0, 0, 255, 255, 255, 255, 255, 128};  // bottom row: blue, half-clear white
+  std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,   // top row: red, green
+                               0,   0, 255, 255, 255, 255, 255, 128};  // bottom row: blue, half-clear white
   std::string error;
   ASSERT_TRUE(write_png(path, 2, 2, rgba, error)) << error;
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));

@@ -164,7 +164,9 @@ TEST_F(RenderComponents, AnEffectLoadedAsPlayingStartsWhenEnabled) {
   // What a scene file's "playing": true does through reflection.
   struct SetPlaying : FieldVisitor {
     using FieldVisitor::value;
-    void value(const char* n, bool& v) override { if (n && std::string(n) == "playing") v = true; }
+    void value(const char* n, bool& v) override {
+      if (n && std::string(n) == "playing") v = true;
+    }
   } set;
   ps->reflect(set);
   o->set_active(true);
@@ -186,7 +188,9 @@ TEST_F(RenderComponents, EffectsNeverDrawFromTheGamesRandomSource) {
 class NameCollector : public Reflector {
  public:
   std::set<std::string> names;
-  void add(const char* n) { if (n) names.insert(n); }
+  void add(const char* n) {
+    if (n) names.insert(n);
+  }
   void value(const char* n, int&) override { add(n); }
   void value(const char* n, float&) override { add(n); }
   void value(const char* n, bool&) override { add(n); }
@@ -200,7 +204,10 @@ class NameCollector : public Reflector {
   void value(const char* n, TemplateRef&) override { add(n); }
   void value(const char* n, AudioClipRef&) override { add(n); }
   void value(const char* n, SpriteRef&) override { add(n); }
-  std::size_t begin_list(const char* n, std::size_t size) override { add(n); return size; }
+  std::size_t begin_list(const char* n, std::size_t size) override {
+    add(n);
+    return size;
+  }
   void end_list() override {}
   void begin_record(const char* n) override { add(n); }
   void end_record() override {}
@@ -216,15 +223,17 @@ TEST_F(RenderComponents, ReflectTheFieldsScenesSetAndDumpsShow) {
       {add<MeshRenderer>(o), {"mesh", "visible", "color"}},
       {add<LineRenderer>(o), {"points", "width", "color", "visible"}},
       {add<TrailRenderer>(o), {"time", "width", "color", "emitting"}},
-      {add<ParticleSystem>(o), {"playing", "looping", "burst", "rate", "color", "end_color", "size", "speed",
-                                "lifetime", "gravity", "play_on_awake", "duration"}},
+      {add<ParticleSystem>(o),
+       {"playing", "looping", "burst", "rate", "color", "end_color", "size", "speed", "lifetime", "gravity",
+        "play_on_awake", "duration"}},
       {add<Camera>(o), {"field_of_view", "near_clip", "far_clip", "background"}},
       {add<Light>(o), {"color", "intensity", "ambient", "fog", "fog_start", "fog_end"}},
   };
   for (const Case& c : cases) {
     NameCollector names;
     c.c->reflect(names);
-    for (const std::string& n : c.must) EXPECT_TRUE(names.names.count(n)) << c.c->type_name() << " lacks " << n;
+    for (const std::string& n : c.must)
+      EXPECT_TRUE(names.names.count(n)) << c.c->type_name() << " lacks " << n;
   }
 }
 

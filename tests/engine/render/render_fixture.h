@@ -7,8 +7,8 @@
 #include "engine/core/random_source.h"
 #include "engine/core/world.h"
 #include "platform/render.h"
-#include "platform/ui.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 
 namespace engine {

@@ -1,11 +1,12 @@
 // Text through the font atlas: line breaks, alignment, wrapping and UTF-8.
 
+#include "engine/render/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/render/font.h"
-#include "engine/render/text_layout.h"
 
 namespace engine {
 namespace {
@@ -64,7 +65,8 @@ TEST_F(TextLayoutTest, LongLinesWrapAtSpacesAndLongWordsOverflow) {
   for (const GlyphQuad& q : b.quads) EXPECT_LE(q.x + q.w, 170 + 2);
   TextBlock word = layout_text(font, "uninterruptible", 30, 0, 0, 60, 100, HorizontalAlign::Left);
   EXPECT_EQ(word.lines, 1);
-  TextBlock nowrap = layout_text(font, "tap to continue the run", 30, 0, 0, 120, 300, HorizontalAlign::Left, false);
+  TextBlock nowrap =
+      layout_text(font, "tap to continue the run", 30, 0, 0, 120, 300, HorizontalAlign::Left, false);
   EXPECT_EQ(nowrap.lines, 1);
 }
 
@@ -85,7 +87,8 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceAndMarkTheAtlasChanged) {
   // Its pixels are in the atlas where its coordinates say.
   int x = int(a.u0 * Font::kAtlasSize + a.width / 2), y0 = int(a.v0 * Font::kAtlasSize);
   int covered = 0;
-  for (int y = y0; y < y0 + a.height; ++y) covered += font.atlas()[size_t(y) * Font::kAtlasSize + size_t(x)] > 128;
+  for (int y = y0; y < y0 + a.height; ++y)
+    covered += font.atlas()[size_t(y) * Font::kAtlasSize + size_t(x)] > 128;
   EXPECT_GT(covered, 3);
 }
 

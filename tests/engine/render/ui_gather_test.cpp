@@ -108,7 +108,8 @@ TEST_F(UiGather, PressedButtonsSinkAndTintAndDisabledOnesFade) {
   EXPECT_FLOAT_EQ(d->color[0], 0.5f);
   EXPECT_FLOAT_EQ(d->color[1], 0.25f);
   // The label sinks with it.
-  EXPECT_LT(of(down, label, UiShape::Glyph).back()->rect[3], of(up, label, UiShape::Glyph).back()->rect[3] + 0.01f);
+  EXPECT_LT(of(down, label, UiShape::Glyph).back()->rect[3],
+            of(up, label, UiShape::Glyph).back()->rect[3] + 0.01f);
 
   b->set_pressed(false);
   b->interactable = false;
@@ -147,7 +148,10 @@ TEST_F(UiGather, ModelPicturesComeFromTheLookupOrAreLeftOut) {
     asked = s;
     asked_w = w;
     asked_h = h;
-    uv[0] = 0; uv[1] = 0; uv[2] = 0.25f; uv[3] = 0.5f;
+    uv[0] = 0;
+    uv[1] = 0;
+    uv[2] = 0.25f;
+    uv[3] = 0.5f;
     return true;
   };
   std::vector<UiQuad> qs = gather(found);

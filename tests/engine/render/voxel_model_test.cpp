@@ -1,13 +1,13 @@
 // Voxel model files: what they say, what they refuse, and the meshes they bake to.
 
+#include "engine/render/voxel_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
-
-#include "engine/render/voxel_model.h"
 
 namespace engine {
 namespace {
@@ -52,8 +52,8 @@ TEST(VoxelModel, LaterPaintReplacesEarlierInFillBoxesSlicesVoxelsOrder) {
       if (v.x == x && v.y == y && v.z == z) return v.color;
     return Color{-1, -1, -1, -1};
   };
-  EXPECT_EQ(color_at(1, 1, 1), Color::rgba8(0, 255, 0));    // fill
-  EXPECT_EQ(color_at(1, 0, 1), Color::rgba8(0, 128, 0));    // box over fill
+  EXPECT_EQ(color_at(1, 1, 1), Color::rgba8(0, 255, 0));      // fill
+  EXPECT_EQ(color_at(1, 0, 1), Color::rgba8(0, 128, 0));      // box over fill
   EXPECT_EQ(color_at(0, 0, 0), Color::rgba8(255, 255, 255));  // voxel over slice over box
   EXPECT_EQ(color_at(5, 5, 5), Color::rgba8(255, 255, 255));
 }
@@ -102,7 +102,8 @@ TEST(VoxelModel, RefusesBrokenFilesNamingThePlace) {
       {R"({"nodes": []})", "/nodes: a model needs at least one node"},
       {R"({"palette": {"a": "#ff00zz"}, "nodes": [{"name": "A"}]})", "/palette/a: bad colour"},
       {R"({"palette": {"ab": "#ff0000"}, "nodes": [{"name": "A"}]})", "/palette/ab: palette keys are single"},
-      {R"({"palette": {"a": [2, 0, 0]}, "nodes": [{"name": "A"}]})", "/palette/a: colour channels run from 0 to 1"},
+      {R"({"palette": {"a": [2, 0, 0]}, "nodes": [{"name": "A"}]})",
+       "/palette/a: colour channels run from 0 to 1"},
       {R"({"nodes": [{"name": "A"}, {"name": "A"}]})", "/nodes/1/name: duplicate node"},
       {R"({"nodes": [{"name": "A", "parent": "B"}, {"name": "B"}]})", "/nodes/0/parent: no node \"B\""},
       {R"({"nodes": [{"pivot": [0, 0, 0]}]})", "/nodes/0: missing \"name\""},
@@ -163,8 +164,10 @@ TEST(VoxelBake, HiddenFacesAreDroppedEvenFacesMergeAndAllPointOutward) {
   int merged = 0;
   for (size_t i = 0; i < mesh.vertices.size(); i += 4) {
     float span = std::max(mesh.vertices[i + 1].u, mesh.vertices[i + 3].v);
-    if (span == 2) ++merged;
-    else EXPECT_EQ(span, 1);
+    if (span == 2)
+      ++merged;
+    else
+      EXPECT_EQ(span, 1);
   }
   EXPECT_EQ(merged, 4) << "top, bottom, front and back of the white pair";
   EXPECT_NEAR(mesh.bounds_min.x, -1.5, 1e-6);
@@ -209,8 +212,13 @@ TEST(VoxelBake, CornersInAnInsideBendAreDarkened) {
   for (const MeshVertex& v : mesh.vertices) {
     if (v.normal.y < 0.5f || std::fabs(v.position.y - 1) > 1e-5f || v.position.x < 0.999f) continue;
     Color c = unpack_rgba8(v.color);
-    if (std::fabs(v.position.x - 1) < 1e-5f) { EXPECT_LT(c.r, 0.9f); ++dark; }
-    else { EXPECT_FLOAT_EQ(c.r, 1); ++light; }
+    if (std::fabs(v.position.x - 1) < 1e-5f) {
+      EXPECT_LT(c.r, 0.9f);
+      ++dark;
+    } else {
+      EXPECT_FLOAT_EQ(c.r, 1);
+      ++light;
+    }
   }
   EXPECT_EQ(dark, 2);
   EXPECT_EQ(light, 2);

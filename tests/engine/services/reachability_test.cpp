@@ -11,7 +11,7 @@ TEST(Reachability, AForcedAnswerWinsUntilItIsLifted) {
   EXPECT_EQ(internet_reachability(), Reachability::ReachableViaLocalAreaNetwork);
   engine::force_reachability(std::nullopt);
   EXPECT_EQ(internet_reachability(), engine::system_network_up() ? Reachability::ReachableViaLocalAreaNetwork
-                                                                  : Reachability::NotReachable);
+                                                                 : Reachability::NotReachable);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // A game killed at any moment leaves a settings file that holds one whole state.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/services/settings_file.h"
 #include "engine/services/settings_store.h"

@@ -1,5 +1,6 @@
 #include "engine/services/settings_store.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "support/temp_folder.h"
 #include "platform/settings.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -145,8 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond a double: this used to abort every start.
                       CorruptCase{"beyond_double", "{\"Rate\": 1, \"HighGoldScore\": 2e50000}",
                                   ":1:30: bad JSON: number overflow parsing '2e50000'"},
-                      CorruptCase{"too_deep", "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                                              "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+                      CorruptCase{"too_deep",
+                                  "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                                  "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
                                   ":1:134: bad JSON: nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -161,7 +161,8 @@ TEST(SettingsStore, AValueOfTheWrongKindIsKeptAsideAndEveryOtherKeyKeepsItsValue
     SettingsStore store;
     store.open(dir.path(), reports.sink());
     EXPECT_EQ(store.get_int("CurrentLevel"), 7);
-    EXPECT_EQ(store.get_int("HighGoldScore"), 250000) << "an integral number written as a double is the integer";
+    EXPECT_EQ(store.get_int("HighGoldScore"), 250000)
+        << "an integral number written as a double is the integer";
     EXPECT_EQ(store.get_string("characterName"), "Grumlet Cono");
     EXPECT_FALSE(store.has_key("HighScore"));
     EXPECT_EQ(store.values().size(), 3u);
@@ -169,11 +170,12 @@ TEST(SettingsStore, AValueOfTheWrongKindIsKeptAsideAndEveryOtherKeyKeepsItsValue
     auto lines = reports.all();
     ASSERT_EQ(lines.size(), 1u);
     const std::string f = dir.file("settings.json");
-    EXPECT_EQ(lines[0], "settings: " + f + ": /Big: integer out of the 32-bit range; " + f +
-                            ": /HighScore: expected a 32-bit integer or a text, got 2.5; " + f +
-                            ": /a~1b: expected a 32-bit integer or a text, got true; " + f +
-                            ": /k\\u0000: expected a 32-bit integer or a text, got null; the file is kept aside as " +
-                            dir.file("settings.json.corrupt") + " and every other key keeps its value");
+    EXPECT_EQ(lines[0],
+              "settings: " + f + ": /Big: integer out of the 32-bit range; " + f +
+                  ": /HighScore: expected a 32-bit integer or a text, got 2.5; " + f +
+                  ": /a~1b: expected a 32-bit integer or a text, got true; " + f +
+                  ": /k\\u0000: expected a 32-bit integer or a text, got null; the file is kept aside as " +
+                  dir.file("settings.json.corrupt") + " and every other key keeps its value");
     store.end_frame();
     store.flush();
     EXPECT_EQ(dir.read("settings.json"),
@@ -201,7 +203,8 @@ TEST(SettingsStore, ASecondBrokenFileNeverOverwritesTheFirstKeptAside) {
   EXPECT_EQ(dir.read("settings.json.corrupt.2"), texts[2]);
   auto lines = reports.all();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[1].find("kept aside as " + dir.file("settings.json.corrupt.1")), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("kept aside as " + dir.file("settings.json.corrupt.1")), std::string::npos)
+      << lines[1];
 }
 
 TEST(SettingsStore, WhatIsNotASmallRegularFileIsMovedAsideAtOnce) {
@@ -213,10 +216,12 @@ TEST(SettingsStore, WhatIsNotASmallRegularFileIsMovedAsideAtOnce) {
       {"an endless device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
        "a character device, not a file"},
       {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO, not a file"},
-      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "a folder, not a file"},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+       "a folder, not a file"},
       {"a huge valid file",
        [](const std::string& p) {
-         std::ofstream(p) << "{\"characterName\": \"" << std::string(2 << 20, 'x') << "\", \"CurrentLevel\": 9}";
+         std::ofstream(p) << "{\"characterName\": \"" << std::string(2 << 20, 'x')
+                          << "\", \"CurrentLevel\": 9}";
        },
        "larger than the limit of 1 MiB"},
   };
@@ -229,8 +234,9 @@ TEST(SettingsStore, WhatIsNotASmallRegularFileIsMovedAsideAtOnce) {
     EXPECT_TRUE(store.values().empty()) << c.name;
     auto lines = reports.all();
     ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_EQ(lines[0], "settings: cannot read " + dir.file("settings.json") + ": " + c.why + "; kept aside as " +
-                            dir.file("settings.json.corrupt") + ", starting with empty settings");
+    EXPECT_EQ(lines[0], "settings: cannot read " + dir.file("settings.json") + ": " + c.why +
+                            "; kept aside as " + dir.file("settings.json.corrupt") +
+                            ", starting with empty settings");
     store.set_int("CurrentLevel", 2);
     store.flush();
     EXPECT_EQ(dir.read("settings.json"), "{\"CurrentLevel\":2}\n") << c.name;
@@ -297,8 +303,14 @@ TEST(SettingsStore, DefaultFolderFollowsXdgDataHome) {
   EXPECT_EQ(engine::default_data_folder(), "/home/player/.local/share/grumlet-run");
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(engine::default_data_folder(), "/home/player/.local/share/grumlet-run");
-  if (old_xdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
-  if (old_home.empty()) ::unsetenv("HOME"); else ::setenv("HOME", old_home.c_str(), 1);
+  if (old_xdg.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
+  if (old_home.empty())
+    ::unsetenv("HOME");
+  else
+    ::setenv("HOME", old_home.c_str(), 1);
 }
 
 }  // namespace

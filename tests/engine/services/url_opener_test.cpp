@@ -1,15 +1,14 @@
 #include "engine/services/url_opener.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "support/temp_folder.h"
 #include "platform/url.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ TEST_F(UrlOpener, TheOpenerGetsTheAddressAsOneArgumentAndNoShellSeesIt) {
 
   const std::string address = "https://example.org/?q=a b;touch " + dir.file("pwned") + "&x=$(id)`id`'\"";
   open_url(address);
-  for (int i = 0; i < 500 && !dir.exists("got"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !dir.exists("got"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(dir.exists("got")) << "the opener was not started";
   EXPECT_EQ(dir.read("got"), "1\n" + address);
   EXPECT_FALSE(dir.exists("pwned"));

@@ -38,12 +38,33 @@ struct AnchorCase {
   UiRect on_small, on_reference, on_landscape;
 };
 const AnchorCase kAnchorCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-     {220, 455, 100, 50}, {440, 910, 200, 100}, {903.75f, 511.875f, 112.5f, 56.25f}},
-    {"top right corner", {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {100, 100},
-     {480, 890, 50, 50}, {960, 1780, 100, 100}, {1852.5f, 1001.25f, 56.25f, 56.25f}},
-    {"stretched along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-40, 120},
-     {10, 15, 520, 60}, {20, 30, 1040, 120}, {11.25f, 16.875f, 1897.5f, 67.5f}},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     {220, 455, 100, 50},
+     {440, 910, 200, 100},
+     {903.75f, 511.875f, 112.5f, 56.25f}},
+    {"top right corner",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-20, -40},
+     {100, 100},
+     {480, 890, 50, 50},
+     {960, 1780, 100, 100},
+     {1852.5f, 1001.25f, 56.25f, 56.25f}},
+    {"stretched along the bottom",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 30},
+     {-40, 120},
+     {10, 15, 520, 60},
+     {20, 30, 1040, 120},
+     {11.25f, 16.875f, 1897.5f, 67.5f}},
 };
 
 class UiLayout : public UiWorld {};
@@ -55,13 +76,15 @@ TEST_F(UiLayout, AnchoredButtonsAreHitAtTheirCornersAndNotJustOutside) {
     Button* b = button(o);
     for (auto [screen, expected] : {std::pair{kSmall, c.on_small}, std::pair{kReference, c.on_reference},
                                     std::pair{kLandscape, c.on_landscape}}) {
-      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(screen.width) + "x" +
+                   std::to_string(screen.height));
       auto layout = layout_ui(screen.width, screen.height);
       const UiElement* e = element_of(layout, o);
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(e->rect, expected);
       const UiRect& r = expected;
-      for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.right(), r.y}, Vec2{r.x, r.top()}, Vec2{r.right(), r.top()}}) {
+      for (Vec2 corner :
+           {Vec2{r.x, r.y}, Vec2{r.right(), r.y}, Vec2{r.x, r.top()}, Vec2{r.right(), r.top()}}) {
         EXPECT_EQ(hit_button(layout, corner), b) << corner.x << "," << corner.y;
         Vec2 out{corner.x + (corner.x == r.x ? -1.0f : 1.0f), corner.y + (corner.y == r.y ? -1.0f : 1.0f)};
         EXPECT_EQ(hit_button(layout, out), nullptr) << out.x << "," << out.y;

@@ -57,11 +57,15 @@ TEST_F(UiTaps, OnlyATouchThatEndsOnTheSameLiveButtonClicks) {
   const Case cases[] = {
       {"ends elsewhere", {{TouchPhase::Began, {270, 480}}, {TouchPhase::Ended, {10, 10}}}, 0},
       {"off and back on",
-       {{TouchPhase::Began, {270, 480}}, {TouchPhase::Moved, {10, 10}}, {TouchPhase::Moved, {260, 470}},
+       {{TouchPhase::Began, {270, 480}},
+        {TouchPhase::Moved, {10, 10}},
+        {TouchPhase::Moved, {260, 470}},
         {TouchPhase::Ended, {260, 470}}},
        1},
       {"cancelled", {{TouchPhase::Began, {270, 480}}, {TouchPhase::Canceled, {270, 480}}}, 0},
-      {"went down elsewhere", {{TouchPhase::Began, {10, 10}}, {TouchPhase::Moved, {270, 480}}, {TouchPhase::Ended, {270, 480}}}, 0},
+      {"went down elsewhere",
+       {{TouchPhase::Began, {10, 10}}, {TouchPhase::Moved, {270, 480}}, {TouchPhase::Ended, {270, 480}}},
+       0},
       {"end never began here", {{TouchPhase::Ended, {270, 480}}}, 0},
   };
   for (const Case& c : cases) {
@@ -287,7 +291,8 @@ TEST(UiFields, DumpsShowTheNamesScriptsAskFor) {
       {std::make_unique<Button>(), {"interactable", "on_click"}},
       {std::make_unique<Slider>(), {"value", "min", "max", "fill", "handle"}},
       {std::make_unique<Image>(), {"color", "shape", "sprite"}},
-      {std::make_unique<RectTransform>(), {"anchor_min", "anchor_max", "pivot", "anchored_position", "size_delta"}},
+      {std::make_unique<RectTransform>(),
+       {"anchor_min", "anchor_max", "pivot", "anchored_position", "size_delta"}},
       {std::make_unique<Canvas>(), {"sort_order"}},
   };
   for (Case& c : cases) {

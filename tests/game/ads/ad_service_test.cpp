@@ -45,10 +45,12 @@ TEST_P(Scheduler, RequestsAVideoThenAnInterstitialOneSecondAfterStart) {
   EXPECT_EQ(w.net.video_loaded(), c.video);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, Scheduler,
-    ::testing::Values(Schedule{true, true, {"RewardBasedVideoLoaded event received", "InterstitialLoaded event received"}},
-                      Schedule{false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Flags, Scheduler,
+                         ::testing::Values(Schedule{true,
+                                                    true,
+                                                    {"RewardBasedVideoLoaded event received",
+                                                     "InterstitialLoaded event received"}},
+                                           Schedule{false, false, {}}));
 
 TEST_F(AdService, AWatchedVideoLogsEveryEventInOrderAndLoadsTheNextOne) {
   ASSERT_TRUE(w.load());
@@ -59,8 +61,8 @@ TEST_F(AdService, AWatchedVideoLogsEveryEventInOrderAndLoadsTheNextOne) {
   ASSERT_EQ(w.net.complete(), "");
   w.step();
   EXPECT_EQ(w.log(), (Lines{"RewardBasedVideoOpened event received", "RewardBasedVideoStarted event received",
-                            "RewardBasedVideoRewarded event received for 10 coins", "odulu aldik Miktar -> [ 10 ]",
-                            "RewardBasedVideoClosed event received"}));
+                            "RewardBasedVideoRewarded event received for 10 coins",
+                            "odulu aldik Miktar -> [ 10 ]", "RewardBasedVideoClosed event received"}));
   ASSERT_TRUE(w.step_until_loaded()) << "the payout and the close ask for the next video";
   EXPECT_EQ(w.log(), (Lines{"RewardBasedVideoLoaded event received"}));
   EXPECT_EQ(w.net.complete(), "no advert is in front");
@@ -89,7 +91,8 @@ TEST_P(FailedLoad, WithdrawsTheFreeGoldAndDoubleGoldWishesButNotTheContinue) {
     EXPECT_EQ(w.log(), (Lines{"Reward based video ad is not ready yet"}));
     EXPECT_TRUE(Tz_GoogleAdmob::GiveFreeGold);
     w.step(engine::AdNetwork::kLoadFrames);
-    EXPECT_EQ(w.log(), (Lines{std::string("RewardBasedVideoFailedToLoad event received with message: ") + c.message}));
+    EXPECT_EQ(w.log(),
+              (Lines{std::string("RewardBasedVideoFailedToLoad event received with message: ") + c.message}));
     EXPECT_FALSE(Tz_GoogleAdmob::GiveFreeGold);
     EXPECT_FALSE(PlayerController::x2Flag);
     EXPECT_TRUE(PlayerController::AdsFlag);
@@ -110,7 +113,9 @@ TEST_P(FailedLoad, WithdrawsTheFreeGoldAndDoubleGoldWishesButNotTheContinue) {
 
 INSTANTIATE_TEST_SUITE_P(Reasons, FailedLoad,
                          ::testing::Values(Failure{false, "Network Error"}, Failure{true, "No fill"}),
-                         [](const auto& info) { return std::string(info.param.online ? "NoFill" : "Offline"); });
+                         [](const auto& info) {
+                           return std::string(info.param.online ? "NoFill" : "Offline");
+                         });
 
 TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
   ASSERT_TRUE(w.load());

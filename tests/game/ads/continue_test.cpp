@@ -163,7 +163,8 @@ TEST_F(Continue, AVideoClosedEarlyLeavesTheWishForTheNextPayoutOfAnyVideo) {
 }
 
 TEST_F(Continue, TheAdvertButtonsShowTheirOfflineLookWithoutANetwork) {
-  const char* online[] = {"/Canvas/DeathUI/ContinueAds", "/Canvas/WinUI/Panel/x2Offer", "/Canvas/StartUI/FreeGold"};
+  const char* online[] = {"/Canvas/DeathUI/ContinueAds", "/Canvas/WinUI/Panel/x2Offer",
+                          "/Canvas/StartUI/FreeGold"};
   const char* offline[] = {"/Canvas/DeathUI/ContinueAdsOffline", "/Canvas/WinUI/Panel/x2OfferOffline",
                            "/Canvas/StartUI/FreeGoldOffline"};
   for (bool reachable : {false, true}) {

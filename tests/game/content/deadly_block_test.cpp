@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Lanes, DeadlyBlock, ::testing::ValuesIn(block_cases()),
                            const BlockCase& c = info.param;
                            std::string lane = std::to_string(static_cast<int>((c.lane + 3.5f) * 2));
                            return std::string(c.hard ? "Hard" : "Easy") + "_x" + lane +
-                                  (c.ahead > 0 ? "_landing" + std::to_string(static_cast<int>(c.ahead)) : "_running");
+                                  (c.ahead > 0 ? "_landing" + std::to_string(static_cast<int>(c.ahead))
+                                               : "_running");
                          });
 
 }  // namespace

@@ -17,9 +17,9 @@ using content_test::ContentWorld;
 namespace {
 
 struct Finish {
-  int level;        // Easy level at the scene's start
-  float speed;      // the run's speed arriving at the end wall
-  float spacing;    // the level's wall spacing
+  int level;      // Easy level at the scene's start
+  float speed;    // the run's speed arriving at the end wall
+  float spacing;  // the level's wall spacing
 };
 
 void PrintTo(const Finish& c, std::ostream* os) {
@@ -52,11 +52,11 @@ TEST_P(FinishStop, WithinTheFloorsLastHalfSpacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FinishStop,
-                         ::testing::Values(Finish{1, 30 + 10.0f / 150, 90},   // the first level
-                                           Finish{5, 60, 90},                 // the first bonus level, double speed
-                                           Finish{60, 34, 50},                // a late level, walls closest together
-                                           Finish{29, 64, 60},                // a bonus level at spacing 60
-                                           Finish{299, 100, 50},              // a bonus level three hundred levels on
-                                           Finish{300, 150, 50}));            // the super boot there: the longest slide
+                         ::testing::Values(Finish{1, 30 + 10.0f / 150, 90},  // the first level
+                                           Finish{5, 60, 90},       // the first bonus level, double speed
+                                           Finish{60, 34, 50},      // a late level, walls closest together
+                                           Finish{29, 64, 60},      // a bonus level at spacing 60
+                                           Finish{299, 100, 50},    // a bonus level three hundred levels on
+                                           Finish{300, 150, 50}));  // the super boot there: the longest slide
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(GameScene, LoadsWithTheObjectsTheGameLooksUp) {
 
   // What the pickups look up by name, active from the start; the effects that
   // play at the character ride on the objects that follow it.
-  EXPECT_TRUE(scene::find("MagnetParticle (1)") && scene::find("MagnetParticle (1)")->get_component<ParticleSystem>());
+  EXPECT_TRUE(scene::find("MagnetParticle (1)") &&
+              scene::find("MagnetParticle (1)")->get_component<ParticleSystem>());
   EXPECT_EQ(w.find("/BigCollider").tag(), "BigCollider");
   EXPECT_TRUE(w.get<SphereCollider>("/BigCollider").is_trigger());
   EXPECT_FALSE(w.get<MeshRenderer>("/TempMagnet").visible());
@@ -100,8 +101,11 @@ TEST(GameScene, CharactersAnimateOnTheGameParameters) {
     bool trigger;
     const char* state;
   };
-  const Case cases[] = {{"Run Forward", false, "Run"}, {"Jump", true, "Jump"}, {"Die", false, "Die"},
-                        {"WinJump", false, "WinJump"}, {"WinJumpCono", false, "WinJumpCono"}};
+  const Case cases[] = {{"Run Forward", false, "Run"},
+                        {"Jump", true, "Jump"},
+                        {"Die", false, "Die"},
+                        {"WinJump", false, "WinJump"},
+                        {"WinJumpCono", false, "WinJumpCono"}};
   for (const char* character : kCharacters) {
     for (const Case& c : cases) {
       ContentWorld w;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <ostream>
-
 #include <string>
 
 #include "content_world.h"
@@ -51,8 +50,8 @@ TEST_P(Jump, FitsTheWallsAndTheStars) {
   // trigger sphere is what the character's top must reach.
   const GameObject* star = w.map().Star.root();
   ASSERT_NE(star, nullptr);
-  const float star_low = w.map().starMaxHeight + 0.5f - star->get_component<SphereCollider>()->radius() *
-                                                            star->transform().local_scale().y;
+  const float star_low = w.map().starMaxHeight + 0.5f -
+                         star->get_component<SphereCollider>()->radius() * star->transform().local_scale().y;
   w.clear_level();
   w.click("/Canvas/StartUI/StartButton");
   w.step(10);
@@ -82,7 +81,8 @@ TEST_P(Jump, FitsTheWallsAndTheStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Jump,
-                         ::testing::Values(JumpCase{true, "prefabs/walls/low_bar.json", "prefabs/walls/gap_left.json"},
+                         ::testing::Values(JumpCase{true, "prefabs/walls/low_bar.json",
+                                                    "prefabs/walls/gap_left.json"},
                                            JumpCase{false, "prefabs/walls3/easy_low_bar.json",
                                                     "prefabs/walls3/easy_gap_left.json"}),
                          [](const ::testing::TestParamInfo<JumpCase>& info) {

@@ -66,14 +66,17 @@ TEST_P(LaneLinesAlong, TheWholeFloorBetweenTheLanes) {
   EXPECT_FALSE(hidden.active_in_hierarchy());
 
   const Transform& floor = w.find("/Floor").transform();
-  const float start = floor.position().z - floor.local_scale().z / 2, end = floor.position().z + floor.local_scale().z / 2;
+  const float start = floor.position().z - floor.local_scale().z / 2,
+              end = floor.position().z + floor.local_scale().z / 2;
   const Lines l = lines_of(shown);
   EXPECT_LE(l.from_z, start + 0.5f) << "from the floor's start";
   EXPECT_GE(l.to_z, end - 0.5f) << "to its end";
   EXPECT_LE(l.to_z, end + 0.5f) << "and no further";
-  const std::set<float> between = c.hard ? std::set<float>{-3, -2, -1, 0, 1, 2, 3} : std::set<float>{-1.5f, 0.5f};
+  const std::set<float> between =
+      c.hard ? std::set<float>{-3, -2, -1, 0, 1, 2, 3} : std::set<float>{-1.5f, 0.5f};
   EXPECT_EQ(l.xs, between);
-  EXPECT_GT(shown.transform().position().y, floor.position().y + floor.local_scale().y / 2) << "on the floor's top";
+  EXPECT_GT(shown.transform().position().y, floor.position().y + floor.local_scale().y / 2)
+      << "on the floor's top";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LaneLinesAlong,

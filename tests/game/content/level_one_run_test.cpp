@@ -9,11 +9,11 @@
 // before the walls change, and fails when a level-1 wall has no move here.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,12 +24,13 @@
 
 namespace {
 
-constexpr float kSpacing = 90;          // level 1: walls every 90 units, the end wall at 990
+constexpr float kSpacing = 90;                // level 1: walls every 90 units, the end wall at 990
 constexpr float kUnitsPerFrame = 29.6f / 60;  // the first run's 30 units per second, less drag, per frame
 constexpr int kStartFrame = 2;
 // A player who has been through the tutorial: the level as the generator draws
 // it, and no stops (the tutorial's own run is tested on its own).
-constexpr const char* kTaught = "store int currentlevel 1\n";          // the start button is pressed after this many frames
+constexpr const char* kTaught =
+    "store int currentlevel 1\n";  // the start button is pressed after this many frames
 
 std::vector<nlohmann::json> dumps_of(const std::string& out) {
   std::vector<nlohmann::json> dumps;
@@ -53,9 +54,10 @@ struct Layout {
 // The walls of level 1 as `seed` lays them out; in Hard after the mode button.
 Layout layout(bool hard, int seed, const TempFolder& data) {
   const std::string script = data.file("layout.txt");
-  data.write("layout.txt", std::string(kTaught) + "wait 1\n" + (hard ? "click ModeButton\nwait 1\n" : "") + "dump EndWall SuperBoot\n");
-  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
-                          "--script", script});
+  data.write("layout.txt", std::string(kTaught) + "wait 1\n" + (hard ? "click ModeButton\nwait 1\n" : "") +
+                               "dump EndWall SuperBoot\n");
+  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir",
+                          data.path(), "--script", script});
   Layout out;
   const auto dumps = dumps_of(run.out);
   if (run.exit_code != 0 || dumps.size() != 1) return out;
@@ -71,10 +73,9 @@ Layout layout(bool hard, int seed, const TempFolder& data) {
 constexpr float kJump = 100;
 const std::map<std::string, float>& level_one_moves() {
   static const std::map<std::string, float> moves = {
-      {"GapMiddle", -0.5f}, {"GapLeft", -1.5f}, {"GapRight", 1.5f}, {"LowBar", kJump},
-      {"GapPair", -2.5f}, {"BarHalf", kJump},
-      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump},
-      {"EasyMiddleBlock", -2.5f}, {"EasyBarAndBlock", kJump}};
+      {"GapMiddle", -0.5f},   {"GapLeft", -1.5f},    {"GapRight", 1.5f},         {"LowBar", kJump},
+      {"GapPair", -2.5f},     {"BarHalf", kJump},    {"EasyGapMiddle", -0.5f},   {"EasyGapLeft", -2.5f},
+      {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump}, {"EasyMiddleBlock", -2.5f}, {"EasyBarAndBlock", kJump}};
   return moves;
 }
 
@@ -118,7 +119,8 @@ std::string plan(bool hard, const std::vector<std::string>& walls, std::string& 
   }
   s << "# the end wall: the win screen\n";
   wait_until(frame_at(989) + 30);
-  s << "dump Player EndWall WinUI\n# five seconds on: the next level, the character back at the start\nwait 330\n"
+  s << "dump Player EndWall WinUI\n# five seconds on: the next level, the character back at the start\nwait "
+       "330\n"
     << "dump Player EndWall\n";
   return s.str();
 }
@@ -150,8 +152,8 @@ TEST_P(LevelOneRun, ReachesTheEndWallAndAdvancesToLevelTwo) {
   std::filesystem::remove(data.file("settings.json"));
 
   // Without adverts: the win screen's interstitial would hold the game until closed.
-  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir", data.path(),
-                          "--ad-fill", "never", "--script", data.file("level1.txt")});
+  GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir",
+                          data.path(), "--ad-fill", "never", "--script", data.file("level1.txt")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto dumps = dumps_of(run.out);
   ASSERT_EQ(dumps.size(), 2u) << run.out;

@@ -104,20 +104,22 @@ TEST_P(PickupReach, EveryPlacementIsTouched) {
   // On the floor: a stretch of ten units ahead, run through.
   std::vector<Row> rows;
   float z = w.player_pos().z + 5;
-  for (const Kind& k : all) rows.push_back(row(k.name + " on the floor", x, floor_y + k.lift, k.radius, z, z + 10));
+  for (const Kind& k : all)
+    rows.push_back(row(k.name + " on the floor", x, floor_y + k.lift, k.radius, z, z + 10));
   w.step_seconds(15.0f / c.speed + 0.1f);
   for (const Row& r : rows) EXPECT_TRUE(r.all_touched()) << r.what;
 
   // Raised: along the whole jump, which is shorter than three seconds' run.
   rows.clear();
   z = w.player_pos().z + 1;
-  for (const Kind& k : all) rows.push_back(row(k.name + " raised", x, raised_y + k.lift, k.radius, z, z + 3 * c.speed));
+  for (const Kind& k : all)
+    rows.push_back(row(k.name + " raised", x, raised_y + k.lift, k.radius, z, z + 3 * c.speed));
   w.swipe(Swipe::Up);
   w.step_seconds(3);
   for (const Row& r : rows) {
     RecordProperty(r.what, std::to_string(r.longest()));
-    EXPECT_GE(r.longest(), frame_run) << r.what << ": touched along " << r.longest() << " units, a frame runs "
-                                      << frame_run;
+    EXPECT_GE(r.longest(), frame_run)
+        << r.what << ": touched along " << r.longest() << " units, a frame runs " << frame_run;
   }
 }
 

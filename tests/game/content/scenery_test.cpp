@@ -48,7 +48,8 @@ TEST(Scenery, TheBonusPaletteIsTwentyColoursAndTheFloorsOwnComesBack) {
   ASSERT_TRUE(w.load());
   const ColorChanger& cc = w.get<ColorChanger>("/Floor");
   ASSERT_EQ(cc.Colors.size(), 21u);
-  EXPECT_EQ(cc.Colors[20], w.get<MeshRenderer>("/Floor").get_color()) << "entry 20 is the floor's scene colour";
+  EXPECT_EQ(cc.Colors[20], w.get<MeshRenderer>("/Floor").get_color())
+      << "entry 20 is the floor's scene colour";
   for (size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(i);
     const Color c = cc.Colors[i];
@@ -131,8 +132,10 @@ TEST(SceneryWindow, TheBackgroundIsDrawnInOneCallBehindTheLane) {
   for (int y = 0; y < h_px; ++y)
     for (int x = 0; x < w_px; ++x) {
       const size_t i = (size_t(y) * size_t(w_px) + size_t(x)) * 4;
-      const bool differs = std::abs(int(with[i]) - int(without[i])) + std::abs(int(with[i + 1]) - int(without[i + 1])) +
-                               std::abs(int(with[i + 2]) - int(without[i + 2])) > 12;
+      const bool differs = std::abs(int(with[i]) - int(without[i])) +
+                               std::abs(int(with[i + 1]) - int(without[i + 1])) +
+                               std::abs(int(with[i + 2]) - int(without[i + 2])) >
+                           12;
       changed += differs;
       if (y > h_px * 3 / 4 && std::abs(x - w_px / 2) < w_px / 8) lane_changed += differs;
     }

@@ -58,7 +58,8 @@ TEST(SoundBalance, TheMusicIsHeardBesideTheEffectsWithoutClipping) {
   RecordProperty("music dBFS", std::to_string(dbfs(music_peak)));
   RecordProperty("loudest effect dBFS", std::to_string(dbfs(effects[0])));
 
-  EXPECT_GT(dbfs(music_peak), dbfs(effects[0]) - 12) << "the music is no more than 12 dB under the loudest effect";
+  EXPECT_GT(dbfs(music_peak), dbfs(effects[0]) - 12)
+      << "the music is no more than 12 dB under the loudest effect";
   // A bonus level plays the music half as loud again.
   EXPECT_LT(music_peak * 1.5f + effects[0] + effects[1] + effects[2], 1.0f)
       << "the music and three effects at once do not clip";
@@ -98,11 +99,13 @@ TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
       game.mix(heard.data(), effect_frames);
       plain.mix(sum.data(), effect_frames);
       for (int i = 0; i < effect_frames; ++i) {
-        ASSERT_NEAR(heard[i], engine::Mixer::kMasterGain * sum[i], 1e-5f) << "the limiter is idle; frame " << i;
+        ASSERT_NEAR(heard[i], engine::Mixer::kMasterGain * sum[i], 1e-5f)
+            << "the limiter is idle; frame " << i;
         peak = std::max(peak, std::fabs(heard[i]));
       }
     }
-    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBFS", std::to_string(dbfs(peak)));
+    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBFS",
+                   std::to_string(dbfs(peak)));
     EXPECT_GT(dbfs(peak), -6) << "music x" << music_scale << " with " << loudest->clip().path;
     EXPECT_LT(dbfs(peak), -1) << "music x" << music_scale << " with " << loudest->clip().path;
   }

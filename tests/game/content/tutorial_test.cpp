@@ -184,8 +184,9 @@ std::vector<GameObject*> walls() {
   std::vector<GameObject*> out;
   for (GameObject* o : scene::root_objects())
     if (o->get_component<Wall>()) out.push_back(o);
-  std::sort(out.begin(), out.end(),
-            [](GameObject* a, GameObject* b) { return a->transform().position().z < b->transform().position().z; });
+  std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) {
+    return a->transform().position().z < b->transform().position().z;
+  });
   return out;
 }
 

@@ -113,8 +113,8 @@ struct Move {
   float distance = 0;
 };
 
-constexpr float kHalf = 0.45f;       // half the character's depth at full size
-constexpr float kWallAt = 30;        // where the template is placed, in front of the start at z = 0
+constexpr float kHalf = 0.45f;  // half the character's depth at full size
+constexpr float kWallAt = 30;   // where the template is placed, in front of the start at z = 0
 
 // Whether a part turns about its own x axis (or hangs under one that does):
 // its depth along the run is then the circle it sweeps.
@@ -129,7 +129,8 @@ bool rolls(const GameObject& o, const Transform& root) {
 bool has_moving_parts(const GameObject& o) {
   for (const auto& c : o.components()) {
     const std::string_view type = c->type_name();
-    if (type != "Wall" && type != "MeshRenderer" && type != "BoxCollider" && type != "SphereCollider") return true;
+    if (type != "Wall" && type != "MeshRenderer" && type != "BoxCollider" && type != "SphereCollider")
+      return true;
   }
   const Transform& t = o.transform();
   for (int i = 0; i < t.child_count(); ++i)
@@ -210,7 +211,8 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
   if (then) {
     scene::instantiate(*then, {0, 0, kWallAt + kThenGap}, Quat{});
     for (const Row& r : rows_of(*then, kWallAt + kThenGap)) rows.push_back(r);
-    beyond = std::max(beyond, kWallAt + kThenGap + reach_of(then->root()->transform(), then->root()->transform()) + kHalf);
+    beyond = std::max(
+        beyond, kWallAt + kThenGap + reach_of(then->root()->transform(), then->root()->transform()) + kHalf);
   }
   w.step(phase);
   w.click("/Canvas/StartUI/StartButton");
@@ -234,7 +236,8 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
     if (!w.swiping()) {
       if (std::fabs(p.x - m.lane) > 0.01f) {
         w.begin_swipe(m.lane > p.x ? Swipe::Right : Swipe::Left);
-      } else if (m.kind != Move::Run && !vertical_done[row] && rows[row].front - (p.z + kHalf) <= m.distance) {
+      } else if (m.kind != Move::Run && !vertical_done[row] &&
+                 rows[row].front - (p.z + kHalf) <= m.distance) {
         vertical_done[row] = true;
         w.begin_swipe(m.kind == Move::Jump ? Swipe::Up : Swipe::Down);
       }
@@ -274,8 +277,8 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
     plan[row] = m;
     if (attempt(hard, level, tmpl, plan, row, phase, then) != Outcome::Passed) continue;
     const char* kind = m.kind == Move::Run ? "run" : m.kind == Move::Jump ? "jump" : "crouch";
-    const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " + std::to_string(m.lane) +
-                             " at " + std::to_string(m.distance);
+    const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " +
+                             std::to_string(m.lane) + " at " + std::to_string(m.distance);
     if (solve(hard, level, tmpl, plan, row + 1, rows, trace, phase, then)) {
       trace = here + trace;
       return true;
@@ -326,12 +329,15 @@ TEST(WallTemplates, SpinnersLeaveALaneFreeAtEveryPointOfTheirTurn) {
     int level;
   };
   const Case cases[] = {
-      {"prefabs/hazards/windmill.json", true, 2.5f, 10},   {"prefabs/hazards/windmill.json", true, -2.5f, 300},
-      {"prefabs/hazards/easy_windmill.json", false, 1.5f, 11}, {"prefabs/hazards/easy_windmill.json", false, 1.5f, 300},
+      {"prefabs/hazards/windmill.json", true, 2.5f, 10},
+      {"prefabs/hazards/windmill.json", true, -2.5f, 300},
+      {"prefabs/hazards/easy_windmill.json", false, 1.5f, 11},
+      {"prefabs/hazards/easy_windmill.json", false, 1.5f, 300},
   };
   for (const Case& c : cases)
     for (int phase = 0; phase < 72; phase += 8)  // 1.2 s: the blade's half turn
-      EXPECT_EQ(attempt(c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase), Outcome::Passed)
+      EXPECT_EQ(attempt(c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase),
+                Outcome::Passed)
           << c.path << " lane " << c.lane << " level " << c.level << " after " << phase << " frames";
 }
 

@@ -32,7 +32,7 @@ class Beam : public ::testing::Test {
     pc = w.add<PlayerController>(&who->game_object());
     pc->set_enabled(false);  // the run loop stays out of it: velocities read as given
     who->set_kinematic(false);
-    pc->PlayerSpeed = 37;    // a level's own speed
+    pc->PlayerSpeed = 37;  // a level's own speed
     w.step();
   }
   void enter(Vec3 at = {0, 0.5f, 12}) {
@@ -174,8 +174,7 @@ class Fire : public ::testing::Test {
   // Projectiles in flight.
   int flying() {
     int n = 0;
-    for (GameObject* o : scene::root_objects())
-      n += o->get_component<fireCubes>() && o->active_self();
+    for (GameObject* o : scene::root_objects()) n += o->get_component<fireCubes>() && o->active_self();
     return n;
   }
 
@@ -259,7 +258,8 @@ TEST_F(Fire, ProjectilesReturnToTheirPoolAfterTheirDistanceOrAHit) {
 TEST_F(Fire, AnEmptyPoolFiresNothingAndTriesAgainNextStep) {
   // Every normal projectile busy: four draws in five find nothing.
   for (GameObject* o : scene::root_objects())
-    if (o->compare_tag("BarrierCube") && o->get_component<fireCubes>()) o->get_component<Rigidbody>()->set_kinematic(false);
+    if (o->compare_tag("BarrierCube") && o->get_component<fireCubes>())
+      o->get_component<Rigidbody>()->set_kinematic(false);
   int misses = 0, bombs = 0;
   for (int i = 0; i < 50; ++i) {
     GameObject* c = emitter->GetNotActiveCube();

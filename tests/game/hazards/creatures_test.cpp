@@ -76,7 +76,8 @@ TEST_F(Dino, ThrowsOnlyWhenStrictlyCloserThanCloseDist) {
   who->transform().set_position(home + Vec3{0, 0, -1.98f});
   who->set_velocity({1, -2, 30});
   w.step();
-  EXPECT_TRUE(near(who->velocity(), {0, 35, 30}, 1e-3f)) << "sideways and vertical speed gone, then thrown up";
+  EXPECT_TRUE(near(who->velocity(), {0, 35, 30}, 1e-3f))
+      << "sideways and vertical speed gone, then thrown up";
 }
 
 TEST_F(Dino, GoesHomeAfterEachStepsTimerAndAtOnceWhenTheCharacterDies) {
@@ -182,7 +183,8 @@ class Follower : public ::testing::Test {
     for (int i = 0; i < frames; ++i) {
       w.step();
       for (size_t k = 0; k < points.size(); ++k)
-        if (distance(f.transform().position(), points[k]) < 1e-4f && (out.empty() || out.back() != static_cast<int>(k) + 1))
+        if (distance(f.transform().position(), points[k]) < 1e-4f &&
+            (out.empty() || out.back() != static_cast<int>(k) + 1))
           out.push_back(static_cast<int>(k) + 1);
     }
     return out;
@@ -195,7 +197,8 @@ TEST_F(Follower, WithoutReverseLoopsFromTheLastPointStraightBackToTheFirst) {
   FollowScript& f = follower(pts, false);
   const std::vector<int> v = visits(f, pts, 300);
   ASSERT_GE(v.size(), 12u);
-  EXPECT_EQ(std::vector<int>(v.begin(), v.begin() + 12), (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(v.begin(), v.begin() + 12),
+            (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
   EXPECT_NE(f.transform().position(), (Vec3{0, 0, 100})) << "the path object itself is no target";
 }
 

@@ -55,8 +55,8 @@ class HazardWorld : public PhysicsTestWorld {
 
 inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-3f) {
   if (distance(a, b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
+                                       << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace hazards_test

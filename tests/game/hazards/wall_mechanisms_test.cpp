@@ -87,7 +87,8 @@ TEST(Riser, ASecondEntryStepsAgainAndPutsOffTheReturnAndOthersAreIgnored) {
   EXPECT_TRUE(riser->is_invoking("BackToStartPos"));
   ASSERT_TRUE(w.run_until([&] { return !riser->is_invoking("BackToStartPos"); }, 200));
   EXPECT_NEAR(w.time() - second, 2, 0.03f);
-  EXPECT_TRUE(near(wall->transform().position(), home + Vec3{0, 0.05f, 0})) << "from the recorded start, not higher";
+  EXPECT_TRUE(near(wall->transform().position(), home + Vec3{0, 0.05f, 0}))
+      << "from the recorded start, not higher";
 }
 
 // --- floor button -------------------------------------------------------------
@@ -172,8 +173,10 @@ TEST(Spinners, TurnAboutTheirOwnAxesAt150DegreesASecond) {
   w.add<WallMoveRotationZ>(z);
   w.step(25);  // half a second
   const float seconds = w.time();
-  EXPECT_NEAR(angle(x->transform().rotation(), tilted * Quat::angle_axis(-150 * seconds, Vec3::right())), 0, 0.05f);
-  EXPECT_NEAR(angle(z->transform().rotation(), tilted * Quat::angle_axis(150 * seconds, Vec3::forward())), 0, 0.05f);
+  EXPECT_NEAR(angle(x->transform().rotation(), tilted * Quat::angle_axis(-150 * seconds, Vec3::right())), 0,
+              0.05f);
+  EXPECT_NEAR(angle(z->transform().rotation(), tilted * Quat::angle_axis(150 * seconds, Vec3::forward())), 0,
+              0.05f);
 }
 
 TEST(Spinners, ABarTurnedAboutZSweepsItsCollidersAcrossTheLanes) {
@@ -213,11 +216,13 @@ TEST(ReturnAfterDeath, BackFiveSecondsAfterTheDeathAndPinnedUntilFiveAfterTheRes
 
   GameController::IsGameOver = false;
   const float respawn = w.time();
-  ASSERT_TRUE(w.run_until([&] {
-    crate->transform().set_position({4, 0.5f, 36});
-    w.step();
-    return !near(crate->transform().position(), home);
-  }, 400));
+  ASSERT_TRUE(w.run_until(
+      [&] {
+        crate->transform().set_position({4, 0.5f, 36});
+        w.step();
+        return !near(crate->transform().position(), home);
+      },
+      400));
   EXPECT_NEAR(w.time() - respawn, 5, 0.1f);
   w.step(30);
   EXPECT_TRUE(near(crate->transform().position(), {4, 0.5f, 36})) << "free again";

@@ -35,7 +35,8 @@ class Background : public ::testing::Test {
   static std::vector<GameObject*> cubes() {
     std::vector<GameObject*> out;
     GameObject* h = holder();
-    for (int i = 0; h && i < h->transform().child_count(); ++i) out.push_back(&h->transform().child(i)->game_object());
+    for (int i = 0; h && i < h->transform().child_count(); ++i)
+      out.push_back(&h->transform().child(i)->game_object());
     return out;
   }
 
@@ -55,7 +56,8 @@ TEST_F(Background, HoldsThreeLayersOfAHundredCubesOffTheAxesAsDeepAsTheLevel) {
   for (size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE(i);
     const int layer = int(i / 100) + 1;
-    EXPECT_EQ(MapCreator::_cubesOnBackground[i].get(), all[i]) << "the store names the cubes in creation order";
+    EXPECT_EQ(MapCreator::_cubesOnBackground[i].get(), all[i])
+        << "the store names the cubes in creation order";
     EXPECT_EQ(all[i]->name(), "BackgroundCube(Clone)");
     const Vec3 s = all[i]->transform().local_scale();
     const Vec3 p = all[i]->transform().position();
@@ -134,7 +136,8 @@ TEST(BackgroundSteps, ALaneStepShiftsEveryCubeTwoUnitsTheOtherWay) {
   ASSERT_NE(holder, nullptr);
   auto xs = [&] {
     std::vector<float> x;
-    for (int i = 0; i < holder->transform().child_count(); ++i) x.push_back(holder->transform().child(i)->position().x);
+    for (int i = 0; i < holder->transform().child_count(); ++i)
+      x.push_back(holder->transform().child(i)->position().x);
     return x;
   };
   const std::vector<float> start = xs();

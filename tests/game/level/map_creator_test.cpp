@@ -2,13 +2,14 @@
 // wall and the progress bar, the bonus levels, and the weighted pool of wall
 // templates with its draws.
 
+#include "game/level/map_creator.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/random_source.h"
 #include "game/field_access.h"
-#include "game/level/map_creator.h"
 #include "game/level/wall.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"

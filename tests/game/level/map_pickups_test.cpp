@@ -219,8 +219,13 @@ TEST_P(Placement, LanesHeightsAndForwardPositionsFollowTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, Placement,
     ::testing::Values(LaneCase{true,
-                               {{-2.5f, 1 / 7.0}, {-1.5f, 1 / 7.0}, {-0.5f, 1 / 7.0}, {0.5f, 1 / 7.0},
-                                {1.5f, 1 / 7.0}, {2.5f, 1 / 7.0}, {3.5f, 1 / 7.0}},
+                               {{-2.5f, 1 / 7.0},
+                                {-1.5f, 1 / 7.0},
+                                {-0.5f, 1 / 7.0},
+                                {0.5f, 1 / 7.0},
+                                {1.5f, 1 / 7.0},
+                                {2.5f, 1 / 7.0},
+                                {3.5f, 1 / 7.0}},
                                {0.5f, 2.0f}},
                       LaneCase{false, {{-2.5f, 0.4}, {-0.5f, 0.2}, {1.5f, 0.4}}, {0.5f, 3.5f}}),
     [](const auto& info) { return info.param.hard ? "Hard" : "Easy"; });

@@ -12,7 +12,8 @@ namespace {
 TEST(FirstScene, WithoutASceneTheProgramOpensTheLoadingScreenHoldingTheGame) {
   TempFolder dir;
   dir.write("look.play", "wait 1\ndump LevelLoader\n");
-  GameRun run = run_game({"--headless", "--online", "--data-dir", dir.file("data"), "--script", dir.file("look.play")});
+  GameRun run =
+      run_game({"--headless", "--online", "--data-dir", dir.file("data"), "--script", dir.file("look.play")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("\"scene\":\"Loading\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"allowSceneActivation\":false"), std::string::npos) << run.out;

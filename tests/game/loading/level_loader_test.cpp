@@ -21,9 +21,8 @@ TEST(LoadingScreen, TextCyclesThroughThreeDotsEveryHalfSecond) {
   w.online(true);
   ASSERT_TRUE(w.open());
   // Frame 1 is 0 s into the screen; each frame adds a quarter second.
-  const std::vector<std::string> expected = {"LOADING.",   "LOADING.",   "LOADING..", "LOADING..",
-                                             "LOADING...", "LOADING...", "LOADING.",  "LOADING.",
-                                             "LOADING.."};
+  const std::vector<std::string> expected = {"LOADING.",   "LOADING.", "LOADING..", "LOADING..", "LOADING...",
+                                             "LOADING...", "LOADING.", "LOADING.",  "LOADING.."};
   for (std::size_t frame = 0; frame < expected.size(); ++frame) {
     w.step();
     EXPECT_EQ(w.text("/Canvas/LoadingText"), expected[frame]) << "at " << frame * LoadingWorld::kDt << " s";

@@ -27,7 +27,7 @@ class MagnetTest : public ::testing::Test {
 };
 
 TEST_F(MagnetTest, TheSpherePullsTheStarsItTouchesAtMostSixtyUnitsASecondWhileOn) {
-  Magnet& m = magnet_at({3.5f, 0.25f, 60}, 1);  // out of the character's way
+  Magnet& m = magnet_at({3.5f, 0.25f, 60}, 1);              // out of the character's way
   GameObject* near_star = w.place(kStar, {2.5f, 0.5f, 0});  // 3 units beside the held character
   GameObject* far_star = w.place(kStar, {-0.5f, 0.5f, 12});
   w.step(10);
@@ -37,10 +37,13 @@ TEST_F(MagnetTest, TheSpherePullsTheStarsItTouchesAtMostSixtyUnitsASecondWhileOn
   m.MagnetOn();
   EXPECT_FALSE(Magnet::MagnetOff);
   std::vector<float> x{near_star->transform().position().x};
-  ASSERT_TRUE(w.run_until([&] {
-    x.push_back(near_star->transform().position().x);
-    return !near_star->active_self();
-  }, 20)) << "pulled in and collected";
+  ASSERT_TRUE(w.run_until(
+      [&] {
+        x.push_back(near_star->transform().position().x);
+        return !near_star->active_self();
+      },
+      20))
+      << "pulled in and collected";
   EXPECT_EQ(GameController::StarCount, 1);
   for (size_t i = 1; i < x.size(); ++i) {
     EXPECT_LE(x[i], x[i - 1]) << "toward the character";

@@ -18,7 +18,9 @@ class ShieldTest : public ::testing::Test {
     s.shieldTime = seconds;
     return s;
   }
-  static MeshRenderer& display(Shield& s) { return *s.game_object().get_component_in_children<MeshRenderer>(true); }
+  static MeshRenderer& display(Shield& s) {
+    return *s.game_object().get_component_in_children<MeshRenderer>(true);
+  }
   static bool shielded() { return Shield::shieldOn && !Shield::shieldOff; }
 
   PickupWorld w;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pickup_world.h"
 #include "game/field_access.h"
 #include "game/presentation/theme_controller.h"
+#include "pickup_world.h"
 
 using pickups_test::kStar;
 using pickups_test::PickupWorld;
@@ -54,7 +54,8 @@ TEST_P(StarCollection, CountsOneStarBurstsAndComesBackTwoSecondsLaterAtItsPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, StarCollection,
-                         ::testing::Values(SoundCase{true, true}, SoundCase{false, true}, SoundCase{true, false}),
+                         ::testing::Values(SoundCase{true, true}, SoundCase{false, true},
+                                           SoundCase{true, false}),
                          [](const auto& info) {
                            return std::string(info.param.control ? "Control" : "NoControl") +
                                   (info.param.themeFlag ? "Theme" : "NoTheme");
@@ -91,7 +92,7 @@ TEST(Star, SpinsAboutItsOwnAxesByItsRotateAmountPerSecond) {
   PickupWorld w;
   GameObject* star = w.place(kStar, {2.5f, 0.5f, 30});
   star->transform().set_rotation(Quat::euler(0, 0, 90));  // on its side: its own y is the world's -x
-  w.step(50);  // one second of physics steps
+  w.step(50);                                             // one second of physics steps
   const Quat expected = Quat::euler(0, 0, 90) * Quat::euler(0, 90, 0);
   EXPECT_LT(angle(star->transform().rotation(), expected), 0.5f);  // a step turns it 1.8 degrees
   EXPECT_EQ(star->transform().position(), (Vec3{2.5f, 0.5f, 30}));

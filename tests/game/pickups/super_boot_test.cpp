@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "pickup_world.h"
 #include "game/field_access.h"
+#include "pickup_world.h"
 #include "platform/settings.h"
 
 using pickups_test::PickupWorld;

@@ -90,7 +90,8 @@ TEST_F(Contacts, NoRespawnWhileAContinueIsUnderWay) {
   struct Case {
     bool gold, ads, paid, respawns;
   };
-  for (Case c : {Case{true, false, false, false}, Case{false, true, true, false}, Case{false, true, false, true}}) {
+  for (Case c :
+       {Case{true, false, false, false}, Case{false, true, true, false}, Case{false, true, false, true}}) {
     PlayerController::GoldFlag = c.gold;
     PlayerController::AdsFlag = c.ads;
     Tz_GoogleAdmob::AdsTrue = c.paid;
@@ -183,7 +184,8 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, EndWallCredit,
-                         ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true}, Credit{2500, 0, true}));
+                         ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true},
+                                           Credit{2500, 0, true}));
 
 TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {
   settings::set_int("HighScore", INT32_MAX - 100);
@@ -193,7 +195,8 @@ TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {
   GameObject& end = w.find("/EndWall");
   w.pc().on_trigger_enter(Contact{nullptr, &end, "EndWall"});
   EXPECT_EQ(settings::get_int("HighScore"), INT32_MAX);
-  EXPECT_EQ(settings::get_int("HighGoldScore"), INT32_MAX) << "a balance near the top never turns into a debt";
+  EXPECT_EQ(settings::get_int("HighGoldScore"), INT32_MAX)
+      << "a balance near the top never turns into a debt";
   EXPECT_EQ(ScoreController::HighScore, INT32_MAX);
 }
 
@@ -212,7 +215,8 @@ TEST_F(Contacts, WinAnimationAddsTheConoJumpOnlyForCono) {
 }
 
 TEST(CharacterModels, TheStoredCharacterIsTheOnlyModelShownAndDrivesTheAnimation) {
-  for (auto [stored, shown] : {std::pair{"", "Grumlet Cyclopes"}, std::pair{"Grumlet Fiery", "Grumlet Fiery"}}) {
+  for (auto [stored, shown] :
+       {std::pair{"", "Grumlet Cyclopes"}, std::pair{"Grumlet Fiery", "Grumlet Fiery"}}) {
     GameWorld w;
     settings::set_string("characterName", stored);
     ASSERT_TRUE(w.load("Run"));

@@ -28,8 +28,9 @@ TEST_P(LevelSpeed, GrowsWithTheLevelOfTheModeAtCreation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSpeed,
-                         ::testing::Values(SpeedCase{true, 1, 300, 30 + 10.0f / 150}, SpeedCase{true, 300, 1, 50},
-                                           SpeedCase{false, 300, 75, 35}, SpeedCase{false, 0, 0, 30 + 10.0f / 150}));
+                         ::testing::Values(SpeedCase{true, 1, 300, 30 + 10.0f / 150},
+                                           SpeedCase{true, 300, 1, 50}, SpeedCase{false, 300, 75, 35},
+                                           SpeedCase{false, 0, 0, 30 + 10.0f / 150}));
 
 class RunLoop : public ::testing::Test {
  protected:
@@ -54,7 +55,8 @@ TEST_F(RunLoop, SnapsToTheLaneCentreUnlessOnAHalfUnit) {
   struct Case {
     float x, snapped;
   };
-  for (Case c : {Case{0.3f, 0.5f}, Case{-0.7f, -0.5f}, Case{-1.2f, -1.5f}, Case{1.0f, 1.0f}, Case{2.5f, 2.5f}})
+  for (Case c :
+       {Case{0.3f, 0.5f}, Case{-0.7f, -0.5f}, Case{-1.2f, -1.5f}, Case{1.0f, 1.0f}, Case{2.5f, 2.5f}})
     EXPECT_FLOAT_EQ(after_frame_at(c.x), c.snapped) << "from " << c.x;
 }
 
@@ -64,10 +66,11 @@ TEST_F(RunLoop, RecoversACharacterPushedOffTheLanesToTheHomeLane) {
     float x;
     bool recovered;
   };
-  for (Case c : {Case{false, 1.6f, true}, Case{false, 1.5f, false}, Case{false, -2.6f, true}, Case{false, -2.5f, false},
-                 Case{true, 3.6f, true}, Case{true, 3.5f, false}, Case{true, -3.6f, true},
-                 // The drift a wall's stop leaves is no push off the lanes.
-                 Case{false, 1.5002f, false}, Case{false, -2.5002f, false}, Case{true, 3.5002f, false}}) {
+  for (Case c :
+       {Case{false, 1.6f, true}, Case{false, 1.5f, false}, Case{false, -2.6f, true},
+        Case{false, -2.5f, false}, Case{true, 3.6f, true}, Case{true, 3.5f, false}, Case{true, -3.6f, true},
+        // The drift a wall's stop leaves is no push off the lanes.
+        Case{false, 1.5002f, false}, Case{false, -2.5002f, false}, Case{true, 3.5002f, false}}) {
     PlayerController::Mode = c.hard;
     const float z = w.player_pos().z;
     const float x = after_frame_at(c.x);

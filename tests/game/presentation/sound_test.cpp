@@ -43,7 +43,7 @@ TEST(SoundRegistry, GivesEveryEntryItsOwnSourceAndPlaysTheFirstEntryOfAName) {
   reg->SoundPlay("Jump");
   EXPECT_TRUE(jump->is_playing());
   EXPECT_FALSE(reg->sounds[1].source->is_playing());
-  reg->SoundPlay("jump");    // names are exact
+  reg->SoundPlay("jump");     // names are exact
   reg->SoundPlay("Nothing");  // unknown: nothing at all
   EXPECT_FALSE(reg->sounds[1].source->is_playing());
   EXPECT_FALSE(reg->sounds[2].source->is_playing());
@@ -55,7 +55,8 @@ class SoundSwitch : public ::testing::Test {
     GameObject* music = w.object("Music");
     sources.push_back(w.add<AudioSource>(music));
     theme = w.add<ThemeController>(music);
-    for (const char* n : {"_Scripts", "Astroid", "WinCollect"}) sources.push_back(w.add<AudioSource>(w.object(n)));
+    for (const char* n : {"_Scripts", "Astroid", "WinCollect"})
+      sources.push_back(w.add<AudioSource>(w.object(n)));
     effects = w.add<AudioSource>(w.object("Sounds"));
   }
   TestWorld w;

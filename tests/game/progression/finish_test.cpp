@@ -44,7 +44,8 @@ TEST_F(Finish, TheLevelCounterStopsAtTheTopOfA32BitInteger) {
     reach_the_end();
     w.step_seconds(5.1f);
     EXPECT_EQ(hard ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy, INT32_MAX);
-    EXPECT_EQ(settings::get_int(hard ? "CurrentLevel" : "CurrentLevelEasy"), INT32_MAX) << "never wraps negative";
+    EXPECT_EQ(settings::get_int(hard ? "CurrentLevel" : "CurrentLevelEasy"), INT32_MAX)
+        << "never wraps negative";
   }
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game_world.h"
 #include "game/presentation/theme_controller.h"
 #include "game/progression/score_controller.h"
-#include "game/game_world.h"
 #include "platform/time.h"
 
 using game_test::GameWorld;

@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include <sstream>
-
 #include "app/run_game.h"
 #include "engine/services/url_opener.h"
-#include "support/temp_folder.h"
 #include "game/content/content_world.h"
 #include "game/ui/character_selection.h"
 #include "game/ui/ui_controller.h"
 #include "platform/animation.h"
 #include "platform/build_settings.h"
+#include "support/temp_folder.h"
 
 using content_test::ContentWorld;
 
@@ -147,7 +145,8 @@ TEST_F(RatePrompt, ComesBackWithTheStartScreenAfterEveryThirdRunStart) {
   // Rate now: the store page once per press, the prompt closed by its animation.
   w.click("/Canvas/RateBox/RateNow");
   w.step(30);
-  EXPECT_EQ(engine::opened_urls(), std::vector<std::string>{std::string("market://details?id=") + build_settings::kPackageId});
+  EXPECT_EQ(engine::opened_urls(),
+            std::vector<std::string>{std::string("market://details?id=") + build_settings::kPackageId});
   EXPECT_EQ(settings::get_int("Rate"), 1);
   EXPECT_EQ(state(), "Hidden");
   EXPECT_TRUE(w.find("/Canvas/RateBox").active_self()) << "hidden by its animation, not by code";
@@ -194,7 +193,8 @@ TEST(RatePromptRun, HeadlessDumpsShowTheStorePage) {
     script += "click StartButton\nwait 3\nclick PauseButton\nwait 1\nclick HomeButton\nwait 2\n";
   script += "wait 30\ndump\nclick RateNow\nwait 1\ndump\nwait 1\ndump\n";
   data.write("rate.play", script);
-  GameRun run = run_game({"--headless", "--scene", "Game", "--data-dir", data.path(), "--script", data.file("rate.play")});
+  GameRun run = run_game(
+      {"--headless", "--scene", "Game", "--data-dir", data.path(), "--script", data.file("rate.play")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::vector<nlohmann::json> dumps;
   std::istringstream lines(run.out);
@@ -202,7 +202,8 @@ TEST(RatePromptRun, HeadlessDumpsShowTheStorePage) {
     if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(dumps.size(), 3u);
   EXPECT_EQ(dumps[0]["urls"], nlohmann::json::array());
-  EXPECT_EQ(dumps[1]["urls"], nlohmann::json::array({std::string("market://details?id=") + build_settings::kPackageId}));
+  EXPECT_EQ(dumps[1]["urls"],
+            nlohmann::json::array({std::string("market://details?id=") + build_settings::kPackageId}));
   EXPECT_EQ(dumps[2]["urls"], nlohmann::json::array());
 }
 
