@@ -95,6 +95,7 @@ LoadStatus TemplateStore::load(const std::string& path) {
   }
   entry.root = build(world_, *tree.value()).front();
   entry.state = State::Ready;
+  ready_[path] = entry.root;
   return {};
 }
 
@@ -105,8 +106,7 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
   // A template in use is ready: one lookup, no copy of its path.
-  if (auto it = entries_.find(path); it != entries_.end() && it->second.state == State::Ready)
-    return it->second.root;
+  if (auto it = ready_.find(path); it != ready_.end()) return it->second;
   std::string p(path);
   if (auto status = load(p); !status) {
     error = status.error().text();

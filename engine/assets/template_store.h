@@ -6,11 +6,13 @@
 //
 // Main thread. The store lives as long as its world (the world owns the trees).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/load_error.h"
@@ -66,6 +68,14 @@ class TemplateStore : public TemplateSource {
   World& world_;
   int depth_ = 0;  // loads under way, one inside the other
   std::map<std::string, Entry, std::less<>> entries_;
+  // The roots of ready templates by path, for the look-up of every instantiate (a
+  // level build makes hundreds): one hash and one comparison instead of a walk
+  // down the tree of paths. Ready entries are never removed.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, GameObject*, PathHash, std::equal_to<>> ready_;
   mutable std::mutex parsed_mutex_;
   std::map<std::string, std::shared_ptr<FileDoc>, std::less<>> parsed_;
   int files_read_ = 0;

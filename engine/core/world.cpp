@@ -254,7 +254,7 @@ void World::commit_batch() {
   std::vector<Component*> comps;
   comps.swap(impl_->batch_components);
   impl_->batch_objects.clear();
-  std::vector<ComponentHandle> handles;
+  std::vector<ComponentHandle> handles = lend(impl_->spare_handles);
   handles.reserve(comps.size());
   for (Component* c : comps) handles.push_back(c->handle());
 
@@ -275,6 +275,13 @@ void World::commit_batch() {
       c->on_enable();
     }
   }
+  // The log's room goes back for the next batch (batches opened by the hooks above
+  // were committed in them, so the log is empty again unless one is still open).
+  if (impl_->batch_components.empty() && comps.capacity() > impl_->batch_components.capacity()) {
+    comps.clear();
+    comps.swap(impl_->batch_components);
+  }
+  give_back(impl_->spare_handles, handles);
 }
 
 void World::abort_batch() {
@@ -443,13 +450,13 @@ void World::destroy(GameObject* object) {
   if (!object || object->destroyed()) return;
   if (EA::is_template(*object)) platform_check_failed("destroying a template object", object->name().c_str());
   Impl& impl = *impl_;
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = lend(impl.spare_subtree);
   collect_subtree(*object, subtree);
 
   // Gone for everyone at once: handles read empty, searches skip it.
   Transform* p = EA::parent(object->transform());
   erase_one(p ? EA::children(*p) : impl.roots, &object->transform());
-  std::vector<Component*> comps;
+  std::vector<Component*> comps = lend(impl.spare_components);
   for (GameObject* o : subtree) {
     EA::set_destroyed(*o);
     uint32_t slot = EA::self(*o).slot;
@@ -473,6 +480,8 @@ void World::destroy(GameObject* object) {
   }
   for (Component* c : comps)
     if (EA::awoken(*c)) c->on_destroy();
+  give_back(impl.spare_subtree, subtree);
+  give_back(impl.spare_components, comps);
 }
 
 void World::destroy(Component* component) {

@@ -2,7 +2,10 @@
 // through reflect(), with references into the copied tree remapped.
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine_access.h"
 #include "engine/core/type_registry.h"
@@ -18,26 +21,43 @@ using EA = EngineAccess;
 struct ListSize {
   std::size_t n;
 };
-using Recorded = std::variant<int, float, bool, std::string, Vec2, Vec3, Quat, Color, ObjectRef,
-                              ComponentHandle, TemplateRef, AudioClipRef, SpriteRef, ListSize>;
+// A recorded text: its place in the recorder's string pool, and what kind of field
+// it came from (a plain string or an asset reference's path).
+template <int Kind>
+struct Text {
+  std::size_t index;
+};
+using StringText = Text<0>;
+using TemplateText = Text<1>;
+using AudioClipText = Text<2>;
+using SpriteText = Text<3>;
+using Recorded = std::variant<int, float, bool, StringText, Vec2, Vec3, Quat, Color, ObjectRef,
+                              ComponentHandle, TemplateText, AudioClipText, SpriteText, ListSize>;
 
-// Writes down the original's fields in the order reflect() visits them.
+// Writes down the original's fields in the order reflect() visits them. Texts go to
+// a pool of strings that keep their room from one copy to the next, so recording
+// a name or a path allocates nothing once the pool has grown.
 class Recorder final : public Reflector {
  public:
   std::vector<Recorded> values;
+  std::vector<std::string> texts;
+  void reset() {
+    values.clear();
+    used_ = 0;
+  }
   void value(const char*, int& v) override { values.emplace_back(v); }
   void value(const char*, float& v) override { values.emplace_back(v); }
   void value(const char*, bool& v) override { values.emplace_back(v); }
-  void value(const char*, std::string& v) override { values.emplace_back(v); }
+  void value(const char*, std::string& v) override { values.emplace_back(StringText{keep(v)}); }
   void value(const char*, Vec2& v) override { values.emplace_back(v); }
   void value(const char*, Vec3& v) override { values.emplace_back(v); }
   void value(const char*, Quat& v) override { values.emplace_back(v); }
   void value(const char*, Color& v) override { values.emplace_back(v); }
   void value(const char*, ObjectRef& v) override { values.emplace_back(v); }
   void value(const char*, ComponentRefBase& v) override { values.emplace_back(v.handle); }
-  void value(const char*, TemplateRef& v) override { values.emplace_back(v); }
-  void value(const char*, AudioClipRef& v) override { values.emplace_back(v); }
-  void value(const char*, SpriteRef& v) override { values.emplace_back(v); }
+  void value(const char*, TemplateRef& v) override { values.emplace_back(TemplateText{keep(v.path)}); }
+  void value(const char*, AudioClipRef& v) override { values.emplace_back(AudioClipText{keep(v.path)}); }
+  void value(const char*, SpriteRef& v) override { values.emplace_back(SpriteText{keep(v.path)}); }
   std::size_t begin_list(const char*, std::size_t n) override {
     values.emplace_back(ListSize{n});
     return n;
@@ -45,6 +65,16 @@ class Recorder final : public Reflector {
   void end_list() override {}
   void begin_record(const char*) override {}
   void end_record() override {}
+
+ private:
+  std::size_t keep(const std::string& s) {
+    if (used_ == texts.size())
+      texts.push_back(s);
+    else
+      texts[used_] = s;
+    return used_++;
+  }
+  std::size_t used_ = 0;
 };
 
 // Originals to their copies, sorted by the original for lookups (a copy is a few
@@ -64,17 +94,62 @@ class CopyTable {
   std::vector<std::pair<const T*, T*>> pairs_;
 };
 
+// The scratch tables of one copy. A level build makes hundreds of copies: the
+// tables keep their room from one copy to the next instead of being allocated
+// again each time. A copy made from inside another (a hook of a commit) takes
+// the next set, so nothing in use is cleared under it.
+struct CopyItem {
+  const GameObject* from;
+  GameObject* parent;
+};
+struct CopyScratch {
+  CopyTable<GameObject> objects;
+  CopyTable<Component> components;
+  std::vector<std::pair<const GameObject*, GameObject*>> tree;  // pre-order
+  std::vector<std::pair<const Component*, Component*>> pairs;   // in the same order
+  std::vector<CopyItem> stack;
+};
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (depth_ == pool_.size()) pool_.push_back(std::make_unique<CopyScratch>());
+    s_ = pool_[depth_++].get();
+    s_->objects.clear();
+    s_->components.clear();
+    s_->tree.clear();
+    s_->pairs.clear();
+    s_->stack.clear();
+  }
+  ~ScratchLease() { --depth_; }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  CopyScratch& operator*() const { return *s_; }
+
+ private:
+  static thread_local std::vector<std::unique_ptr<CopyScratch>> pool_;
+  static thread_local std::size_t depth_;
+  CopyScratch* s_;
+};
+thread_local std::vector<std::unique_ptr<CopyScratch>> ScratchLease::pool_;
+thread_local std::size_t ScratchLease::depth_ = 0;
+
 // Plays the recording into the fresh copy, mapping references into the tree.
 class Player final : public Reflector {
  public:
-  Player(const std::vector<Recorded>& values, const World& world, const CopyTable<GameObject>& objects,
+  Player(const Recorder& rec, const World& world, const CopyTable<GameObject>& objects,
          const CopyTable<Component>& components, const char* type)
-      : values_(values), world_(world), objects_(objects), components_(components), type_(type) {}
+      : values_(rec.values),
+        texts_(rec.texts),
+        world_(world),
+        objects_(objects),
+        components_(components),
+        type_(type) {}
 
   void value(const char* n, int& v) override { v = next<int>(n); }
   void value(const char* n, float& v) override { v = next<float>(n); }
   void value(const char* n, bool& v) override { v = next<bool>(n); }
-  void value(const char* n, std::string& v) override { v = next<std::string>(n); }
+  void value(const char* n, std::string& v) override { v = texts_[next<StringText>(n).index]; }
   void value(const char* n, Vec2& v) override { v = next<Vec2>(n); }
   void value(const char* n, Vec3& v) override { v = next<Vec3>(n); }
   void value(const char* n, Quat& v) override { v = next<Quat>(n); }
@@ -96,9 +171,9 @@ class Player final : public Reflector {
       v.handle = h;
     }
   }
-  void value(const char* n, TemplateRef& v) override { v = next<TemplateRef>(n); }
-  void value(const char* n, AudioClipRef& v) override { v = next<AudioClipRef>(n); }
-  void value(const char* n, SpriteRef& v) override { v = next<SpriteRef>(n); }
+  void value(const char* n, TemplateRef& v) override { v.path = texts_[next<TemplateText>(n).index]; }
+  void value(const char* n, AudioClipRef& v) override { v.path = texts_[next<AudioClipText>(n).index]; }
+  void value(const char* n, SpriteRef& v) override { v.path = texts_[next<SpriteText>(n).index]; }
   std::size_t begin_list(const char* n, std::size_t) override { return next<ListSize>(n).n; }
   void end_list() override {}
   void begin_record(const char*) override {}
@@ -119,6 +194,7 @@ class Player final : public Reflector {
     return std::get<T>(values_[pos_++]);
   }
   const std::vector<Recorded>& values_;
+  const std::vector<std::string>& texts_;
   const World& world_;
   const CopyTable<GameObject>& objects_;
   const CopyTable<Component>& components_;
@@ -156,21 +232,20 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
   if (parent && (parent->destroyed() || EA::is_template(*parent)))
     platform_check_failed("instantiate under a destroyed or template object", parent->name().c_str());
 
-  CopyTable<GameObject> objects;
-  CopyTable<Component> components;
-  std::vector<std::pair<const GameObject*, GameObject*>> tree;  // pre-order
-  std::vector<std::pair<const Component*, Component*>> pairs;   // in the same order
+  ScratchLease lease;
+  CopyScratch& scratch = *lease;
+  CopyTable<GameObject>& objects = scratch.objects;
+  CopyTable<Component>& components = scratch.components;
+  auto& tree = scratch.tree;
+  auto& pairs = scratch.pairs;
+  auto& stack = scratch.stack;
 
   ObjectBatch batch(*this);
   // The tree first (pre-order, children in order), so every reference target exists.
-  struct Item {
-    const GameObject* from;
-    GameObject* parent;
-  };
-  std::vector<Item> stack{{&original, parent}};
+  stack.push_back({&original, parent});
   GameObject* root = nullptr;
   while (!stack.empty()) {
-    Item it = stack.back();
+    CopyItem it = stack.back();
     stack.pop_back();
     const GameObject& from = *it.from;
     GameObject* to = create_object(root ? from.name() : from.name() + "(Clone)", it.parent);
@@ -180,6 +255,10 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
     to->set_tag(from.tag());
     const Transform& ft = from.transform();
     EA::set_local_quiet(to->transform(), ft.local_position(), ft.local_rotation(), ft.local_scale());
+    const auto& kids = EA::children(const_cast<Transform&>(ft));
+    // Room for the whole list at once, not grown one element at a time.
+    EA::components(*to).reserve(from.components().size());
+    EA::children(to->transform()).reserve(kids.size());
     for (const auto& c : from.components()) {
       Registry::Factory make = factory_of(*c);
       std::unique_ptr<Component> made = make ? make() : nullptr;
@@ -189,7 +268,6 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
       components.add(c.get(), copy);
       pairs.emplace_back(c.get(), copy);
     }
-    const auto& kids = EA::children(const_cast<Transform&>(ft));
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({&(*k)->game_object(), to});
   }
   objects.seal();
@@ -201,9 +279,9 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
   // One recording buffer for every component of every copy: its room stays.
   static thread_local Recorder rec;
   for (auto& [from, to] : pairs) {
-    rec.values.clear();
+    rec.reset();
     const_cast<Component*>(from)->reflect(rec);
-    Player play(rec.values, *this, objects, components, from->type_name());
+    Player play(rec, *this, objects, components, from->type_name());
     to->reflect(play);
     play.finish();
   }

@@ -134,7 +134,13 @@ void World::step_frame(float real_dt) {
       }
     }
     keep.insert(keep.end(), impl.pending_start.begin(), impl.pending_start.end());
-    impl.pending_start.swap(keep);
+    // The larger room stays with the list: the next level's build fills it again.
+    if (pending.capacity() > keep.capacity()) {
+      pending.assign(keep.begin(), keep.end());
+      impl.pending_start.swap(pending);
+    } else {
+      impl.pending_start.swap(keep);
+    }
   }
 
   // Physics steps. Time beyond the step cap is dropped: the simulation slows down
@@ -205,6 +211,11 @@ void World::reclaim() {
   dead.swap(impl.dead_components);
   dead.clear();
   doomed.clear();
+  // The lists' room goes back, so the next level's clearing does not grow them
+  // again from nothing (unless a destructor above started new ones).
+  slots.clear();
+  if (impl.reclaim_objects.empty()) impl.reclaim_objects.swap(slots);
+  if (impl.dead_components.empty()) impl.dead_components.swap(dead);
 
   if (impl.orders_dirty) {
     impl.orders_dirty = false;

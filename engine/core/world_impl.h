@@ -102,7 +102,27 @@ struct World::Impl {
   std::vector<RoutineEntry> routines;
 
   bool orders_dirty = false;  // destroyed entries to drop from the order lists
+
+  // Scratch lists of destroy(), lent out and given back with their room: clearing
+  // a level destroys hundreds of objects. A destroy from inside another one's hooks
+  // finds them lent and makes its own.
+  std::vector<GameObject*> spare_subtree;
+  std::vector<Component*> spare_components;
+  std::vector<ComponentHandle> spare_handles;  // commit_batch's, likewise
 };
+
+// Takes a spare list (empty, keeping its room); give_back returns it.
+template <class T>
+std::vector<T> lend(std::vector<T>& spare) {
+  std::vector<T> v;
+  v.swap(spare);
+  v.clear();
+  return v;
+}
+template <class T>
+void give_back(std::vector<T>& spare, std::vector<T>& v) {
+  if (v.capacity() > spare.capacity()) spare.swap(v);
+}
 
 // Puts a component that now runs into the hook lists it is missing from.
 void enlist(World::Impl& impl, ComponentHandle handle);
