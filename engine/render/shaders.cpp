@@ -3,9 +3,12 @@
 namespace engine::shaders {
 
 #ifdef __EMSCRIPTEN__
-const char* const kPrelude = "#version 300 es\nprecision highp float;\n";  // WebGL 2
+// GLSL ES has no noperspective: there the UI's varyings are interpolated with
+// perspective, which for its flat quads gives the same values.
+const char* const kPrelude = "#version 300 es\nprecision highp float;\n#define NOPERSPECTIVE\n";  // WebGL 2
 #else
-const char* const kPrelude = "#version 330 core\nprecision highp float;\n";
+const char* const kPrelude =
+    "#version 330 core\nprecision highp float;\n#define NOPERSPECTIVE noperspective\n";
 #endif
 
 const char* const kMeshVertex = R"(
@@ -224,8 +227,8 @@ uniform vec2 u_screen;
 
 // Flat on the screen (w is 1) and one colour a quad: no perspective to correct
 // and nothing to blend across the quad, per pixel.
-noperspective out vec2 v_local;  // pixels from the rectangle's centre
-noperspective out vec2 v_uv;
+NOPERSPECTIVE out vec2 v_local;  // pixels from the rectangle's centre
+NOPERSPECTIVE out vec2 v_uv;
 flat out vec4 v_color;
 flat out vec4 v_params;
 flat out vec2 v_half;
@@ -246,8 +249,8 @@ void main() {
 // defined before it): a software rasteriser runs every branch of a shader for
 // every pixel, so each kind gets only its own work.
 const char* const kUiFragment = R"(
-noperspective in vec2 v_local;
-noperspective in vec2 v_uv;
+NOPERSPECTIVE in vec2 v_local;
+NOPERSPECTIVE in vec2 v_uv;
 flat in vec4 v_color;
 flat in vec4 v_params;
 flat in vec2 v_half;

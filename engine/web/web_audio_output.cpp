@@ -10,28 +10,34 @@
 
 // The context lives on the page (Module.grAudio). Browsers start it suspended
 // until the page is touched or a key is pressed, so the first such event resumes it.
+// clang-format off
 EM_JS(int, gr_web_audio_open, (), {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  var ctx = new Context({latencyHint : 'interactive'});
-  Module.grAudio = {ctx : ctx, end : 0, paused : false};
+  var ctx = new Context({latencyHint: 'interactive'});
+  Module.grAudio = {ctx: ctx, end: 0, paused: false};
   var wake = function() {
-    if (!Module.grAudio.paused&& ctx.state != = 'running') ctx.resume();
+    if (!Module.grAudio.paused && ctx.state !== 'running') ctx.resume();
   };
-  [ 'pointerdown', 'touchend', 'mousedown', 'keydown' ].forEach(
-      function(name) { window.addEventListener(name, wake, {capture : true}); });
+  ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(name) {
+    window.addEventListener(name, wake, {capture: true});
+  });
   return ctx.sampleRate | 0;
 });
+// clang-format on
 
 // Seconds of sound scheduled ahead of what the card plays now; -1 while the
 // browser keeps the sound off.
+// clang-format off
 EM_JS(double, gr_web_audio_ahead, (), {
   var a = Module.grAudio;
-  if (a.ctx.state != = 'running') return -1;
+  if (a.ctx.state !== 'running') return -1;
   return Math.max(0, a.end - a.ctx.currentTime);
 });
+// clang-format on
 
 // Plays `frames` interleaved stereo frames at `samples` right after what is queued.
+// clang-format off
 EM_JS(void, gr_web_audio_queue, (const float* samples, int frames), {
   var a = Module.grAudio;
   var buffer = a.ctx.createBuffer(2, frames, a.ctx.sampleRate);
@@ -48,15 +54,15 @@ EM_JS(void, gr_web_audio_queue, (const float* samples, int frames), {
   node.start(start);
   a.end = start + frames / a.ctx.sampleRate;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, gr_web_audio_pause, (int paused), {
   var a = Module.grAudio;
   a.paused = !!paused;
-  if (paused)
-    a.ctx.suspend();
-  else
-    a.ctx.resume();
+  if (paused) a.ctx.suspend(); else a.ctx.resume();
 });
+// clang-format on
 
 namespace engine {
 namespace {

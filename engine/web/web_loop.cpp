@@ -25,12 +25,19 @@
 #include "engine/web/web_page.h"
 
 // Waits for the browser's next animation frame.
-EM_JS(void, gr_web_next_frame, (),
-      { Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); }); });
+// clang-format off
+EM_JS(void, gr_web_next_frame, (), {
+  Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+});
+// clang-format on
 
 // Waits `ms` milliseconds without blocking the page (frames beyond the
 // display's rate when measuring, and the hidden page's wait).
-EM_JS(void, gr_web_wait, (int ms), { Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, ms); }); });
+// clang-format off
+EM_JS(void, gr_web_wait, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, ms); });
+});
+// clang-format on
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 
 // Module.grDump('Player tag:Wall'): a dump as a text, for the page and tests.
 // (A call through ccall would come back as a promise while the loop waits.)
+// clang-format off
 EM_JS(void, gr_web_install_dump, (), {
   Module.grDump = function(names) {
     var size = lengthBytesUTF8(names) + 1, text = _malloc(size);
@@ -21,6 +22,7 @@ EM_JS(void, gr_web_install_dump, (), {
     return line;
   };
 });
+// clang-format on
 
 namespace engine {
 namespace {

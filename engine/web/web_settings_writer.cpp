@@ -13,6 +13,7 @@
 #include "engine/services/settings_writer.h"
 
 // 0 when stored; else the browser's reason is written into `why` (`size` bytes).
+// clang-format off
 EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {
   try {
     window.localStorage.setItem('grumlet-run/settings.json', UTF8ToString(text));
@@ -22,6 +23,7 @@ EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {
     return 1;
   }
 });
+// clang-format on
 
 namespace engine {
 

@@ -9,17 +9,15 @@
 #include "engine/services/url_opener.h"
 
 // Only web and mail addresses: a "javascript:" or "data:" one would run in the page.
+// clang-format off
 EM_JS(int, gr_web_open_tab, (const char* address), {
   var url;
-  try {
-    url = new URL(UTF8ToString(address));
-  } catch (e) {
-    return 1;
-  }
-  if (url.protocol != = 'https:' && url.protocol != = 'http:' && url.protocol != = 'mailto:') return 1;
+  try { url = new URL(UTF8ToString(address)); } catch (e) { return 1; }
+  if (url.protocol !== 'https:' && url.protocol !== 'http:' && url.protocol !== 'mailto:') return 1;
   window.open(url.href, '_blank', 'noopener,noreferrer');
   return 0;
 });
+// clang-format on
 
 namespace engine {
 
