@@ -236,40 +236,8 @@ void AdNetwork::take_answers() {
 
 void AdNetwork::deliver(const Event& e) {
   ads::AdEventArgs none;
-  if (e.sender.kind == ads::AdKind::RewardBasedVideo) {
-    auto handlers = video_handlers_;  // a handler may subscribe or unsubscribe
-    for (auto& [id, h] : handlers) {
-      if (!video_handlers_.count(id)) continue;
-      switch (e.kind) {
-        case EventKind::Loaded:
-          if (h.loaded) h.loaded(e.sender, none);
-          break;
-        case EventKind::FailedToLoad:
-          if (h.failed_to_load) h.failed_to_load(e.sender, {e.message});
-          break;
-        case EventKind::Opening:
-          if (h.opening) h.opening(e.sender, none);
-          break;
-        case EventKind::Started:
-          if (h.started) h.started(e.sender, none);
-          break;
-        case EventKind::Rewarded:
-          if (h.rewarded) h.rewarded(e.sender, e.reward);
-          break;
-        case EventKind::Closed:
-          if (h.closed) h.closed(e.sender, none);
-          break;
-      }
-    }
-    return;
-  }
-  auto it = interstitials_.find(e.sender.handle);
-  if (it == interstitials_.end()) return;
-  auto handlers = it->second.handlers;
-  for (auto& [id, h] : handlers) {
-    // A handler may destroy the interstitial (a close that requests the next one).
-    auto now = interstitials_.find(e.sender.handle);
-    if (now == interstitials_.end() || !now->second.handlers.count(id)) continue;
+  // One event to one listener; an interstitial's listener has no start or reward.
+  auto call = [&](const auto& h) {
     switch (e.kind) {
       case EventKind::Loaded:
         if (h.loaded) h.loaded(e.sender, none);
@@ -280,13 +248,32 @@ void AdNetwork::deliver(const Event& e) {
       case EventKind::Opening:
         if (h.opening) h.opening(e.sender, none);
         break;
+      case EventKind::Started:
+        if constexpr (requires { h.started; })
+          if (h.started) h.started(e.sender, none);
+        break;
+      case EventKind::Rewarded:
+        if constexpr (requires { h.rewarded; })
+          if (h.rewarded) h.rewarded(e.sender, e.reward);
+        break;
       case EventKind::Closed:
         if (h.closed) h.closed(e.sender, none);
         break;
-      case EventKind::Started:
-      case EventKind::Rewarded:
-        break;
     }
+  };
+  if (e.sender.kind == ads::AdKind::RewardBasedVideo) {
+    auto handlers = video_handlers_;  // a handler may subscribe or unsubscribe
+    for (auto& [id, h] : handlers)
+      if (video_handlers_.count(id)) call(h);
+    return;
+  }
+  auto it = interstitials_.find(e.sender.handle);
+  if (it == interstitials_.end()) return;
+  auto handlers = it->second.handlers;
+  for (auto& [id, h] : handlers) {
+    // A handler may destroy the interstitial (a close that requests the next one).
+    auto now = interstitials_.find(e.sender.handle);
+    if (now != interstitials_.end() && now->second.handlers.count(id)) call(h);
   }
 }
 

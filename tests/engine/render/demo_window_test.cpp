@@ -34,25 +34,38 @@ struct Pixels {
   }
 };
 
-TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
-  std::string why;
-  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+// The demo scene loaded into a world with physics (the shadows find the floor by
+// ray casts), and a real window with its renderer; skipped without a display.
+class DemoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
+    ::register_all_types(types());
+    seed_random(1);  // the backdrop's cubes fall the same way every run
+    world.add_system(&physics);
+    ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
+    WindowDesc desc;
+    desc.vsync = false;
+    window = Window::create(desc, &error);
+    if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
+    renderer = Renderer::create(*window, {}, &error);
+    ASSERT_TRUE(renderer) << error;
+  }
+  void TearDown() override {
+    if (renderer) world.remove_system(renderer.get());
+    world.remove_system(&physics);
+  }
 
-  ::register_all_types(types());
-  seed_random(1);  // the backdrop's cubes fall the same way every run
   World world;
-  PhysicsSystem physics;  // the shadows find the floor by ray casts
-  world.add_system(&physics);
-  SceneLoader loader(world);
-  ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
-
-  WindowDesc desc;
-  desc.vsync = false;
+  PhysicsSystem physics;
+  SceneLoader loader{world};  // lives with the world it loaded into
   std::string error;
-  auto window = Window::create(desc, &error);
-  if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
-  auto renderer = Renderer::create(*window, {}, &error);
-  ASSERT_TRUE(renderer) << error;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   renderer->set_keep_last_frame(true);
   world.add_system(renderer.get());
   world.set_renders(true);
@@ -125,32 +138,13 @@ TEST(DemoWindow, ScreenshotShowsTheSceneWithTheButtonLabelDrawn) {
   if (const char* keep = std::getenv("GR_KEEP_SCREENSHOT"))
     std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
-  world.remove_system(renderer.get());
-  world.remove_system(&physics);
 }
 
 // A flat colour over the whole screen drawn first of the UI (the death screen's
 // dimming) is laid over the world in the world's own shaders: the picture must
 // be the one that blending the quad over the world gives. The same quad kept a
 // few pixels off the edges is blended as usual and is the reference.
-TEST(DemoWindow, AFullScreenDimLooksAsIfBlendedOverTheWorld) {
-  std::string why;
-  if (!test::ensure_display(&why)) GTEST_SKIP() << "no display for a window test: " << why;
-
-  ::register_all_types(types());
-  seed_random(1);
-  World world;
-  PhysicsSystem physics;
-  world.add_system(&physics);
-  SceneLoader loader(world);
-  ASSERT_TRUE(loader.load_now("Demo")) << loader.last_error()->text();
-  WindowDesc desc;
-  desc.vsync = false;
-  std::string error;
-  auto window = Window::create(desc, &error);
-  if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
-  auto renderer = Renderer::create(*window, {}, &error);
-  ASSERT_TRUE(renderer) << error;
+TEST_F(DemoWindow, AFullScreenDimLooksAsIfBlendedOverTheWorld) {
   world.add_system(renderer.get());
   world.set_renders(true);
   for (int i = 0; i < 5; ++i) {
@@ -202,8 +196,6 @@ TEST(DemoWindow, AFullScreenDimLooksAsIfBlendedOverTheWorld) {
     }
   EXPECT_LE(worst, 2);
   EXPECT_LT(sum / n, 3 * 150) << "the dim is missing";
-  world.remove_system(renderer.get());
-  world.remove_system(&physics);
 }
 
 }  // namespace
