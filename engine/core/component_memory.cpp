@@ -81,7 +81,9 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
   t_free[k] = b;
 }
 
-void* Component::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+  return ::operator new(size, align);
+}
 
 void Component::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
   ::operator delete(p, size, align);

@@ -3,6 +3,7 @@
 // name EngineAccess their friend). Engine code that needs more than the public
 // platform API goes through here; game code never includes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -36,11 +37,15 @@ class EngineAccess {
   // Makes a reclaimed object (its components already destroyed) as good as new,
   // keeping only the room of its name, component list and child list: building a
   // level then allocates none of them again. Every other field is built afresh.
+  static constexpr std::size_t kRenewedNameRoom = 31;
   static void renew(GameObject& o) {
     std::string name = std::move(o.name_);
     std::vector<std::unique_ptr<Component>> components = std::move(o.components_);
     std::vector<Transform*> children = std::move(o.transform_.children_);
     name.clear();
+    // Room for the usual names ("BackgroundCube(Clone)"), whichever object the
+    // renewed one becomes next.
+    name.reserve(kRenewedNameRoom);
     components.clear();
     children.clear();
     o.~GameObject();

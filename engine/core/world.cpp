@@ -485,7 +485,12 @@ void World::destroy(GameObject* object) {
     }
   }
   impl.orders_dirty = true;
-  for (Component* c : comps) stop_all_routines(*c);
+  // Their routines stop. Most subtrees run none: one look over the routines for
+  // one whose owner reads empty now (routines of components destroyed before were
+  // stopped then) saves a look per component.
+  if (std::any_of(impl.routines.begin(), impl.routines.end(),
+                  [&](const RoutineEntry& r) { return r.handle && !r.stopped && !resolve(r.owner); }))
+    for (Component* c : comps) stop_all_routines(*c);
   // Last hooks: every on_disable of the subtree, then every on_destroy. The memory
   // stays until the end of the frame.
   for (Component* c : comps) {
