@@ -21,7 +21,7 @@ DistantCache::Key DistantCache::key_of(const FrameDraws& frame, Color sky, const
   k.eye = cv.position;
   k.fog[0] = cv.distant_fog_start;
   k.fog[1] = cv.distant_fog_end;
-  const float light[9] = {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g,
+  const float light[9] = {l.direction.x, l.direction.y, l.direction.z, l.color.r,  l.color.g,
                           l.color.b,     l.ambient.r,   l.ambient.g,   l.ambient.b};
   std::memcpy(k.light, light, sizeof light);
   k.sky[0] = sky.r;
