@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "bench/bare_gl.h"
+#include "bench/frame_times.h"
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
 #include "engine/app/engine_types.h"
@@ -475,8 +478,14 @@ BENCHMARK(BM_ScreenVsBare)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      // A fixed count of frames for instruction counts, else three seconds a screen.
+      if (std::getenv("GR_BENCH_ITERATIONS"))
+        iterations_from_env(b);
+      else
+        b->MinTime(3);
+    });
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.
@@ -628,6 +637,74 @@ void BM_StartToFirstFrameVsBare(benchmark::State& state) {
   state.counters["ratio"] = median(game) / median(bare);
 }
 BENCHMARK(BM_StartToFirstFrameVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Runs `args` to its end with stdout and stderr discarded and returns its peak
+// resident memory in MB (-1: it failed).
+double peak_resident_mb(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return double(usage.ru_maxrss) / 1024.0;  // KiB
+}
+
+// Peak resident memory of a windowed run of the game (the loading screen, then
+// the start screen, 300 frames in all, with sound when a device opens) beside
+// the bare SDL2 + GL program, one after the other in each iteration; medians of
+// both and their ratio (budget: 110 MB against a bare program of about 100).
+void BM_PeakMemoryVsBare(benchmark::State& state) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    state.SkipWithError("cannot find the benchmark program");
+    return;
+  }
+  self[n] = 0;
+  const std::string dir = "/tmp/grumlet-bench-memory-" + std::to_string(getpid());
+  const std::string script = dir + ".play";
+  if (FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fputs("wait 300\n", f);
+    std::fclose(f);
+  }
+  std::vector<double> game, bare;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    double g =
+        peak_resident_mb({GR_GAME_PROGRAM, "--data-dir", dir, "--window", "540x960", "--script", script});
+    double b = peak_resident_mb({self, "--bare-first-frame"});
+    if (g < 0 || b < 0) {
+      state.SkipWithError("a memory run failed (no display?)");
+      break;
+    }
+    game.push_back(g);
+    bare.push_back(b);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::string rm = "rm -rf '" + dir + "' '" + script + "'";
+  if (std::system(rm.c_str()) != 0) {
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  state.counters["game_mb"] = median(game);
+  state.counters["bare_mb"] = median(bare);
+  state.counters["ratio"] = median(bare) > 0 ? median(game) / median(bare) : 0;
+}
+BENCHMARK(BM_PeakMemoryVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -15,6 +15,10 @@
 #include "engine/assets/json_file.h"
 #include "engine/audio/synth.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -97,6 +101,11 @@ int preload_clips(int sample_rate, const std::atomic<bool>* cancel) {
     if (cancel && cancel->load()) break;
     refused += clip_for(p, sample_rate) ? 0 : 1;
   }
+#if defined(__GLIBC__)
+  // The recipes' documents and the synthesis buffers of the small clips were
+  // freed between the clips that stay: the pages under those holes go back.
+  malloc_trim(0);
+#endif
   return refused;
 }
 

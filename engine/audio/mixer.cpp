@@ -119,7 +119,8 @@ void Mixer::process(int frames, float* sum) {
       c.ended_gen.store(gen, std::memory_order_release);
       continue;
     }
-    const float* s = clip->samples.data();
+    const std::int16_t* s = clip->samples.data();
+    const float scale = AudioClip::kSampleScale;
     const double len = static_cast<double>(clip->frames);
     const double step = c.pitch.load(std::memory_order_relaxed) * clip->sample_rate / rate_;
     const bool loop = c.loop.load(std::memory_order_relaxed);
@@ -141,7 +142,8 @@ void Mixer::process(int frames, float* sum) {
       for (int i = 0; i < frames; ++i) {
         std::size_t k = static_cast<std::size_t>(pos);
         float frac = static_cast<float>(pos - static_cast<double>(k));
-        float a = s[k], b = k < last ? s[k + 1] : (loop ? s[0] : 0.0f);
+        float a = static_cast<float>(s[k]) * scale;
+        float b = static_cast<float>(k < last ? s[k + 1] : (loop ? s[0] : 0)) * scale;
         sum[i] += volume * (a + (b - a) * frac);
         pos += step;
         if (pos >= len) {

@@ -1,6 +1,7 @@
 #pragma once
 // The software mixer: a fixed set of voices, each playing one clip with its own
-// volume, pitch (by resampling), loop and mute, summed into float frames, then
+// volume, pitch (by resampling), loop and mute, summed into float frames (each
+// clip's 16-bit samples read as levels, AudioClip::sample()), then
 // raised by the master gain and held under full scale by the limiter.
 //
 // Threads: voices are claimed, started, changed and stopped on the main thread;

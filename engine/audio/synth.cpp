@@ -93,52 +93,95 @@ double tone_hz(const Layer& layer, const Tone& tone, double t) {
 // 2.7 kHz at 44.1 kHz, far finer than the ear follows, and it saves most of the cost.
 constexpr std::size_t kControlSamples = 16;
 
-// Renders into out[begin, end) (the layer's span), which the caller has zeroed.
+// One tone's progress through its samples, carried from block to block.
+struct ToneRun {
+  const Tone* tone;
+  std::size_t first, count, k = 0;
+  double p1 = 0, p2 = 0, hz;
+  Noise noise;
+};
+
+// Layers are rendered a block at a time: a layer needs its own buffer only for
+// its filter, and a block of it is enough, where a whole layer of the theme
+// would be another 2.9 MB while it is made.
+constexpr std::size_t kBlockSamples = 4096;
+
+// Adds `layer` at its volume into mix[begin, end) (the layer's span). Each
+// sample gets the same sums in the same order as rendering the whole layer at
+// once would give it: the tones in order, then the filter, then the volume.
 // Samples are kept as floats (24 bits, far below hearing); the oscillators'
 // phases, the envelopes and the filters work in doubles.
-void render_layer(const Layer& layer, int rate, std::vector<float>& out) {
-  Noise noise(layer.seed);
+void add_layer(const Layer& layer, int rate, std::size_t begin, std::size_t end, std::vector<float>& mix,
+               std::vector<float>& block) {
+  const std::size_t size = mix.size();
   const double detune = std::pow(2.0, layer.detune_cents / 1200.0);
   const double nyquist = 0.5 * rate;
+  const bool gliding = layer.sweep || layer.vibrato;
+  std::vector<ToneRun> runs;
+  runs.reserve(layer.tones.size());
+  // The noise runs on from one tone to the next: each tone starts where the
+  // samples of the tones before it left the generator.
+  Noise noise(layer.seed);
   for (const Tone& tone : layer.tones) {
     std::size_t first = static_cast<std::size_t>(std::lround(tone.start * rate));
     std::size_t count = static_cast<std::size_t>(std::ceil((tone.hold + layer.envelope.release) * rate));
-    double p1 = 0, p2 = 0, hz = tone.hz;
-    const bool gliding = layer.sweep || layer.vibrato;
-    for (std::size_t k = 0; k < count && first + k < out.size(); ++k) {
-      double t = static_cast<double>(k) / rate;
-      double v;
-      if (layer.wave == Wave::Noise) {
-        v = noise.next();
-      } else {
-        if (k == 0 || (gliding && k % kControlSamples == 0)) hz = std::min(tone_hz(layer, tone, t), nyquist);
-        double dt = hz / rate;
-        v = oscillator(layer.wave, p1, dt, layer.duty);
-        p1 += dt;
-        p1 -= std::floor(p1);
-        if (layer.detune_cents > 0) {
-          double dt2 = std::min(hz * detune, nyquist) / rate;
-          v = 0.5 * (v + oscillator(layer.wave, p2, dt2, layer.duty));
-          p2 += dt2;
-          p2 -= std::floor(p2);
-        }
-      }
-      out[first + k] += static_cast<float>(v * envelope(t, tone.hold, layer.envelope) * tone.velocity);
-    }
+    runs.push_back(ToneRun{&tone, first, count, 0, 0, 0, tone.hz, noise});
+    if (layer.wave == Wave::Noise && first < size)
+      for (std::size_t k = 0, n = std::min(count, size - first); k < n; ++k) noise.next();
   }
+  Biquad bq;
+  std::size_t filter_begin = 0, filter_end = 0;
+  double span = 1;
   if (layer.filter) {
     const Filter& f = *layer.filter;
-    Biquad bq;
-    std::size_t begin = static_cast<std::size_t>(std::lround(layer.begin * rate));
-    std::size_t end = std::min(out.size(), static_cast<std::size_t>(std::ceil(layer.end * rate)) + 1);
-    double span = std::max<double>(1.0, static_cast<double>(end - begin));
+    filter_begin = static_cast<std::size_t>(std::lround(layer.begin * rate));
+    filter_end = std::min(size, static_cast<std::size_t>(std::ceil(layer.end * rate)) + 1);
+    span = std::max<double>(1.0, static_cast<double>(filter_end - filter_begin));
     bq.set(f.type, f.cutoff, f.q, rate);
-    for (std::size_t n = begin; n < end; ++n) {
-      // A gliding cutoff is recomputed every 32 samples: smooth enough, and cheap.
-      if (f.cutoff_end > 0 && (n - begin) % 32 == 0)
-        bq.set(f.type, f.cutoff * std::pow(f.cutoff_end / f.cutoff, (n - begin) / span), f.q, rate);
-      out[n] = static_cast<float>(bq.process(out[n]));
+  }
+  const float volume = static_cast<float>(layer.volume);
+  for (std::size_t b0 = begin; b0 < end; b0 += kBlockSamples) {
+    const std::size_t b1 = std::min(end, b0 + kBlockSamples);
+    std::fill(block.begin(), block.begin() + static_cast<long>(b1 - b0), 0.0f);
+    for (ToneRun& r : runs) {
+      const Tone& tone = *r.tone;
+      for (; r.k < r.count && r.first + r.k < size && r.first + r.k < b1; ++r.k) {
+        const std::size_t k = r.k;
+        double t = static_cast<double>(k) / rate;
+        double v;
+        if (layer.wave == Wave::Noise) {
+          v = r.noise.next();
+        } else {
+          if (k == 0 || (gliding && k % kControlSamples == 0))
+            r.hz = std::min(tone_hz(layer, tone, t), nyquist);
+          double dt = r.hz / rate;
+          v = oscillator(layer.wave, r.p1, dt, layer.duty);
+          r.p1 += dt;
+          r.p1 -= std::floor(r.p1);
+          if (layer.detune_cents > 0) {
+            double dt2 = std::min(r.hz * detune, nyquist) / rate;
+            v = 0.5 * (v + oscillator(layer.wave, r.p2, dt2, layer.duty));
+            r.p2 += dt2;
+            r.p2 -= std::floor(r.p2);
+          }
+        }
+        // A tone that starts before the span is worked out from its start (for
+        // its phase) but sounds only inside it.
+        if (r.first + k >= b0)
+          block[r.first + k - b0] +=
+              static_cast<float>(v * envelope(t, tone.hold, layer.envelope) * tone.velocity);
+      }
     }
+    if (layer.filter) {
+      const Filter& f = *layer.filter;
+      for (std::size_t n = std::max(b0, filter_begin); n < std::min(b1, filter_end); ++n) {
+        // A gliding cutoff is recomputed every 32 samples: smooth enough, and cheap.
+        if (f.cutoff_end > 0 && (n - filter_begin) % 32 == 0)
+          bq.set(f.type, f.cutoff * std::pow(f.cutoff_end / f.cutoff, (n - filter_begin) / span), f.q, rate);
+        block[n - b0] = static_cast<float>(bq.process(block[n - b0]));
+      }
+    }
+    for (std::size_t n = b0; n < b1; ++n) mix[n] += block[n - b0] * volume;
   }
 }
 
@@ -151,17 +194,15 @@ std::size_t clip_frames(const SoundRecipe& recipe, int sample_rate) {
 AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   const std::size_t natural = static_cast<std::size_t>(std::ceil(recipe.natural_end * sample_rate)) + 1;
   const std::size_t length = clip_frames(recipe, sample_rate);
-  // The whole piece and one layer at a time, in floats: a 15-second theme is
-  // two buffers of 2.9 MB at 48 kHz.
-  std::vector<float> mix(std::max(natural, length), 0.0f), layer(mix.size());
+  // The whole piece in floats (a 15-second theme is 2.9 MB at 48 kHz), and a
+  // block of one layer.
+  std::vector<float> mix(std::max(natural, length), 0.0f), block(kBlockSamples);
   for (const Layer& l : recipe.layers) {
     std::size_t begin = std::min(
         mix.size(),
         static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
     std::size_t end = std::min(mix.size(), static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
-    std::fill(layer.begin() + static_cast<long>(begin), layer.begin() + static_cast<long>(end), 0.0f);
-    render_layer(l, sample_rate, layer);
-    for (std::size_t n = begin; n < end; ++n) mix[n] += layer[n] * static_cast<float>(l.volume);
+    add_layer(l, sample_rate, begin, end, mix, block);
   }
   if (recipe.echo) {
     // The wet signal needs only the last `d` samples of itself and of the dry mix:
@@ -184,7 +225,6 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   if (recipe.loop)
     for (std::size_t n = length; n < mix.size(); ++n) out[n % length] += mix[n] * gain;
   out.resize(length);
-  layer = {};
   if (recipe.normalize > 0) {
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::fabs(v));
@@ -195,9 +235,7 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
   }
   AudioClip clip;
   clip.sample_rate = sample_rate;
-  clip.frames = length;
-  clip.samples.resize(length);
-  for (std::size_t n = 0; n < length; ++n) clip.samples[n] = std::clamp(out[n], -1.0f, 1.0f);
+  clip.set_levels(out);
   return clip;
 }
 

@@ -39,10 +39,7 @@ bool write_wav(const AudioClip& clip, const std::string& path, std::string* erro
   put16(b, 16);
   put_tag(b, "data");
   put32(b, data_bytes);
-  for (float s : clip.samples) {
-    long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
-    put16(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-  }
+  for (std::int16_t s : clip.samples) put16(b, static_cast<std::uint16_t>(s));
   std::ofstream out(path, std::ios::binary);
   out.write(b.data(), static_cast<std::streamsize>(b.size()));
   out.close();

@@ -8,8 +8,8 @@
 namespace engine {
 
 PictureAtlas::~PictureAtlas() {
+  release_depth();
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
@@ -29,26 +29,38 @@ bool PictureAtlas::ensure() {
   return true;
 }
 
-// With the atlas's framebuffer bound.
-bool PictureAtlas::ensure_depth() {
-  if (depth_) return true;
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  depth_fresh_ = true;
+bool PictureAtlas::bind_scratch(int w, int h) {
+  if (scratch_fbo_ && (w > scratch_w_ || h > scratch_h_)) {  // too small: one that fits both
+    w = std::max(w, scratch_w_);
+    h = std::max(h, scratch_h_);
+    release_depth();
+  }
+  if (!scratch_fbo_) {
+    glGenRenderbuffers(1, &scratch_color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scratch_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &scratch_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scratch_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &scratch_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scratch_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scratch_color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scratch_depth_);
+    scratch_w_ = w;
+    scratch_h_ = h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scratch_fbo_);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void PictureAtlas::release_depth() {
-  if (!depth_) return;
-  GLint prev_fbo = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
-  glDeleteRenderbuffers(1, &depth_);
-  depth_ = 0;
+  if (!scratch_fbo_) return;
+  glDeleteFramebuffers(1, &scratch_fbo_);
+  glDeleteRenderbuffers(1, &scratch_color_);
+  glDeleteRenderbuffers(1, &scratch_depth_);
+  scratch_fbo_ = scratch_color_ = scratch_depth_ = 0;
+  scratch_w_ = scratch_h_ = 0;
 }
 
 void PictureAtlas::reset() {
@@ -89,27 +101,31 @@ bool PictureAtlas::lookup(const std::string& sprite, int w, int h, float uv[4], 
   GLint prev_fbo = 0, prev_viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
   glGetIntegerv(GL_VIEWPORT, prev_viewport);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  if (!ensure_depth()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
-    return false;
-  }
   if (!cleared_) {
     // The whole atlas at once, not each picture's rectangle: a scissored clear
     // costs a software rasteriser a shader of its own, compiled on first use.
-    // Every rectangle is drawn once between clears, so it is still clear then.
+    // Every rectangle is copied once between clears, so the gaps stay clear.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     cleared_ = true;
-  } else if (depth_fresh_) {
-    glClear(GL_DEPTH_BUFFER_BIT);  // whole, unscissored, as above
   }
-  depth_fresh_ = false;
-  glViewport(shelf_x_, shelf_y_, pw, ph);
+  if (!bind_scratch(pw, ph)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
+    return false;
+  }
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // whole, unscissored, as above
+  glViewport(0, 0, pw, ph);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(shelf_x_, shelf_y_, pw, ph);
+  glScissor(0, 0, pw, ph);
   bool ok = draw(sprite, pw, ph);
   glDisable(GL_SCISSOR_TEST);
+  // Pixel for pixel into its place.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, pw, ph, shelf_x_, shelf_y_, shelf_x_ + pw, shelf_y_ + ph, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev_fbo));
   glViewport(prev_viewport[0], prev_viewport[1], prev_viewport[2], prev_viewport[3]);
 

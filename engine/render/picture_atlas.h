@@ -2,6 +2,10 @@
 // Pictures of models for UI images, rendered once per model and pixel size into
 // one RGBA atlas (premultiplied alpha) and reused every frame after.
 // GL context needed; main thread, render phase.
+//
+// A picture is drawn into a scratch framebuffer of its own size (colour and
+// depth), then copied into its place in the atlas: the atlas itself needs no
+// depth buffer, and the scratch is let go once the frame's pictures are drawn.
 
 #include <functional>
 #include <string>
@@ -29,22 +33,24 @@ class PictureAtlas {
   unsigned texture() const { return texture_; }
   // Forgets every picture (a new scene may show other ones).
   void reset();
-  // Lets go of the depth buffer that drawing pictures needs (2 MB), once the
+  // Lets go of the scratch framebuffer that drawing pictures needs, once the
   // frame's pictures are drawn; the next new picture makes it again.
   void release_depth();
 
  private:
   bool ensure();
-  bool ensure_depth();
-  unsigned texture_ = 0, depth_ = 0, fbo_ = 0;
+  // A scratch framebuffer of at least w x h, bound. False when it cannot be made.
+  bool bind_scratch(int w, int h);
+  unsigned texture_ = 0, fbo_ = 0;
+  unsigned scratch_fbo_ = 0, scratch_color_ = 0, scratch_depth_ = 0;
+  int scratch_w_ = 0, scratch_h_ = 0;
   struct Entry {
     float uv[4];
     bool ok;
   };
   std::unordered_map<std::string, Entry> entries_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
-  bool cleared_ = false;      // the whole atlas cleared since it was made or reset
-  bool depth_fresh_ = false;  // a depth buffer made since the last picture
+  bool cleared_ = false;  // the whole atlas cleared since it was made or reset
 };
 
 }  // namespace engine

@@ -33,7 +33,8 @@ int render(const std::string& recipe_file, const std::string& wav, int rate) {
   }
   float peak = 0;
   double energy = 0;
-  for (float s : clip.samples) {
+  for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+    const float s = clip.sample(i);
     peak = std::max(peak, std::fabs(s));
     energy += static_cast<double>(s) * s;
   }

@@ -166,7 +166,7 @@ TEST_F(Recorded, TheMixIsTheClipAtTheSourcesVolume) {
   const auto& got = out->samples();
   ASSERT_GE(got.size(), static_cast<std::size_t>(kRate / 6 - 1));
   for (std::size_t i = 0; i < got.size(); ++i)
-    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.12f * clip->samples[i], 1e-6f) << "frame " << i;
+    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.12f * clip->sample(i), 1e-6f) << "frame " << i;
 }
 
 TEST_F(Recorded, MutedSourcesAreSilentAndResumeWhereTimeHasGot) {
@@ -185,7 +185,7 @@ TEST_F(Recorded, MutedSourcesAreSilentAndResumeWhereTimeHasGot) {
   const auto& got = out->samples();
   for (std::size_t i = muted_from; i < muted_to; ++i) ASSERT_EQ(got[i], 0.0f);
   for (std::size_t i = muted_to; i < got.size(); ++i)
-    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.06f * clip->samples[i], 1e-6f) << "frame " << i;
+    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.06f * clip->sample(i), 1e-6f) << "frame " << i;
   EXPECT_TRUE(s->is_playing());
 }
 

@@ -17,13 +17,15 @@ using engine::Mixer;
 constexpr int kRate = 1000;
 constexpr float kUnity = 1;  // master gain for the raw sums (the limiter is idle below its knee)
 
-// A clip whose samples are all different, so a position error shows.
+// A clip whose samples are all different, so a position error shows. The
+// expected sums are worked out from the clip's own 16-bit samples (sample()),
+// what the mixer reads, so they stay exact.
 AudioClip ramp(int frames, float scale = 0.5f) {
   AudioClip c;
   c.sample_rate = kRate;
-  for (int i = 0; i < frames; ++i)
-    c.samples.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
-  c.frames = c.samples.size();
+  std::vector<float> levels;
+  for (int i = 0; i < frames; ++i) levels.push_back(scale * std::sin(0.37f * i) * (1.0f - 0.5f * i / frames));
+  c.set_levels(levels);
   return c;
 }
 
@@ -41,7 +43,7 @@ TEST(Mixer, TwoVoicesSumAtTheirVolumes) {
   m.play(vb, &b, 0.25f, 1, false, false);
   std::vector<float> out = mix(m, 400);
   for (int i = 0; i < 400; ++i) {
-    float want = (i < 300 ? 0.5f * a.samples[i] : 0) + (i < 200 ? 0.25f * b.samples[i] : 0);
+    float want = (i < 300 ? 0.5f * a.sample(i) : 0) + (i < 200 ? 0.25f * b.sample(i) : 0);
     ASSERT_NEAR(out[i], want, 1e-6f) << "frame " << i;
   }
 }
@@ -52,7 +54,7 @@ TEST(Mixer, StereoCopiesTheMixToBothChannels) {
   m.play(m.claim_voice(), &c, 1, 1, false, false);
   std::vector<float> out = mix(m, 40);
   for (int i = 0; i < 40; ++i) {
-    ASSERT_NEAR(out[2 * i], c.samples[i], 1e-6f) << "frame " << i;
+    ASSERT_NEAR(out[2 * i], c.sample(i), 1e-6f) << "frame " << i;
     ASSERT_EQ(out[2 * i], out[2 * i + 1]) << "frame " << i;
   }
 }
@@ -63,7 +65,7 @@ TEST(Mixer, PitchTwoPlaysEveryOtherSampleInHalfTheTime) {
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 2, false, false);
   std::vector<float> out = mix(m, 99);
-  for (int i = 0; i < 99; ++i) ASSERT_NEAR(out[i], c.samples[2 * i], 1e-6f);
+  for (int i = 0; i < 99; ++i) ASSERT_NEAR(out[i], c.sample(2 * i), 1e-6f);
   EXPECT_TRUE(m.playing(v, gen));
   mix(m, 1);
   EXPECT_FALSE(m.playing(v, gen)) << "a 200-frame clip at pitch 2 ends after 100 frames";
@@ -76,8 +78,8 @@ TEST(Mixer, HalfPitchInterpolatesBetweenSamples) {
   m.play(v, &c, 1, 0.5f, false, false);
   std::vector<float> out = mix(m, 98);
   for (int i = 0; i + 1 < 49; ++i) {
-    ASSERT_NEAR(out[2 * i], c.samples[i], 1e-6f);
-    ASSERT_NEAR(out[2 * i + 1], 0.5f * (c.samples[i] + c.samples[i + 1]), 1e-6f);
+    ASSERT_NEAR(out[2 * i], c.sample(i), 1e-6f);
+    ASSERT_NEAR(out[2 * i + 1], 0.5f * (c.sample(i) + c.sample(i + 1)), 1e-6f);
   }
 }
 
@@ -87,7 +89,7 @@ TEST(Mixer, ClipsAtAnotherRateAreResampled) {
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 1, false, false);
   std::vector<float> out = mix(m, 199);
-  EXPECT_NEAR(out[20], c.samples[10], 1e-6f);
+  EXPECT_NEAR(out[20], c.sample(10), 1e-6f);
   EXPECT_TRUE(m.playing(v, gen));
   mix(m, 1);
   EXPECT_FALSE(m.playing(v, gen));
@@ -99,7 +101,7 @@ TEST(Mixer, LoopWrapsToTheStartAndKeepsPlaying) {
   int v = m.claim_voice();
   auto gen = m.play(v, &c, 1, 1, true, false);
   std::vector<float> out = mix(m, 64 * 3 + 10);
-  for (int i = 0; i < 64 * 3 + 10; ++i) ASSERT_NEAR(out[i], c.samples[i % 64], 1e-6f) << "frame " << i;
+  for (int i = 0; i < 64 * 3 + 10; ++i) ASSERT_NEAR(out[i], c.sample(i % 64), 1e-6f) << "frame " << i;
   EXPECT_TRUE(m.playing(v, gen));
   // Turning the loop off lets it run out at the end of the current pass.
   m.set_loop(v, false);
@@ -119,7 +121,7 @@ TEST(Mixer, MuteSilencesButThePositionRunsOn) {
   EXPECT_NEAR(m.position(v), 0.25, 1e-9);
   m.set_mute(v, false);
   std::vector<float> out = mix(m, 50);
-  for (int i = 0; i < 50; ++i) ASSERT_NEAR(out[i], c.samples[250 + i], 1e-6f);
+  for (int i = 0; i < 50; ++i) ASSERT_NEAR(out[i], c.sample(250 + i), 1e-6f);
   // Muted to the end: it still ends on time.
   m.set_mute(v, true);
   mix(m, 299);
@@ -141,11 +143,11 @@ TEST(Mixer, StopSilencesAndPlayRestartsFromTheStart) {
   EXPECT_NE(first, second);
   EXPECT_TRUE(m.playing(v, second));
   std::vector<float> out = mix(m, 20);
-  for (int i = 0; i < 20; ++i) ASSERT_NEAR(out[i], c.samples[i], 1e-6f);
+  for (int i = 0; i < 20; ++i) ASSERT_NEAR(out[i], c.sample(i), 1e-6f);
   // Playing while playing restarts too.
   m.play(v, &c, 1, 1, false, false);
   out = mix(m, 5);
-  for (int i = 0; i < 5; ++i) ASSERT_NEAR(out[i], c.samples[i], 1e-6f);
+  for (int i = 0; i < 5; ++i) ASSERT_NEAR(out[i], c.sample(i), 1e-6f);
 }
 
 TEST(Mixer, AdvanceLetsTimePassLikeMixing) {
@@ -176,9 +178,9 @@ AudioClip sine(float amplitude, float hz, double seconds) {
   AudioClip c;
   c.sample_rate = kDeviceRate;
   const int frames = static_cast<int>(seconds * kDeviceRate);
-  for (int i = 0; i < frames; ++i)
-    c.samples.push_back(amplitude * std::sin(6.2831853f * hz * i / kDeviceRate));
-  c.frames = c.samples.size();
+  std::vector<float> levels;
+  for (int i = 0; i < frames; ++i) levels.push_back(amplitude * std::sin(6.2831853f * hz * i / kDeviceRate));
+  c.set_levels(levels);
   return c;
 }
 
@@ -188,7 +190,7 @@ TEST(MixerMaster, AQuietSoundOnlyGetsTheMasterGain) {
   m.play(m.claim_voice(), &c, 0.1f, 1, false, false);
   std::vector<float> out = mix(m, static_cast<int>(c.frames));
   for (std::size_t i = 0; i < c.frames; ++i)
-    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.1f * c.samples[i], 1e-6f) << "frame " << i;
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.1f * c.sample(i), 1e-6f) << "frame " << i;
 }
 
 TEST(MixerMaster, EveryVoiceAtFullVolumeStaysUnderFullScale) {
@@ -219,7 +221,7 @@ TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
   // one slowly moving gain, well under the master gain.
   float lowest = 1e9f, highest = 0;
   for (int i = kDeviceRate / 100; i < loud_end; ++i) {
-    const float in = 4 * loud.samples[i] + 0.05f * quiet.samples[i];
+    const float in = 4 * loud.sample(i) + 0.05f * quiet.sample(i);
     if (std::fabs(in) < 0.5f) continue;
     const float gain = out[i] / in;
     lowest = std::min(lowest, gain);
@@ -231,7 +233,7 @@ TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
 
   // A second after the pile-up the quiet sound is back at the master gain.
   for (int i = loud_end + kDeviceRate; i < static_cast<int>(quiet.frames); ++i)
-    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.05f * quiet.samples[i], 1e-6f) << "frame " << i;
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.05f * quiet.sample(i), 1e-6f) << "frame " << i;
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
   // A square wave of 0.2 s on one voice, quiet enough to pass the limiter untouched.
   engine::AudioClip clip;
   clip.sample_rate = rate;
-  for (int i = 0; i < rate / 5; ++i) clip.samples.push_back((i / 50) % 2 ? 0.5f : -0.5f);
-  clip.frames = clip.samples.size();
+  std::vector<float> levels;
+  for (int i = 0; i < rate / 5; ++i) levels.push_back((i / 50) % 2 ? 0.5f : -0.5f);
+  clip.set_levels(levels);
   {
     engine::AudioSystem audio(std::move(device));
     engine::Mixer& m = audio.mixer();
@@ -55,7 +56,7 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
   std::vector<float> out(bytes.size() / sizeof(float));
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
   // Both channels carry the wave at the master gain, for as many frames as the clip has.
-  const float level = 0.2f * 0.5f * engine::Mixer::kMasterGain;
+  const float level = 0.2f * std::fabs(clip.sample(0)) * engine::Mixer::kMasterGain;
   std::size_t frames = 0;
   for (std::size_t i = 0; i + 1 < out.size(); i += 2)
     frames += std::fabs(std::fabs(out[i]) - level) < 1e-4f && out[i] == out[i + 1];

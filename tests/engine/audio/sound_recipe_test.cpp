@@ -28,7 +28,7 @@ AudioClip make(const std::string& json) {
 float peak(const AudioClip& c, double from = 0, double to = 1e9) {
   float p = 0;
   for (std::size_t i = static_cast<std::size_t>(from * kRate); i < c.samples.size() && i < to * kRate; ++i)
-    p = std::max(p, std::fabs(c.samples[i]));
+    p = std::max(p, std::fabs(c.sample(i)));
   return p;
 }
 
@@ -86,7 +86,7 @@ TEST(SoundRecipe, SweepGlidesToItsTarget) {
 TEST(SoundRecipe, LowpassTakesTheTopOffAndHighpassTheBottom) {
   auto energy = [](const AudioClip& c) {
     double e = 0;
-    for (float s : c.samples) e += static_cast<double>(s) * s;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) e += static_cast<double>(c.sample(i)) * c.sample(i);
     return e;
   };
   const std::string tone = R"("wave": "sine", "frequency": 6000, "duration": 0.2)";

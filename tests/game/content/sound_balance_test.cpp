@@ -27,7 +27,7 @@ float peak_of(const AudioSource& s) {
   auto clip = engine::clip_for(s.clip().path, kRate);
   if (!clip) return 0;
   float peak = 0;
-  for (float v : clip->samples) peak = std::max(peak, std::fabs(v));
+  for (std::size_t i = 0; i < clip->samples.size(); ++i) peak = std::max(peak, std::fabs(clip->sample(i)));
   return peak * s.volume();
 }
 
