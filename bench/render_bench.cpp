@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bare_gl.h"
+#include "bench/frame_times.h"
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
 #include "engine/app/engine_types.h"
@@ -477,8 +478,14 @@ BENCHMARK(BM_ScreenVsBare)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      // A fixed count of frames for instruction counts, else three seconds a screen.
+      if (std::getenv("GR_BENCH_ITERATIONS"))
+        iterations_from_env(b);
+      else
+        b->MinTime(3);
+    });
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,
 // one frame shown; prints the monotonic clock at that point.

@@ -13,7 +13,9 @@
 // hook is safe: structural changes take effect without disturbing the iteration
 // in progress, and memory is reclaimed at the end of the frame.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,13 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
+
+  // Components live in free lists kept per size by the engine: a level build
+  // makes and drops hundreds of them, and the next level takes the same sizes again.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
   virtual const char* type_name() const = 0;
 
@@ -127,9 +136,12 @@ class TypeRegistry {
 
   template <class T>
   void component() {
-    add_component(T::kTypeName, [] { return std::unique_ptr<Component>(new T()); });
+    add_component(
+        T::kTypeName, [] { return std::unique_ptr<Component>(new T()); }, sizeof(T));
   }
-  virtual void add_component(const char* type_name, std::unique_ptr<Component> (*make)()) = 0;
+  // `size` is sizeof the type: copies tell the component's own fields by it.
+  virtual void add_component(const char* type_name, std::unique_ptr<Component> (*make)(),
+                             std::size_t size) = 0;
 
   // Static fields by "Class.field". The value at registration is taken as the
   // program-start value: dumps show the current value, tests reset to the start.

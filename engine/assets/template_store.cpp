@@ -105,8 +105,14 @@ LoadResult<const ObjectDesc*> TemplateStore::description(const std::string& path
 }
 
 GameObject* TemplateStore::template_root(std::string_view path, std::string& error) {
-  // A template in use is ready: one lookup, no copy of its path.
-  if (auto it = ready_.find(path); it != ready_.end()) return it->second;
+  // A template in use is ready: one lookup, no copy of its path. A level build
+  // asks for the same template many times in a row (300 scenery cubes, 60 stars).
+  if (last_root_ && path == last_path_) return last_root_;
+  if (auto it = ready_.find(path); it != ready_.end()) {
+    last_path_.assign(path);
+    last_root_ = it->second;
+    return it->second;
+  }
   std::string p(path);
   if (auto status = load(p); !status) {
     error = status.error().text();

@@ -76,6 +76,8 @@ class TemplateStore : public TemplateSource {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, GameObject*, PathHash, std::equal_to<>> ready_;
+  std::string last_path_;  // the latest ready template asked for, and its root
+  GameObject* last_root_ = nullptr;
   mutable std::mutex parsed_mutex_;
   std::map<std::string, std::shared_ptr<FileDoc>, std::less<>> parsed_;
   int files_read_ = 0;

@@ -3,8 +3,11 @@
 // name EngineAccess their friend). Engine code that needs more than the public
 // platform API goes through here; game code never includes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -29,6 +32,28 @@ class EngineAccess {
   static bool is_template(const GameObject& o) { return o.template_; }
   static bool& kept(GameObject& o) { return o.kept_; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& o) { return o.components_; }
+  static std::string& name(GameObject& o) { return o.name_; }
+  static std::string& tag(GameObject& o) { return o.tag_; }
+  // Makes a reclaimed object (its components already destroyed) as good as new,
+  // keeping only the room of its name, component list and child list: building a
+  // level then allocates none of them again. Every other field is built afresh.
+  static constexpr std::size_t kRenewedNameRoom = 31;
+  static void renew(GameObject& o) {
+    std::string name = std::move(o.name_);
+    std::vector<std::unique_ptr<Component>> components = std::move(o.components_);
+    std::vector<Transform*> children = std::move(o.transform_.children_);
+    name.clear();
+    // Room for the usual names ("BackgroundCube(Clone)"), whichever object the
+    // renewed one becomes next.
+    name.reserve(kRenewedNameRoom);
+    components.clear();
+    children.clear();
+    o.~GameObject();
+    ::new (&o) GameObject();
+    o.name_ = std::move(name);
+    o.components_ = std::move(components);
+    o.transform_.children_ = std::move(children);
+  }
 
   // ---- Transform ----
   static void set_object(Transform& t, GameObject* o) { t.object_ = o; }

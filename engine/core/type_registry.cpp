@@ -71,9 +71,9 @@ void StaticField::set(const StaticValue& v) const {
   }
 }
 
-void Registry::add_component(const char* type_name, std::unique_ptr<Component> (*make)()) {
+void Registry::add_component(const char* type_name, std::unique_ptr<Component> (*make)(), std::size_t size) {
   if (!type_name || !make) platform_check_failed("add_component", "null type name or factory");
-  factories_[type_name] = make;
+  factories_[type_name] = Type{make, size};
   ++registrations_;
 }
 
@@ -111,17 +111,22 @@ bool Registry::has_component(std::string_view type_name) const {
 
 Registry::Factory Registry::factory(std::string_view type_name) const {
   auto it = factories_.find(type_name);
-  return it == factories_.end() ? nullptr : it->second;
+  return it == factories_.end() ? nullptr : it->second.make;
+}
+
+std::size_t Registry::size_of(std::string_view type_name) const {
+  auto it = factories_.find(type_name);
+  return it == factories_.end() ? 0 : it->second.size;
 }
 
 std::unique_ptr<Component> Registry::make(std::string_view type_name) const {
   auto it = factories_.find(type_name);
-  return it == factories_.end() ? nullptr : it->second();
+  return it == factories_.end() ? nullptr : it->second.make();
 }
 
 std::vector<std::string> Registry::component_names() const {
   std::vector<std::string> out;
-  for (auto& [name, make] : factories_) out.push_back(name);
+  for (auto& [name, type] : factories_) out.push_back(name);
   return out;
 }
 

@@ -44,7 +44,7 @@ struct StaticField {
 
 class Registry : public TypeRegistry {
  public:
-  void add_component(const char* type_name, std::unique_ptr<Component> (*make)()) override;
+  void add_component(const char* type_name, std::unique_ptr<Component> (*make)(), std::size_t size) override;
   void add_static(const char* name, int* v) override;
   void add_static(const char* name, float* v) override;
   void add_static(const char* name, bool* v) override;
@@ -57,6 +57,8 @@ class Registry : public TypeRegistry {
   using Factory = std::unique_ptr<Component> (*)();
   // The factory behind make(); nullptr when the type is unknown.
   Factory factory(std::string_view type_name) const;
+  // sizeof the registered type; 0 when the type is unknown.
+  std::size_t size_of(std::string_view type_name) const;
   // Counts registrations, so callers that keep factories know when to look again.
   unsigned registrations() const { return registrations_; }
   std::vector<std::string> component_names() const;  // sorted
@@ -73,7 +75,11 @@ class Registry : public TypeRegistry {
 
  private:
   void add_static_field(const char* name, StaticKind kind, void* address, StaticValue start);
-  std::map<std::string, std::unique_ptr<Component> (*)(), std::less<>> factories_;
+  struct Type {
+    Factory make = nullptr;
+    std::size_t size = 0;
+  };
+  std::map<std::string, Type, std::less<>> factories_;
   unsigned registrations_ = 0;
   std::vector<StaticField> statics_;
   std::map<std::string, MethodTable, std::less<>> methods_;

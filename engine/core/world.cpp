@@ -69,11 +69,13 @@ World::~World() {
 void World::add_system(WorldSystem* system) {
   if (!system) platform_check_failed("add_system", "null system");
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  system_cache_.clear();
 }
 
 void World::remove_system(WorldSystem* system) {
   auto it = std::find(systems_.begin(), systems_.end(), system);
   if (it != systems_.end()) systems_.erase(it);
+  system_cache_.clear();
 }
 
 // ---- Handles ------------------------------------------------------------------
@@ -137,7 +139,10 @@ size_t World::live_component_count() const {
 
 namespace {
 
-GameObject* new_object(World& w, World::Impl& impl, std::string name, GameObject* parent, bool as_template) {
+// `name` with `suffix` appended ("(Clone)" for a copy's root), written into the
+// name's room of a renewed object.
+GameObject* new_object(World& w, World::Impl& impl, std::string_view name, std::string_view suffix,
+                       GameObject* parent, bool as_template) {
   uint32_t slot;
   if (!impl.free_objects.empty()) {
     slot = impl.free_objects.back();
@@ -147,18 +152,24 @@ GameObject* new_object(World& w, World::Impl& impl, std::string name, GameObject
     impl.objects.emplace_back();
   }
   ObjectSlot& s = impl.objects[slot];
-  s.object = EA::new_object();
+  if (!impl.spare_objects.empty()) {
+    s.object = std::move(impl.spare_objects.back());
+    impl.spare_objects.pop_back();
+  } else {
+    s.object = EA::new_object();
+  }
   s.generation = next_generation();
   s.live = true;
   GameObject* o = s.object.get();
   EA::set_world(*o, &w);
-  EA::set_self(*o, ObjectRef{});
   ObjectRef self;
   self.slot = slot;
   self.generation = s.generation;
   EA::set_self(*o, self);
   EA::set_object(o->transform(), o);
-  o->set_name(std::move(name));
+  std::string& own_name = EA::name(*o);
+  own_name.reserve(name.size() + suffix.size());
+  own_name.assign(name).append(suffix);
   EA::is_template(*o) = as_template;
   EA::touch(o->transform());
   if (parent) {
@@ -177,17 +188,22 @@ GameObject* new_object(World& w, World::Impl& impl, std::string name, GameObject
 
 }  // namespace
 
-GameObject* World::create_object(std::string name, GameObject* parent) {
+GameObject* create_object_named(World& w, World::Impl& impl, std::string_view name, std::string_view suffix,
+                                GameObject* parent) {
   if (parent && parent->destroyed())
     platform_check_failed("create_object under a destroyed parent", parent->name().c_str());
   bool as_template = parent && EA::is_template(*parent);
-  return new_object(*this, *impl_, std::move(name), parent, as_template);
+  return new_object(w, impl, name, suffix, parent, as_template);
+}
+
+GameObject* World::create_object(std::string name, GameObject* parent) {
+  return create_object_named(*this, *impl_, name, {}, parent);
 }
 
 GameObject* World::create_template_object(std::string name, GameObject* parent) {
   if (parent && !EA::is_template(*parent))
     platform_check_failed("create_template_object under a scene object", parent->name().c_str());
-  return new_object(*this, *impl_, std::move(name), parent, true);
+  return new_object(*this, *impl_, name, {}, parent, true);
 }
 
 Component* World::add_component(GameObject& object, std::string_view type_name) {
@@ -469,7 +485,12 @@ void World::destroy(GameObject* object) {
     }
   }
   impl.orders_dirty = true;
-  for (Component* c : comps) stop_all_routines(*c);
+  // Their routines stop. Most subtrees run none: one look over the routines for
+  // one whose owner reads empty now (routines of components destroyed before were
+  // stopped then) saves a look per component.
+  if (std::any_of(impl.routines.begin(), impl.routines.end(),
+                  [&](const RoutineEntry& r) { return r.handle && !r.stopped && !resolve(r.owner); }))
+    for (Component* c : comps) stop_all_routines(*c);
   // Last hooks: every on_disable of the subtree, then every on_destroy. The memory
   // stays until the end of the frame.
   for (Component* c : comps) {

@@ -43,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world_system.h"
@@ -94,11 +95,18 @@ class World {
   // joins from the next phase on.
   void add_system(WorldSystem* system);
   void remove_system(WorldSystem* system);
+  // Looked up by type once, then remembered until the systems change: components
+  // ask for their system in every awake and on_enable, hundreds of times per level.
   template <class T>
   T* system() const {
+    const void* key = &kSystemKey<T>;
+    for (const auto& [k, found] : system_cache_)
+      if (k == key) return static_cast<T*>(found);
+    T* found = nullptr;
     for (WorldSystem* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s))) break;
+    system_cache_.emplace_back(key, found);
+    return found;
   }
   // Whether step_frame calls the systems' render phase (off for headless runs).
   void set_renders(bool renders) { renders_ = renders; }
@@ -236,6 +244,9 @@ class World {
   friend struct WorldInternals;
   std::unique_ptr<Impl> impl_;
   std::vector<WorldSystem*> systems_;
+  template <class T>
+  static constexpr char kSystemKey = 0;  // its address names the type T in system_cache_
+  mutable std::vector<std::pair<const void*, void*>> system_cache_;  // type key, T* (or nullptr)
   std::vector<int> batches_;  // open batches, as marks into the batch log
   TemplateSource* template_source_ = nullptr;
   Clock clock_;

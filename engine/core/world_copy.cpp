@@ -2,6 +2,8 @@
 // through reflect(), with references into the copied tree remapped.
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <variant>
@@ -102,11 +104,17 @@ struct CopyItem {
   const GameObject* from;
   GameObject* parent;
 };
+struct CopyType;  // below
 struct CopyScratch {
   CopyTable<GameObject> objects;
   CopyTable<Component> components;
   std::vector<std::pair<const GameObject*, GameObject*>> tree;  // pre-order
-  std::vector<std::pair<const Component*, Component*>> pairs;   // in the same order
+  struct ComponentPair {
+    const Component* from;
+    Component* to;
+    CopyType* type;
+  };
+  std::vector<ComponentPair> pairs;  // in the same order
   std::vector<CopyItem> stack;
 };
 
@@ -202,25 +210,131 @@ class Player final : public Reflector {
   std::size_t pos_ = 0;
 };
 
-// The factory of an original's type, found once per type name: a copy makes the
-// same few types again and again, and type names are the types' own constants.
-Registry::Factory factory_of(const Component& c) {
+// Copies a component's fields straight from the original, as the copy's reflect()
+// visits them: both are the same type, so the copy's field at some place in the
+// object is the original's field at the same place. That holds for fields that are
+// the component's own members. A field anywhere else (a list's elements, a value
+// passed through a getter and a setter, another object's field) stops the direct
+// copy, and the component is copied through a recording instead.
+class DirectCopy final : public Reflector {
+ public:
+  DirectCopy(const Component& from, Component& to, std::size_t size, const World& world,
+             const CopyTable<GameObject>& objects, const CopyTable<Component>& components, const char* type)
+      : from_(reinterpret_cast<std::uintptr_t>(&from)),
+        to_(reinterpret_cast<std::uintptr_t>(&to)),
+        size_(size),
+        world_(world),
+        objects_(objects),
+        components_(components),
+        type_(type) {}
+  bool failed() const { return failed_; }
+
+  void value(const char*, int& v) override { take(v); }
+  void value(const char*, float& v) override { take(v); }
+  void value(const char*, bool& v) override { take(v); }
+  void value(const char*, std::string& v) override { take(v); }
+  void value(const char*, Vec2& v) override { take(v); }
+  void value(const char*, Vec3& v) override { take(v); }
+  void value(const char*, Quat& v) override { take(v); }
+  void value(const char*, Color& v) override { take(v); }
+  void value(const char*, ObjectRef& v) override {
+    if (!take(v)) return;
+    if (GameObject* g = world_.resolve(v))
+      if (GameObject* copy = objects_.find(g)) v = copy->ref();
+  }
+  void value(const char*, ComponentRefBase& v) override {
+    const ComponentRefBase* s = source(v);
+    if (!s) return;
+    ComponentHandle h = s->handle;
+    Component* c = world_.resolve(h);
+    if (c)
+      if (Component* copy = components_.find(c)) c = copy;
+    // A stale handle stays stale, as in the original.
+    if (c) {
+      if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type_);
+    } else {
+      v.handle = h;
+    }
+  }
+  void value(const char*, TemplateRef& v) override {
+    if (const TemplateRef* s = source(v)) v.path = s->path;
+  }
+  void value(const char*, AudioClipRef& v) override {
+    if (const AudioClipRef* s = source(v)) v.path = s->path;
+  }
+  void value(const char*, SpriteRef& v) override {
+    if (const SpriteRef* s = source(v)) v.path = s->path;
+  }
+  std::size_t begin_list(const char*, std::size_t current_size) override {
+    failed_ = true;  // the original's length is not to be had here
+    return current_size;
+  }
+  void end_list() override {}
+  void begin_record(const char*) override {}
+  void end_record() override {}
+
+ private:
+  // The original's counterpart of the copy's field `v`; nullptr (and the copy
+  // failed) when `v` is not inside the copy.
+  template <class T>
+  const T* source(T& v) {
+    if (failed_) return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(&v);
+    if (at < to_ || at + sizeof(T) > to_ + size_) {
+      failed_ = true;
+      return nullptr;
+    }
+    return reinterpret_cast<const T*>(from_ + (at - to_));
+  }
+  template <class T>
+  bool take(T& v) {
+    const T* s = source(v);
+    if (s) v = *s;
+    return s != nullptr;
+  }
+  std::uintptr_t from_, to_;
+  std::size_t size_;
+  const World& world_;
+  const CopyTable<GameObject>& objects_;
+  const CopyTable<Component>& components_;
+  const char* type_;
+  bool failed_ = false;
+};
+
+// What a copy needs of an original's type, found once per type name: a copy
+// makes the same few types again and again, and type names are the types' own
+// constants.
+struct CopyType {
+  const char* name;
+  Registry::Factory make;
+  std::size_t size;
+  bool direct;  // DirectCopy has not failed on this type yet
+};
+
+// Entries stay in place (a deque) until the registry changes, which no copy
+// does on its way.
+CopyType* copy_type(const Component& c) {
   struct Cache {
     unsigned registrations = ~0u;
-    std::vector<std::pair<const char*, Registry::Factory>> factories;
+    std::deque<CopyType> types;
+    CopyType* last = nullptr;
   };
   static thread_local Cache cache;
   Registry& registry = types();
   if (cache.registrations != registry.registrations()) {
     cache.registrations = registry.registrations();
-    cache.factories.clear();
+    cache.types.clear();
+    cache.last = nullptr;
   }
   const char* name = c.type_name();
-  for (const auto& [n, f] : cache.factories)
-    if (n == name) return f;
+  if (cache.last && cache.last->name == name) return cache.last;
+  for (CopyType& t : cache.types)
+    if (t.name == name) return cache.last = &t;
   Registry::Factory f = registry.factory(name);
-  if (f) cache.factories.emplace_back(name, f);
-  return f;
+  if (!f) return nullptr;
+  const std::size_t size = registry.size_of(name);
+  cache.types.push_back({name, f, size, size > 0});
+  return cache.last = &cache.types.back();
 }
 
 }  // namespace
@@ -248,11 +362,11 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
     CopyItem it = stack.back();
     stack.pop_back();
     const GameObject& from = *it.from;
-    GameObject* to = create_object(root ? from.name() : from.name() + "(Clone)", it.parent);
+    GameObject* to = create_object_named(*this, *impl_, from.name(), root ? "" : "(Clone)", it.parent);
     if (!root) root = to;
     objects.add(&from, to);
     tree.emplace_back(&from, to);
-    to->set_tag(from.tag());
+    EA::tag(*to).assign(from.tag());
     const Transform& ft = from.transform();
     EA::set_local_quiet(to->transform(), ft.local_position(), ft.local_rotation(), ft.local_scale());
     const auto& kids = EA::children(const_cast<Transform&>(ft));
@@ -260,13 +374,13 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
     EA::components(*to).reserve(from.components().size());
     EA::children(to->transform()).reserve(kids.size());
     for (const auto& c : from.components()) {
-      Registry::Factory make = factory_of(*c);
-      std::unique_ptr<Component> made = make ? make() : nullptr;
+      CopyType* type = copy_type(*c);
+      std::unique_ptr<Component> made = type ? type->make() : nullptr;
       if (!made) platform_check_failed("copy of an unregistered component type", c->type_name());
       Component* copy = add_component(*to, std::move(made));
       EA::enabled(*copy) = c->enabled();
       components.add(c.get(), copy);
-      pairs.emplace_back(c.get(), copy);
+      pairs.push_back({c.get(), copy, type});
     }
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({&(*k)->game_object(), to});
   }
@@ -276,9 +390,16 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
   for (auto& [from, to] : tree)
     if (!from->active_self()) set_active(*to, false);
 
-  // One recording buffer for every component of every copy: its room stays.
+  // Fields straight from the original where the type allows, else through one
+  // recording buffer for every component of every copy (its room stays).
   static thread_local Recorder rec;
-  for (auto& [from, to] : pairs) {
+  for (auto& [from, to, type] : pairs) {
+    if (type->direct) {
+      DirectCopy direct(*from, *to, type->size, *this, objects, components, type->name);
+      to->reflect(direct);
+      if (!direct.failed()) continue;
+      type->direct = false;  // and the recording below writes every field again
+    }
     rec.reset();
     const_cast<Component*>(from)->reflect(rec);
     Player play(rec, *this, objects, components, from->type_name());
@@ -287,8 +408,21 @@ GameObject* World::instantiate(const GameObject& original, const Placement* worl
   }
 
   if (world_placement) {
-    root->transform().set_position(world_placement->position);
-    root->transform().set_rotation(world_placement->rotation);
+    // As Transform::set_position and then set_rotation, with the parent's world
+    // values worked out once for both.
+    Transform& t = root->transform();
+    Vec3 p = world_placement->position;
+    Quat q = world_placement->rotation;
+    if (const Transform* par = t.parent()) {
+      const Quat inverse = par->rotation().inverse();
+      const Vec3 d = inverse * (p - par->position());
+      const Vec3 s = par->lossy_scale();
+      auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+      p = {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+      q = inverse * q;
+    }
+    t.set_local_position(p);
+    t.set_local_rotation(q);
   }
   batch.commit();
   return root;

@@ -210,6 +210,13 @@ void World::reclaim() {
   std::vector<std::unique_ptr<Component>> dead;
   dead.swap(impl.dead_components);
   dead.clear();
+  // Components in the order the objects' own destruction would have run them; the
+  // objects themselves are renewed for the next ones created.
+  for (auto& o : doomed) EA::components(*o).clear();
+  for (auto& o : doomed) {
+    EA::renew(*o);
+    impl.spare_objects.push_back(std::move(o));
+  }
   doomed.clear();
   // The lists' room goes back, so the next level's clearing does not grow them
   // again from nothing (unless a destructor above started new ones).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_access.h"
@@ -109,6 +110,8 @@ struct World::Impl {
   std::vector<GameObject*> spare_subtree;
   std::vector<Component*> spare_components;
   std::vector<ComponentHandle> spare_handles;  // commit_batch's, likewise
+  // Reclaimed objects, renewed (EngineAccess::renew) for the next create_object.
+  std::vector<std::unique_ptr<GameObject>> spare_objects;
 };
 
 // Takes a spare list (empty, keeping its room); give_back returns it.
@@ -123,6 +126,11 @@ template <class T>
 void give_back(std::vector<T>& spare, std::vector<T>& v) {
   if (v.capacity() > spare.capacity()) spare.swap(v);
 }
+
+// World::create_object with the name given in two pieces (a copy's root: the
+// original's name and "(Clone)"), so no joined string is made on the way.
+GameObject* create_object_named(World& w, World::Impl& impl, std::string_view name, std::string_view suffix,
+                                GameObject* parent);
 
 // Puts a component that now runs into the hook lists it is missing from.
 void enlist(World::Impl& impl, ComponentHandle handle);

@@ -111,6 +111,7 @@ PhysicsSystem::~PhysicsSystem() {
     e->component->backend = nullptr;
     delete e;
   }
+  for (auto* e : spare_colliders_) delete e;
   for (auto* b : all_bodies_) {
     b->component->backend = nullptr;
     delete b;
@@ -175,7 +176,14 @@ void PhysicsSystem::body_changed(Rigidbody& rb) {
 
 void PhysicsSystem::collider_enabled(Collider& c) {
   if (c.backend) return;
-  auto* e = new ColliderEntry;
+  ColliderEntry* e;
+  if (!spare_colliders_.empty()) {
+    e = spare_colliders_.back();
+    spare_colliders_.pop_back();
+    *e = ColliderEntry{};
+  } else {
+    e = new ColliderEntry;
+  }
   e->system = this;
   e->component = &c;
   e->pending = true;
@@ -192,7 +200,7 @@ void PhysicsSystem::collider_disabled(Collider& c) {
   if (e->pending)
     pending_colliders_.erase(std::find(pending_colliders_.begin(), pending_colliders_.end(), e));
   swap_remove(all_colliders_, e, &ColliderEntry::all_index);
-  delete e;
+  spare_colliders_.push_back(e);
 }
 
 void PhysicsSystem::collider_changed(Collider& c) {

@@ -117,7 +117,10 @@ class PhysicsSystem : public WorldSystem {
   PhysicsWorld world_;
   std::vector<BodyEntry*> all_bodies_;         // every enabled body
   std::vector<ColliderEntry*> all_colliders_;  // every enabled collider
-  std::vector<BodyEntry*> bodies_;             // those in Bullet
+  // Entries of colliders that were disabled, for the next ones enabled: clearing
+  // a level and building the next disables and enables hundreds.
+  std::vector<ColliderEntry*> spare_colliders_;
+  std::vector<BodyEntry*> bodies_;  // those in Bullet
   std::vector<StaticSlot> statics_;
   std::vector<BodyEntry*> pending_bodies_;
   std::vector<ColliderEntry*> pending_colliders_;

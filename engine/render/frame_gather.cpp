@@ -16,6 +16,7 @@ void FrameDraws::clear() {
   camera = {};
   light = {};
   for (auto& v : opaque) v.clear();
+  opaque_order.clear();
   for (auto& v : distant) v.clear();
   transparent.clear();
   ribbons.clear();
@@ -28,6 +29,27 @@ namespace {
 
 // Below this radius on screen (pixels) a voxel model uses its half-resolution meshes.
 constexpr float kFarModelPixels = 15;
+
+// An instance on its way into its batch: batches are filled nearest first.
+struct SortedDraw {
+  float depth;
+  int slot;
+  InstanceData instance;
+};
+
+// Fills the batches from `draws` nearest first (a software rasteriser then
+// rejects hidden pixels before shading them) and lists the slots in the order
+// of their nearest instance.
+void fill_batches(std::vector<SortedDraw>& draws, std::vector<std::vector<InstanceData>>& batches,
+                  std::vector<int>* order) {
+  std::stable_sort(draws.begin(), draws.end(),
+                   [](const SortedDraw& x, const SortedDraw& y) { return x.depth < y.depth; });
+  for (const SortedDraw& d : draws) {
+    auto& batch = batches[size_t(d.slot)];
+    if (order && batch.empty()) order->push_back(d.slot);
+    batch.push_back(d.instance);
+  }
+}
 
 struct PendingMesh {
   const ModelAsset* asset;
@@ -193,12 +215,7 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
   if (out.distant.size() < size_t(library.slot_count())) out.distant.resize(size_t(library.slot_count()));
   const Frustum frustum(cv.distant_view_proj);
   const float cull = cv.distant_fog_end > cv.distant_fog_start ? cv.distant_fog_end : far_clip;
-  struct Draw {
-    float depth;
-    int slot;
-    InstanceData instance;
-  };
-  std::vector<Draw> draws;
+  std::vector<SortedDraw> draws;
   for (const PendingMesh& pm : meshes) {
     const ModelAsset& a = *pm.asset;
     const float radius = a.bounds_radius * max_axis_scale(pm.world);
@@ -211,7 +228,7 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
     auto emit = [&](int node, const Mat4& m) {
       if (a.slot_mesh(node).indices.empty()) return;
       ++out.mesh_instances;
-      Draw& d = draws.emplace_back(Draw{depth, a.first_slot + node, {}});
+      SortedDraw& d = draws.emplace_back(SortedDraw{depth, a.first_slot + node, {}});
       fill_instance(d.instance, m, pm.color);
     };
     if (a.builtin) {
@@ -221,9 +238,7 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
     const std::vector<Mat4> nodes = node_matrices(a.model, rest_pose(a.model));
     for (size_t i = 0; i < nodes.size(); ++i) emit(int(i), pm.world * nodes[i]);
   }
-  std::stable_sort(draws.begin(), draws.end(),
-                   [](const Draw& x, const Draw& y) { return x.depth < y.depth; });
-  for (const Draw& d : draws) out.distant[size_t(d.slot)].push_back(d.instance);
+  fill_batches(draws, out.distant, nullptr);
 }
 
 void gather_light(const Light& l, LightView& out) {
@@ -253,6 +268,7 @@ struct MeshGather {
   ModelLibrary& library;
   FrameDraws& out;
   const Frustum& frustum;
+  std::vector<SortedDraw>& opaque;
   float pixels_per_unit = 1;
   float fog_cull = 1e30f;
   std::vector<NodePose> pose;
@@ -303,16 +319,15 @@ struct MeshGather {
       fill_instance(td.instance, m, pm.color);
       out.transparent.push_back(td);
     } else {
-      InstanceData d;
-      fill_instance(d, m, pm.color);
-      out.opaque[size_t(slot)].push_back(d);
+      SortedDraw& d = opaque.emplace_back(SortedDraw{depth, slot, {}});
+      fill_instance(d.instance, m, pm.color);
     }
   }
 };
 
 // Particles: small tumbling cubes, fading from colour to end colour.
 void gather_particles(ModelLibrary& library, const std::vector<const ParticleSystem*>& systems,
-                      const Frustum& frustum, FrameDraws& out) {
+                      const Frustum& frustum, FrameDraws& out, std::vector<SortedDraw>& opaque) {
   const ModelAsset* cube = library.get("cube");
   const Vec3 eye = out.camera.position;
   for (const ParticleSystem* ps : systems) {
@@ -328,15 +343,14 @@ void gather_particles(ModelLibrary& library, const std::vector<const ParticleSys
       ++index;
       if (!frustum.sphere_visible(p.position, s)) continue;
       ++out.mesh_instances;
+      const float depth = (p.position - eye).length_squared();
       if (c.a < 0.999f) {
-        TransparentDraw td{cube->first_slot, (p.position - eye).length_squared(), {}};
+        TransparentDraw td{cube->first_slot, depth, {}};
         fill_instance(td.instance, m, c);
         out.transparent.push_back(td);
       } else {
-        InstanceData d;
-        fill_instance(d, m, c);
-        if (out.opaque.size() <= size_t(cube->first_slot)) out.opaque.resize(size_t(library.slot_count()));
-        out.opaque[size_t(cube->first_slot)].push_back(d);
+        SortedDraw& d = opaque.emplace_back(SortedDraw{depth, cube->first_slot, {}});
+        fill_instance(d.instance, m, c);
       }
     }
   }
@@ -414,15 +428,17 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   const Frustum frustum(out.camera.view_proj);
   gather_distant(library, cam, fov, aspect, walk.distant, out);
 
-  MeshGather meshes{library, out, frustum};
+  std::vector<SortedDraw> opaque;
+  MeshGather meshes{library, out, frustum, opaque};
   // Pixels per unit of size at one unit of distance (for choosing the far meshes).
   meshes.pixels_per_unit = float(height) * 0.5f / std::tan(fov * 0.5f * kDegToRad);
   meshes.fog_cull = out.light.fog && out.light.fog_end > out.light.fog_start ? out.light.fog_end : 1e30f;
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
   for (const PendingMesh& pm : walk.meshes) meshes.add(pm);
 
-  if (!walk.particles.empty()) gather_particles(library, walk.particles, frustum, out);
+  if (!walk.particles.empty()) gather_particles(library, walk.particles, frustum, out, opaque);
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
+  fill_batches(opaque, out.opaque, &out.opaque_order);
   std::stable_sort(out.transparent.begin(), out.transparent.end(),
                    [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
 

@@ -55,7 +55,8 @@ struct CanvasDraw {
 struct FrameDraws {
   CameraView camera;
   LightView light;
-  std::vector<std::vector<InstanceData>> opaque;   // by batch slot (see ModelLibrary)
+  std::vector<std::vector<InstanceData>> opaque;   // by batch slot (see ModelLibrary), each nearest first
+  std::vector<int> opaque_order;                   // the slots with opaque instances, by their nearest
   std::vector<std::vector<InstanceData>> distant;  // the distant layer, by batch slot; drawn first
   std::vector<TransparentDraw> transparent;        // sorted far to near
   std::vector<RibbonVertex> ribbons;               // triangles

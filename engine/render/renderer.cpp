@@ -248,9 +248,13 @@ bool Renderer::has_distant(const FrameDraws& frame) {
   return false;
 }
 
-// One instanced call per batch slot that has instances this frame.
-void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batches) {
-  for (size_t slot = 0; slot < batches.size(); ++slot) {
+// One instanced call per batch slot that has instances this frame, in `order`
+// (slots by their nearest instance) when given, else by slot.
+void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batches,
+                            const std::vector<int>* order) {
+  const size_t n = order ? order->size() : batches.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t slot = order ? size_t((*order)[i]) : i;
     const auto& list = batches[slot];
     if (list.empty()) continue;
     GpuMesh& mesh = gpu_mesh(int(slot));
@@ -290,7 +294,8 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   clear_target(width, height, sky);
-  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
+  if (frame.camera.found && !covered && has_world(frame) && world_programs())
+    draw_world(frame, width, height);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
   draw_ui(width, height);
@@ -355,7 +360,24 @@ void Renderer::clear_target(int width, int height, Color clear) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::draw_world(const FrameDraws& frame) {
+// A still distant layer is drawn once onto the sky and kept; the frames after
+// copy it in and draw the world's meshes over it. False: the layer is to be
+// drawn after the meshes (it moved, or the frame is multisampled).
+bool Renderer::draw_distant_kept(const FrameDraws& frame, int width, int height) {
+  if (msaa_fbo_ && msaa_ > 1) return false;
+  if (!distant_cache_.same_as_before(frame, frame.camera.sky, veil_, width, height)) return false;
+  if (distant_cache_.ready()) {
+    distant_cache_.restore(0, width, height);
+    stats_.distant_kept = true;
+    return true;
+  }
+  // Still for a second frame: drawn onto the sky alone, then kept.
+  draw_distant(frame);
+  distant_cache_.store(0, width, height);
+  return true;
+}
+
+void Renderer::draw_world(const FrameDraws& frame, int width, int height) {
   const CameraView& cv = frame.camera;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -365,10 +387,13 @@ void Renderer::draw_world(const FrameDraws& frame) {
   // With a distant layer the world keeps the near half of the depth range.
   const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
+  // The meshes lie in front of the whole layer: drawn over it, they cover what
+  // drawing the layer behind them would have left.
+  const bool distant_drawn = distant && draw_distant_kept(frame, width, height);
   set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
                      veil_);
-  draw_batches(frame.opaque);
-  if (distant) draw_distant(frame);
+  draw_batches(frame.opaque, &frame.opaque_order);
+  if (distant && !distant_drawn) draw_distant(frame);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

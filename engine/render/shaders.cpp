@@ -67,7 +67,8 @@ void main() {
   vec3 to_eye = u_camera_pos - world.xyz;
   v_eye = vec4(to_eye, dot(n, to_eye));
   v_color = vec4(lit, base.a);
-  v_face = a_face;
+  // The bevel's strength carries its fixed share here, once a vertex.
+  v_face = vec3(a_face.xy, a_face.z * 0.75);
   gl_Position = u_view_proj * world;
 }
 )";
@@ -93,16 +94,16 @@ void main() {
   // A bright rim catches the sky on silhouettes: the flatter the eye looks
   // along the face, the more.
   float rim = 1.0 - clamp(v_eye.w * inv_dist, 0.0, 1.0);
-  lit += u_sky * (rim * rim * rim) * 0.22;
+  lit += u_sky * (rim * rim * rim * 0.22);
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
-  // out on cells too small on screen to carry them (none where v_face.z is 0).
+  // out on cells too small on screen to carry them (none where v_face.z is 0):
+  // lit brightened by 22 % and lifted by 0.035 at full strength.
   vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
   vec2 cell = fract(v_face.xy);
   vec2 d = min(cell, 1.0 - cell) / w;
-  float edge = 1.0 - smoothstep(0.6, 2.2, min(d.x, d.y));
-  float small = smoothstep(0.35, 0.12, max(w.x, w.y));
-  lit = mix(lit, lit * 1.22 + vec3(0.035), edge * v_face.z * small * 0.75);
+  float bevel = (1.0 - smoothstep(0.6, 2.2, min(d.x, d.y))) * smoothstep(0.35, 0.12, max(w.x, w.y)) * v_face.z;
+  lit = lit * (1.0 + 0.22 * bevel) + 0.035 * bevel;
 
   lit = mix(lit, u_sky, clamp(eye2 * inv_dist * u_fog_ramp.x + u_fog_ramp.y, 0.0, 1.0));
 #ifdef VEIL

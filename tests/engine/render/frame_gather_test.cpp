@@ -168,6 +168,24 @@ TEST_F(FrameGather, SeeThroughRenderersDrawFarToNearAfterTheSolidOnes) {
   EXPECT_EQ(d.transparent[1].slot, library.get("sphere")->first_slot);
 }
 
+// Solid meshes go nearest first, within a batch and from batch to batch, so
+// that what they hide is rejected before it is shaded.
+TEST_F(FrameGather, SolidRenderersDrawNearestFirst) {
+  camera({0, 0, -5});
+  cube({0, 0, 20}, {1, 0, 0, 1});
+  cube({0, 0, 2}, {0, 1, 0, 1});
+  cube({0, 0, 8}, {0, 0, 1, 1});
+  cube({0, 0, 0}, {1, 1, 1, 1}, nullptr, "sphere");
+  FrameDraws d = gather();
+  const auto& cubes = d.opaque[size_t(library.get("cube")->first_slot)];
+  ASSERT_EQ(cubes.size(), 3u);
+  EXPECT_EQ(cubes[0].color[1], 1);  // green, the nearest cube
+  EXPECT_EQ(cubes[1].color[2], 1);
+  EXPECT_EQ(cubes[2].color[0], 1);
+  const std::vector<int> order = {library.get("sphere")->first_slot, library.get("cube")->first_slot};
+  EXPECT_EQ(d.opaque_order, order);
+}
+
 TEST_F(FrameGather, ThingsBehindTheCameraOrLostInFogAreLeftOut) {
   camera({0, 0, 0});
   auto* light = add<Light>(object("Sun"));
