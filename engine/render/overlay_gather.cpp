@@ -54,11 +54,7 @@ void gather_ad_overlay(const AdOverlayLayout& layout, Font& font, const PictureL
         int ring = i.outline ? std::max(1, int(std::lround(float(i.font_px) * 0.07f))) : 0;
         TextBlock block =
             layout_text(font, i.text, i.font_px, i.x, i.y, i.w, i.h, HorizontalAlign::Center, true, ring);
-        Color dark{0.08f, 0.07f, 0.12f, i.color.a * 0.9f};
-        for (const GlyphQuad& g : block.outline_quads)
-          push(out, g.x, g.y, g.w, g.h, dark, UiShape::Glyph, 0, &g.u0);
-        for (const GlyphQuad& g : block.quads)
-          push(out, g.x, g.y, g.w, g.h, i.color, UiShape::Glyph, 0, &g.u0);
+        push_glyphs(font, block, i.color, {0.08f, 0.07f, 0.12f, i.color.a * 0.9f}, 0, nullptr, out);
         break;
       }
     }

@@ -226,69 +226,90 @@ void main() {
 )";
 
 const char* const kUiVertex = R"(
-layout(location = 0) in vec4 i_rect;    // x, y, width, height in pixels, y up
-layout(location = 1) in vec4 i_uv;      // u0, v0, u1, v1 in the atlas
-layout(location = 2) in vec4 i_color;
-layout(location = 3) in vec4 i_params;  // shape, corner radius (px), edge softness (px), unused
+layout(location = 0) in vec4 i_rect;     // x, y, width, height in pixels, y up
+layout(location = 1) in vec4 i_map;      // the layer's own coordinates at the bottom-left and top-right
+layout(location = 2) in vec4 i_color;    // premultiplied by nothing: straight alpha
+layout(location = 3) in vec4 i_extent;   // see the fragment shader
+layout(location = 4) in vec4 i_map2;     // the same for the layer drawn under it
+layout(location = 5) in vec4 i_color2;
+layout(location = 6) in vec4 i_extent2;
 
 uniform vec2 u_screen;
 
-// Flat on the screen (w is 1) and one colour a quad: no perspective to correct
+// Flat on the screen (w is 1) and one colour a layer: no perspective to correct
 // and nothing to blend across the quad, per pixel.
-NOPERSPECTIVE out vec2 v_local;  // pixels from the rectangle's centre
-NOPERSPECTIVE out vec2 v_uv;
+NOPERSPECTIVE out vec2 v_map;
+NOPERSPECTIVE out vec2 v_map2;
 flat out vec4 v_color;
-flat out vec4 v_params;
-flat out vec2 v_half;
+flat out vec4 v_color2;
+flat out vec4 v_extent;
+flat out vec4 v_extent2;
 
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vec2 p = i_rect.xy + corner * i_rect.zw;
-  v_local = (corner - 0.5) * i_rect.zw;
-  v_half = 0.5 * abs(i_rect.zw);
-  v_uv = mix(i_uv.xy, i_uv.zw, corner);
+  v_map = mix(i_map.xy, i_map.zw, corner);
+  v_map2 = mix(i_map2.xy, i_map2.zw, corner);
   v_color = i_color;
-  v_params = i_params;
+  v_color2 = i_color2;
+  v_extent = i_extent;
+  v_extent2 = i_extent2;
   gl_Position = vec4(p / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Compiled once per kind of quad (UI_SOLID, UI_SHAPE, UI_GLYPH or UI_PICTURE
 // defined before it): a software rasteriser runs every branch of a shader for
-// every pixel, so each kind gets only its own work.
+// every pixel, so each kind gets only its own work. Shapes and glyphs are two
+// layers in one quad, the second under the first (alpha 0: none), blended
+// here so that their pixels are shaded and written once.
 const char* const kUiFragment = R"(
-NOPERSPECTIVE in vec2 v_local;
-NOPERSPECTIVE in vec2 v_uv;
+NOPERSPECTIVE in vec2 v_map;
+NOPERSPECTIVE in vec2 v_map2;
 flat in vec4 v_color;
-flat in vec4 v_params;
-flat in vec2 v_half;
+flat in vec4 v_color2;
+flat in vec4 v_extent;
+flat in vec4 v_extent2;
 
-uniform sampler2D u_glyphs;    // single channel coverage
+uniform sampler2D u_glyphs;    // single channel coverage, read texel by texel
 uniform sampler2D u_pictures;  // premultiplied colour
 
 layout(location = 0) out vec4 out_color;
 
-float rounded_box(vec2 p, vec2 half_size, float r) {
-  vec2 q = abs(p) - (half_size - vec2(r));
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+// Shapes: the map is pixels from the shape's centre; the extent its half size,
+// corner radius and 1 / edge softness. Nothing outside its own rectangle (left
+// and bottom edges in, right and top out, as a quad of its own is filled).
+float shape_cover(vec2 p, vec4 e) {
+  vec2 q = abs(p) - (e.xy - vec2(e.z));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - e.z;
+  vec2 inside = step(-e.xy, p + 0.004) - step(e.xy, p + 0.004);  // a pixel's centre on an edge: see above
+  return inside.x * inside.y * clamp(0.5 - d * e.w, 0.0, 1.0);
+}
+
+// Glyphs: the map is atlas texels (glyphs are drawn at their own size, a texel
+// a pixel); the extent the glyph's box of texels, outside which it covers nothing.
+float glyph_cover(vec2 t, vec4 e) {
+  float inside = step(e.x, t.x) * step(t.x, e.z) * step(e.y, t.y) * step(t.y, e.w);
+  return inside * texelFetch(u_glyphs, ivec2(clamp(t, e.xy + 0.5, e.zw - 0.5)), 0).r;
 }
 
 void main() {
-  vec4 c = v_color;
+#if defined(UI_PICTURE)
+  vec4 t = texture(u_pictures, v_map);
+  out_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
+#elif defined(UI_SOLID)
+  out_color = vec4(v_color.rgb * v_color.a, v_color.a);
+#else
 #if defined(UI_SHAPE)
-  // Rounded (1) or circle (2).
-  float soft = max(v_params.z, 1.0);
-  float r = v_params.x > 1.5 ? min(v_half.x, v_half.y) : min(v_params.y, min(v_half.x, v_half.y));
-  float d = rounded_box(v_local, v_half, r);
-  c.a *= clamp(0.5 - d / soft, 0.0, 1.0);
-#elif defined(UI_GLYPH)
-  c.a *= texture(u_glyphs, v_uv).r;
-#elif defined(UI_PICTURE)
-  vec4 t = texture(u_pictures, v_uv);
-  out_color = vec4(t.rgb * c.rgb * c.a, t.a * c.a);
-  return;
+  float a = v_color.a * shape_cover(v_map, v_extent);
+  float b = v_color2.a * shape_cover(v_map2, v_extent2);
+#else
+  float a = v_color.a * glyph_cover(v_map, v_extent);
+  float b = v_color2.a * glyph_cover(v_map2, v_extent2);
 #endif
-  out_color = vec4(c.rgb * c.a, c.a);
+  float under = b * (1.0 - a);
+  out_color = vec4(v_color.rgb * a + v_color2.rgb * under, a + under);
+#endif
 }
 )";
 

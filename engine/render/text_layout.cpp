@@ -91,9 +91,9 @@ TextBlock layout_text(Font& font, std::string_view text, int px, float rect_x, f
       x = rect_x + rect_w - line.width;
     float pen = std::round(x);
     float base = std::round(baseline);
-    auto quad_of = [&](const Font::Glyph& g, std::vector<GlyphQuad>& out) {
-      if (g.width <= 0 || g.height <= 0) return;
+    auto quad_of = [&](const Font::Glyph& g) {
       GlyphQuad q;
+      if (g.width <= 0 || g.height <= 0) return q;
       q.x = std::round(pen) + float(g.bearing_x);
       q.y = base + float(g.bearing_y - g.height);
       q.w = float(g.width);
@@ -102,12 +102,17 @@ TextBlock layout_text(Font& font, std::string_view text, int px, float rect_x, f
       q.v0 = g.v1;  // the bitmap's bottom row
       q.u1 = g.u1;
       q.v1 = g.v0;
-      out.push_back(q);
+      return q;
     };
     for (uint32_t c : line.chars) {
-      if (outline > 0) quad_of(font.glyph(c, px, outline), block.outline_quads);
+      // Each copied out before the next look-up, which may add to the font's table.
+      const GlyphQuad ring = outline > 0 ? quad_of(font.glyph(c, px, outline)) : GlyphQuad{};
       const Font::Glyph& g = font.glyph(c, px);
-      quad_of(g, block.quads);
+      const GlyphQuad ink = quad_of(g);
+      if (ink.w > 0 || ring.w > 0) {
+        block.quads.push_back(ink);
+        if (outline > 0) block.outline_quads.push_back(ring);
+      }
       pen += g.advance;
     }
     baseline -= m.line_height;

@@ -17,7 +17,8 @@ struct GlyphQuad {
 
 struct TextBlock {
   std::vector<GlyphQuad> quads;
-  std::vector<GlyphQuad> outline_quads;  // with an outline: one per glyph, drawn first
+  // With an outline: the grown glyph under each of `quads`, at the same index.
+  std::vector<GlyphQuad> outline_quads;
   int lines = 0;
   float width = 0;   // widest line
   float height = 0;  // lines times the line height

@@ -26,9 +26,9 @@ struct UiGather {
   const PictureLookup& pictures;
   std::vector<UiQuad>& out;
 
-  void quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src,
-            const float* uv = nullptr) {
-    if (c.a <= 0.002f || r.w <= 0 || r.h <= 0) return;
+  UiQuad* quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src,
+               const float* uv = nullptr) {
+    if (c.a <= 0.002f || r.w <= 0 || r.h <= 0) return nullptr;
     UiQuad q{};
     q.rect[0] = r.x;
     q.rect[1] = r.y;
@@ -44,6 +44,7 @@ struct UiGather {
     q.params[2] = soft;
     q.source = src;
     out.push_back(q);
+    return &out.back();
   }
 
   void text(const Text& t, Rect r, float scale, GameObject* src) {
@@ -57,18 +58,13 @@ struct UiGather {
     // Outlined texts get a dark ring grown from each glyph; the others a soft drop shadow.
     int ring = t.outline ? std::max(1, int(std::lround(float(px) * 0.07f))) : 0;
     TextBlock block = layout_text(font, t.text(), px, r.x, r.y, r.w, r.h, align, true, ring);
-    Color c = t.color;
+    const Color& c = t.color;
     if (t.outline) {
-      Color oc{0.08f, 0.07f, 0.12f, c.a * 0.9f};
-      for (const GlyphQuad& g : block.outline_quads)
-        quad({g.x, g.y, g.w, g.h}, oc, UiShape::Glyph, 0, 0, src, &g.u0);
+      push_glyphs(font, block, c, {0.08f, 0.07f, 0.12f, c.a * 0.9f}, 0, src, out);
     } else {
       float d = std::round(std::max(1.0f, float(px) * 0.045f));
-      Color sc{0.05f, 0.05f, 0.1f, c.a * 0.28f};
-      for (const GlyphQuad& g : block.quads)
-        quad({g.x, g.y - d, g.w, g.h}, sc, UiShape::Glyph, 0, 0, src, &g.u0);
+      push_glyphs(font, block, c, {0.05f, 0.05f, 0.1f, c.a * 0.28f}, d, src, out);
     }
-    for (const GlyphQuad& g : block.quads) quad({g.x, g.y, g.w, g.h}, c, UiShape::Glyph, 0, 0, src, &g.u0);
   }
 
   void element(const UiElement& e, Rect r) {
@@ -94,13 +90,18 @@ struct UiGather {
         if (pictures && pictures(img->sprite.path, int(std::lround(r.w)), int(std::lround(r.h)), uv))
           quad(r, c, UiShape::Picture, 0, 0, &o, uv);
       } else {
-        // Shaped buttons stand on a soft shadow that a press pushes them into.
-        if (live_button && shape != UiShape::Solid && !pressed) {
+        UiQuad* q = quad(r, c, shape, radius, 1, &o);
+        // Shaped buttons stand on a soft shadow that a press pushes them into,
+        // drawn under them in the same quad.
+        if (q && live_button && shape != UiShape::Solid && !pressed) {
           float off = 7 * scale;
-          quad({r.x - off * 0.3f, r.y - off * 1.2f, r.w + off * 0.6f, r.h + off * 0.6f},
-               {0.05f, 0.04f, 0.12f, 0.22f * c.a}, shape, radius + off * 0.3f, 10 * scale + 1, &o);
+          const float under[4] = {r.x - off * 0.3f, r.y - off * 1.2f, r.w + off * 0.6f, r.h + off * 0.6f};
+          std::copy(under, under + 4, q->under_rect);
+          const float shadow[4] = {0.05f, 0.04f, 0.12f, 0.22f * c.a};
+          std::copy(shadow, shadow + 4, q->under_color);
+          q->under_params[0] = radius + off * 0.3f;
+          q->under_params[1] = 10 * scale + 1;
         }
-        quad(r, c, shape, radius, 1, &o);
       }
     }
     if (const Text* t = o.get_component<Text>(); t && t->enabled()) text(*t, r, scale, &o);
@@ -108,6 +109,76 @@ struct UiGather {
 };
 
 }  // namespace
+
+namespace {
+
+// A glyph's coverage (0 to 255) at the pixel whose bottom-left corner is (x, y):
+// glyphs lie a texel a pixel, row 0 of the atlas at the top.
+int coverage(const Font& font, const GlyphQuad& g, int x, int y) {
+  const int a = Font::kAtlasSize;
+  const int tx = int(std::lround(g.u0 * float(a))) + x - int(g.x);
+  const int ty = int(std::lround(g.v0 * float(a))) - 1 - (y - int(g.y));
+  if (x < int(g.x) || x >= int(g.x + g.w) || y < int(g.y) || y >= int(g.y + g.h) || ty < 0) return 0;
+  const size_t i = size_t(ty) * size_t(a) + size_t(tx);
+  return i < font.atlas().size() ? font.atlas()[i] : 0;
+}
+
+// Whether any pixel has both glyphs' ink.
+bool inks_meet(const Font& font, const GlyphQuad& p, const GlyphQuad& q) {
+  const int x0 = int(std::max(p.x, q.x)), x1 = int(std::min(p.x + p.w, q.x + q.w));
+  const int y0 = int(std::max(p.y, q.y)), y1 = int(std::min(p.y + p.h, q.y + q.h));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (coverage(font, p, x, y) > 0 && coverage(font, q, x, y) > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+void push_glyphs(const Font& font, const TextBlock& block, const Color& ink, const Color& under,
+                 float shadow_drop, GameObject* source, std::vector<UiQuad>& out) {
+  auto glyph = [source](const GlyphQuad& g, const Color& c) {
+    UiQuad q{};
+    const float rect[4] = {g.x, g.y, g.w, g.h}, color[4] = {c.r, c.g, c.b, c.a};
+    std::copy(rect, rect + 4, q.rect);
+    std::copy(&g.u0, &g.u0 + 4, q.uv);
+    std::copy(color, color + 4, q.color);
+    q.params[0] = float(int(UiShape::Glyph));
+    q.source = source;
+    return q;
+  };
+  const bool ringed = block.outline_quads.size() == block.quads.size();
+  const bool backed = (ringed || shadow_drop > 0) && under.a > 0.002f;
+  const bool inked = ink.a > 0.002f;
+  std::vector<GlyphQuad> backs;
+  if (backed) {
+    backs = ringed ? block.outline_quads : block.quads;
+    if (!ringed)
+      for (GlyphQuad& b : backs) b.y -= shadow_drop;
+  }
+  // Every ring or shadow lies under every glyph of the text. One that reaches
+  // an earlier glyph's ink is drawn on its own before them all; the others go
+  // under their own glyph, in its quad.
+  std::vector<bool> apart(block.quads.size(), !inked);
+  for (size_t i = 0; backed && inked && i < block.quads.size(); ++i) {
+    apart[i] = block.quads[i].w <= 0;  // a ring with nothing inside
+    for (size_t j = 0; j < i && !apart[i]; ++j)
+      apart[i] = backs[i].w > 0 && block.quads[j].w > 0 && inks_meet(font, backs[i], block.quads[j]);
+  }
+  for (size_t i = 0; backed && i < backs.size(); ++i)
+    if (apart[i] && backs[i].w > 0) out.push_back(glyph(backs[i], under));
+  for (size_t i = 0; inked && i < block.quads.size(); ++i) {
+    if (block.quads[i].w <= 0) continue;
+    UiQuad q = glyph(block.quads[i], ink);
+    if (backed && !apart[i] && backs[i].w > 0) {
+      const UiQuad b = glyph(backs[i], under);
+      std::copy(b.rect, b.rect + 4, q.under_rect);
+      std::copy(b.uv, b.uv + 4, q.under_uv);
+      std::copy(b.color, b.color + 4, q.under_color);
+    }
+    out.push_back(q);
+  }
+}
 
 void gather_ui(const std::vector<UiElement>& elements, Font& font, const PictureLookup& pictures,
                std::vector<UiQuad>& out) {

@@ -10,6 +10,7 @@
 
 #include "engine/render/font.h"
 #include "engine/render/frame_gather.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/layout.h"
 
 namespace engine {
@@ -17,10 +18,17 @@ namespace engine {
 enum class UiShape { Solid = 0, Rounded = 1, Circle = 2, Glyph = 3, Picture = 4 };
 
 struct UiQuad {
-  float rect[4];                 // x, y, width, height in pixels, y up, origin at the bottom left
-  float uv[4];                   // atlas u0, v0 (bottom left) and u1, v1 (top right)
-  float color[4];                // straight alpha
-  float params[4];               // shape, corner radius (px), edge softness (px), unused
+  float rect[4];    // x, y, width, height in pixels, y up, origin at the bottom left
+  float uv[4];      // atlas u0, v0 (bottom left) and u1, v1 (top right)
+  float color[4];   // straight alpha
+  float params[4];  // shape, corner radius (px), edge softness (px), unused
+  // Glyphs and rounded shapes may carry a second layer drawn under them within
+  // the same quad (a text's outline ring or drop shadow, a button's soft shadow):
+  // one pass over those pixels instead of two. Alpha 0: no such layer.
+  float under_rect[4] = {};      // as rect
+  float under_uv[4] = {};        // glyphs: as uv
+  float under_color[4] = {};     // straight alpha
+  float under_params[4] = {};    // shapes: corner radius (px), edge softness (px), unused, unused
   GameObject* source = nullptr;  // the object it was drawn for
 };
 
@@ -28,6 +36,14 @@ struct UiQuad {
 // coordinates and returns true, or false when there is none (the image is then
 // drawn as its plain shape).
 using PictureLookup = std::function<bool(const std::string& sprite, int w, int h, float uv[4])>;
+
+// A laid-out text's glyph quads, in `ink`: each glyph carries its outline ring
+// (the block's outline_quads, in `under`) or, without those, a drop shadow
+// `shadow_drop` pixels lower (none when 0), drawn under it in the same quad;
+// where a ring or shadow would cover an earlier glyph of the text, it comes
+// first, on its own, as all of them lie under all the text's glyphs.
+void push_glyphs(const Font& font, const TextBlock& block, const Color& ink, const Color& under,
+                 float shadow_drop, GameObject* source, std::vector<UiQuad>& out);
 
 // Quads for laid-out UI elements (engine/ui's layout_ui, in draw order).
 void gather_ui(const std::vector<UiElement>& elements, Font& font, const PictureLookup& pictures,

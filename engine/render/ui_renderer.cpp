@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "engine/render/shaders.h"
@@ -37,7 +40,7 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kAttributes; ++i) {
     glEnableVertexAttribArray(GLuint(i));
     glVertexAttribDivisor(GLuint(i), 1);
   }
@@ -62,6 +65,160 @@ bool UiRenderer::init(const std::string& font_path, std::string& error) {
   return true;
 }
 
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  float area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+};
+
+Box box_of(const float rect[4]) { return {rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]}; }
+
+Box bounds(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// `outer` less the disjoint boxes `holes` (inside it), as boxes, band by band.
+void subtract(const Box& outer, const std::vector<Box>& holes, std::vector<Box>& out) {
+  std::vector<float> ys{outer.y0, outer.y1};
+  for (const Box& h : holes) {
+    ys.push_back(h.y0);
+    ys.push_back(h.y1);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    const float y0 = ys[i], y1 = ys[i + 1];
+    std::vector<std::pair<float, float>> cut;
+    for (const Box& h : holes)
+      if (h.y0 <= y0 && h.y1 >= y1) cut.emplace_back(h.x0, h.x1);
+    std::sort(cut.begin(), cut.end());
+    float x = outer.x0;
+    for (const auto& [c0, c1] : cut) {
+      if (c0 > x) out.push_back({x, y0, c0, y1});
+      x = std::max(x, c1);
+    }
+    if (outer.x1 > x) out.push_back({x, y0, outer.x1, y1});
+  }
+}
+
+}  // namespace
+
+void UiRenderer::add_instances(const UiQuad& q) {
+  Instance in{};
+  float* v = in.v;
+  std::copy(q.rect, q.rect + 4, v);
+  std::copy(q.color, q.color + 4, v + 8);
+  v[24] = v[25] = 0;  // an empty second layer: its box far from any map
+  v[26] = v[27] = 1;
+  switch (int(q.params[0] + 0.5f)) {
+    case int(UiShape::Rounded):
+    case int(UiShape::Circle):
+      add_shape(q);
+      return;
+    case int(UiShape::Picture):
+      in.kind = kPicture;
+      std::copy(q.uv, q.uv + 4, v + 4);
+      break;
+    case int(UiShape::Glyph): {
+      in.kind = kGlyph;
+      // Atlas texels at the corners of the quad that holds both layers.
+      const float a = float(Font::kAtlasSize);
+      const bool under = q.under_color[3] > 0.002f;
+      const Box front = box_of(q.rect);
+      const Box all = under ? bounds(front, box_of(q.under_rect)) : front;
+      auto layer = [&](const float rect[4], const float uv[4], float* map, float* extent) {
+        const float su = (uv[2] - uv[0]) / rect[2], sv = (uv[3] - uv[1]) / rect[3];
+        map[0] = a * (uv[0] + (all.x0 - rect[0]) * su);
+        map[1] = a * (uv[1] + (all.y0 - rect[1]) * sv);
+        map[2] = a * (uv[0] + (all.x1 - rect[0]) * su);
+        map[3] = a * (uv[1] + (all.y1 - rect[1]) * sv);
+        extent[0] = a * std::min(uv[0], uv[2]);
+        extent[1] = a * std::min(uv[1], uv[3]);
+        extent[2] = a * std::max(uv[0], uv[2]);
+        extent[3] = a * std::max(uv[1], uv[3]);
+      };
+      const float rect[4] = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
+      std::copy(rect, rect + 4, v);
+      layer(q.rect, q.uv, v + 4, v + 12);
+      if (under) {
+        layer(q.under_rect, q.under_uv, v + 16, v + 24);
+        std::copy(q.under_color, q.under_color + 4, v + 20);
+      }
+      break;
+    }
+    default:
+      in.kind = kSolid;
+      break;
+  }
+  instances_.push_back(in);
+}
+
+void UiRenderer::add_shape(const UiQuad& q) {
+  const bool circle = int(q.params[0] + 0.5f) == int(UiShape::Circle);
+  const bool under = q.under_color[3] > 0.002f;
+  const Box front = box_of(q.rect);
+  const Box back = under ? box_of(q.under_rect) : front;
+  const Box all = bounds(front, back);
+  struct Layer {
+    float cx, cy, extent[4];
+  };
+  auto layer = [circle](const Box& b, float radius, float soft) {
+    const float hw = 0.5f * (b.x1 - b.x0), hh = 0.5f * (b.y1 - b.y0);
+    const float r = circle ? std::min(hw, hh) : std::min(radius, std::min(hw, hh));
+    return Layer{b.x0 + hw, b.y0 + hh, {hw, hh, r, 1 / std::max(soft, 1.0f)}};
+  };
+  const Layer f = layer(front, q.params[1], q.params[2]);
+  const Layer u = under ? layer(back, q.under_params[0], q.under_params[1]) : f;
+  auto add = [&](const Box& b, int kind) {
+    Instance in{};
+    float* v = in.v;
+    const float rect[4] = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    std::copy(rect, rect + 4, v);
+    const float map[4] = {b.x0 - f.cx, b.y0 - f.cy, b.x1 - f.cx, b.y1 - f.cy};
+    std::copy(map, map + 4, v + 4);
+    std::copy(q.color, q.color + 4, v + 8);
+    std::copy(f.extent, f.extent + 4, v + 12);
+    const float map2[4] = {b.x0 - u.cx, b.y0 - u.cy, b.x1 - u.cx, b.y1 - u.cy};
+    std::copy(map2, map2 + 4, v + 16);
+    if (under) std::copy(q.under_color, q.under_color + 4, v + 20);
+    std::copy(u.extent, u.extent + 4, v + 24);
+    in.kind = kind;
+    instances_.push_back(in);
+  };
+  // Pixels more than half the edge softness inside the front shape and clear of
+  // its corners are its plain colour (whatever lies under it): whole pixels of
+  // those, in a cross of up to three boxes, go to the solid shader.
+  const float edge = 0.5f / f.extent[3] + 0.01f, corner = std::max(f.extent[2], edge);
+  std::vector<Box> solid;
+  const Box middle{std::ceil(front.x0 + edge), std::ceil(front.y0 + corner), std::floor(front.x1 - edge),
+                   std::floor(front.y1 - corner)};
+  const float sx0 = std::ceil(front.x0 + corner), sx1 = std::floor(front.x1 - corner);
+  const float sy0 = std::ceil(front.y0 + edge), sy1 = std::floor(front.y1 - edge);
+  if (!middle.empty()) {
+    solid = {middle, {sx0, sy0, sx1, middle.y0}, {sx0, middle.y1, sx1, sy1}};
+  } else {
+    solid = {{sx0, sy0, sx1, sy1}};
+  }
+  solid.erase(std::remove_if(solid.begin(), solid.end(), [](const Box& b) { return b.empty(); }),
+              solid.end());
+  float area = 0;
+  for (const Box& b : solid) area += b.area();
+  // Below this the extra quads cost more than the pixels they save.
+  constexpr float kSplitArea = 2048;
+  // Not before the solid program is built: the first frame compiles no more
+  // programs than it needs (see draw).
+  if (circle || area < kSplitArea || !solid_ready_) {
+    add(all, kShape);
+    return;
+  }
+  for (const Box& b : solid) add(b, kSolid);
+  std::vector<Box> rim;
+  subtract(all, solid, rim);
+  for (const Box& b : rim) add(b, kShape);
+}
+
 int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
   if (font_.atlas_rows() != glyph_rows_) {
     // The atlas grew: a taller texture with every row the font keeps.
@@ -78,26 +235,19 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
                     font_.atlas().data() + size_t(first) * Font::kAtlasSize);
   }
   if (quads.empty()) return 0;
-  staging_.resize(quads.size() * 16);
-  // Glyph coordinates are fractions of the font's full atlas height; the
-  // texture holds only glyph_rows_ of it.
-  const float glyph_v = glyph_rows_ > 0 ? float(Font::kAtlasSize) / float(glyph_rows_) : 1.0f;
-  for (size_t i = 0; i < quads.size(); ++i) {
-    float* d = &staging_[i * 16];
-    std::copy(quads[i].rect, quads[i].rect + 4, d);
-    std::copy(quads[i].uv, quads[i].uv + 4, d + 4);
-    if (int(quads[i].params[0] + 0.5f) == int(UiShape::Glyph)) {
-      d[5] *= glyph_v;
-      d[7] *= glyph_v;
-    }
-    std::copy(quads[i].color, quads[i].color + 4, d + 8);
-    std::copy(quads[i].params, quads[i].params + 4, d + 12);
+  // From the second frame on, plain insides of rounded shapes are drawn solid.
+  if (!solid_ready_ && frames_++ > 0) {
+    solid_ready_ = program(kSolid, build_error_) != nullptr;
+    if (!build_error_.empty()) std::fprintf(stderr, "render: %s\n", build_error_.c_str());
+    build_error_.clear();
   }
+  instances_.clear();
+  for (const UiQuad& q : quads) add_instances(q);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (quads.size() > capacity_) capacity_ = quads.size() + quads.size() / 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * 16 * sizeof(float)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(staging_.size() * sizeof(float)), staging_.data());
+  if (instances_.size() > capacity_) capacity_ = instances_.size() + instances_.size() / 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyph_texture_);
@@ -109,26 +259,13 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader writes premultiplied colour
-  auto kind_of = [](const UiQuad& q) {
-    switch (int(q.params[0] + 0.5f)) {
-      case int(UiShape::Rounded):
-      case int(UiShape::Circle):
-        return 1;
-      case int(UiShape::Glyph):
-        return 2;
-      case int(UiShape::Picture):
-        return 3;
-      default:
-        return 0;
-    }
-  };
   // Runs of one kind keep the draw order; each starts its attributes at its first quad.
-  const GLsizei stride = 16 * sizeof(float);
+  const GLsizei stride = sizeof(Instance);
   int calls = 0;
-  for (size_t first = 0; first < quads.size();) {
-    const int kind = kind_of(quads[first]);
+  for (size_t first = 0; first < instances_.size();) {
+    const int kind = instances_[first].kind;
     size_t end = first + 1;
-    while (end < quads.size() && kind_of(quads[end]) == kind) ++end;
+    while (end < instances_.size() && instances_[end].kind == kind) ++end;
     GlProgram* program_of_kind = program(kind, build_error_);
     if (!program_of_kind) {
       // Reported once; the runs of that kind stay undrawn.
@@ -142,9 +279,9 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
     glUniform2f(p.uniform("u_screen"), float(width), float(height));
     if (kind == 2) glUniform1i(p.uniform("u_glyphs"), 0);
     if (kind == 3) glUniform1i(p.uniform("u_pictures"), 1);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kAttributes; ++i)
       glVertexAttribPointer(GLuint(i), 4, GL_FLOAT, GL_FALSE, stride,
-                            (void*)(sizeof(float) * (16 * first + 4 * size_t(i))));
+                            (void*)(stride * first + offsetof(Instance, v) + sizeof(float) * 4 * size_t(i)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
     ++calls;
     first = end;

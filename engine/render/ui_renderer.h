@@ -1,8 +1,9 @@
 #pragma once
 // Draws gathered UI quads in draw order, one instanced call per run of quads of
 // one kind (solid, rounded or circle, glyph, picture), each kind with a shader of
-// its own, with the font's glyph atlas and the picture atlas bound. Needs the GL
-// context; main thread, render phase.
+// its own, with the font's glyph atlas and the picture atlas bound. The plain
+// inside of a big rounded shape is drawn as solid quads, only its rim as a
+// rounded one. Needs the GL context; main thread, render phase.
 
 #include <memory>
 #include <string>
@@ -38,8 +39,20 @@ class UiRenderer {
   std::string build_error_;
   unsigned vao_ = 0, vbo_ = 0, glyph_texture_ = 0, blank_texture_ = 0;
   int glyph_rows_ = 0;  // the glyph texture's height
+  // One quad as the shaders take it: its rectangle, then for each of its two
+  // layers the layer's own coordinates at the corners, its colour and extent
+  // (see the UI shaders).
+  static constexpr int kAttributes = 7;
+  struct Instance {
+    float v[kAttributes * 4];
+    int kind;
+  };
+  void add_instances(const UiQuad& q);
+  void add_shape(const UiQuad& q);
   size_t capacity_ = 0;
-  std::vector<float> staging_;
+  std::vector<Instance> instances_;
+  int frames_ = 0;
+  bool solid_ready_ = false;
 };
 
 }  // namespace engine

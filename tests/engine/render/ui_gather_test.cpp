@@ -75,11 +75,19 @@ TEST_F(UiGather, ButtonLabelsAreGlyphsInsideTheButton) {
 
   std::vector<UiQuad> qs = gather();
   auto face = of(qs, button, UiShape::Rounded);
-  ASSERT_EQ(face.size(), 2u) << "a soft shadow and the face";
-  const UiQuad* f = face[1];
+  ASSERT_EQ(face.size(), 1u) << "the face, its soft shadow under it";
+  const UiQuad* f = face[0];
+  // The shadow: wider than the face, lower, faint and softer.
+  EXPECT_LT(f->under_rect[0], f->rect[0]);
+  EXPECT_GT(f->under_rect[2], f->rect[2]);
+  EXPECT_LT(f->under_rect[1], f->rect[1]);
+  EXPECT_GT(f->under_color[3], 0);
+  EXPECT_LT(f->under_color[3], 0.5f);
+  EXPECT_GT(f->under_params[1], f->params[2]);
   auto glyphs = of(qs, label, UiShape::Glyph);
-  ASSERT_EQ(glyphs.size(), 8u) << "each letter with its shadow";
+  ASSERT_EQ(glyphs.size(), 4u) << "each letter with its shadow";
   for (const UiQuad* g : glyphs) {
+    EXPECT_GT(g->under_color[3], 0);
     EXPECT_GE(g->rect[0], f->rect[0]);
     EXPECT_LE(g->rect[0] + g->rect[2], f->rect[0] + f->rect[2]);
     EXPECT_GE(g->rect[1], f->rect[1] - 2);
@@ -119,24 +127,41 @@ TEST_F(UiGather, PressedButtonsSinkAndTintAndDisabledOnesFade) {
   EXPECT_LT(off->color[0], 1);
 }
 
-TEST_F(UiGather, OutlinedTextsLieOnADarkGrownCopyOfEachGlyph) {
+TEST_F(UiGather, TextsCarryTheirOutlineRingOrDropShadowUnderEachGlyph) {
   GameObject* title = widget("Title", 800, 200);
   auto* t = add<Text>(title);
   t->set_text("A");
   t->font_size = 100;
   t->outline = true;
+  GameObject* note = widget("Note", 800, 200);
+  auto* n = add<Text>(note);
+  n->set_text("A");
+  n->font_size = 100;
   std::vector<UiQuad> qs = gather();
-  auto glyphs = of(qs, title, UiShape::Glyph);
-  ASSERT_EQ(glyphs.size(), 2u);
-  const UiQuad& ring = *glyphs[0];
-  const UiQuad& fill = *glyphs[1];
-  EXPECT_LT(ring.color[0], 0.2f);
+
+  auto ringed = of(qs, title, UiShape::Glyph);
+  ASSERT_EQ(ringed.size(), 1u) << "one quad draws the glyph and its ring";
+  const UiQuad& fill = *ringed[0];
   EXPECT_FLOAT_EQ(fill.color[0], 1);
-  // The ring is larger on every side.
-  EXPECT_LT(ring.rect[0], fill.rect[0]);
-  EXPECT_LT(ring.rect[1], fill.rect[1]);
-  EXPECT_GT(ring.rect[0] + ring.rect[2], fill.rect[0] + fill.rect[2]);
-  EXPECT_GT(ring.rect[1] + ring.rect[3], fill.rect[1] + fill.rect[3]);
+  EXPECT_LT(fill.under_color[0], 0.2f);
+  EXPECT_GT(fill.under_color[3], 0.5f);
+  // The ring is larger on every side and is its own atlas entry.
+  EXPECT_LT(fill.under_rect[0], fill.rect[0]);
+  EXPECT_LT(fill.under_rect[1], fill.rect[1]);
+  EXPECT_GT(fill.under_rect[0] + fill.under_rect[2], fill.rect[0] + fill.rect[2]);
+  EXPECT_GT(fill.under_rect[1] + fill.under_rect[3], fill.rect[1] + fill.rect[3]);
+  EXPECT_NE(fill.under_uv[0], fill.uv[0]);
+
+  auto shadowed = of(qs, note, UiShape::Glyph);
+  ASSERT_EQ(shadowed.size(), 1u);
+  const UiQuad& g = *shadowed[0];
+  // The same glyph a few pixels lower, faint and dark.
+  EXPECT_FLOAT_EQ(g.under_rect[0], g.rect[0]);
+  EXPECT_FLOAT_EQ(g.under_rect[2], g.rect[2]);
+  EXPECT_LT(g.under_rect[1], g.rect[1]);
+  EXPECT_GT(g.under_rect[1], g.rect[1] - 10);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(g.under_uv[i], g.uv[i]);
+  EXPECT_LT(g.under_color[3], 0.5f);
 }
 
 TEST_F(UiGather, ModelPicturesComeFromTheLookupOrAreLeftOut) {
