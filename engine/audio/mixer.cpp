@@ -120,7 +120,6 @@ void Mixer::process(int frames, float* sum) {
       continue;
     }
     const std::int16_t* s = clip->samples.data();
-    const float scale = AudioClip::kSampleScale;
     const double len = static_cast<double>(clip->frames);
     const double step = c.pitch.load(std::memory_order_relaxed) * clip->sample_rate / rate_;
     const bool loop = c.loop.load(std::memory_order_relaxed);
@@ -139,12 +138,12 @@ void Mixer::process(int frames, float* sum) {
       }
     } else {
       const std::size_t last = clip->samples.size() - 1;
+      const float level = volume * AudioClip::kSampleScale;  // the volume of one step of a sample
       for (int i = 0; i < frames; ++i) {
         std::size_t k = static_cast<std::size_t>(pos);
         float frac = static_cast<float>(pos - static_cast<double>(k));
-        float a = static_cast<float>(s[k]) * scale;
-        float b = static_cast<float>(k < last ? s[k + 1] : (loop ? s[0] : 0)) * scale;
-        sum[i] += volume * (a + (b - a) * frac);
+        float a = static_cast<float>(s[k]), b = static_cast<float>(k < last ? s[k + 1] : (loop ? s[0] : 0));
+        sum[i] += level * (a + (b - a) * frac);
         pos += step;
         if (pos >= len) {
           if (!loop) {

@@ -144,25 +144,29 @@ void add_layer(const Layer& layer, int rate, std::size_t begin, std::size_t end,
     const std::size_t b1 = std::min(end, b0 + kBlockSamples);
     std::fill(block.begin(), block.begin() + static_cast<long>(b1 - b0), 0.0f);
     for (ToneRun& r : runs) {
+      // This block's samples of the tone: up to its end, the clip's end and the block's end.
+      if (r.first >= b1) continue;
+      const std::size_t stop = std::min({r.count, size - std::min(size, r.first), b1 - r.first});
+      if (r.k >= stop) continue;
       const Tone& tone = *r.tone;
-      for (; r.k < r.count && r.first + r.k < size && r.first + r.k < b1; ++r.k) {
-        const std::size_t k = r.k;
+      double p1 = r.p1, p2 = r.p2, hz = r.hz;  // in registers for the loop
+      for (std::size_t k = r.k; k < stop; ++k) {
         double t = static_cast<double>(k) / rate;
         double v;
         if (layer.wave == Wave::Noise) {
           v = r.noise.next();
         } else {
           if (k == 0 || (gliding && k % kControlSamples == 0))
-            r.hz = std::min(tone_hz(layer, tone, t), nyquist);
-          double dt = r.hz / rate;
-          v = oscillator(layer.wave, r.p1, dt, layer.duty);
-          r.p1 += dt;
-          r.p1 -= std::floor(r.p1);
+            hz = std::min(tone_hz(layer, tone, t), nyquist);
+          double dt = hz / rate;
+          v = oscillator(layer.wave, p1, dt, layer.duty);
+          p1 += dt;
+          p1 -= std::floor(p1);
           if (layer.detune_cents > 0) {
-            double dt2 = std::min(r.hz * detune, nyquist) / rate;
-            v = 0.5 * (v + oscillator(layer.wave, r.p2, dt2, layer.duty));
-            r.p2 += dt2;
-            r.p2 -= std::floor(r.p2);
+            double dt2 = std::min(hz * detune, nyquist) / rate;
+            v = 0.5 * (v + oscillator(layer.wave, p2, dt2, layer.duty));
+            p2 += dt2;
+            p2 -= std::floor(p2);
           }
         }
         // A tone that starts before the span is worked out from its start (for
@@ -171,6 +175,10 @@ void add_layer(const Layer& layer, int rate, std::size_t begin, std::size_t end,
           block[r.first + k - b0] +=
               static_cast<float>(v * envelope(t, tone.hold, layer.envelope) * tone.velocity);
       }
+      r.k = stop;
+      r.p1 = p1;
+      r.p2 = p2;
+      r.hz = hz;
     }
     if (layer.filter) {
       const Filter& f = *layer.filter;

@@ -40,6 +40,20 @@ void reflect_property(Reflector& r, const char* name, Get get, Set set) {
   if (!(v == before)) set(v);
 }
 
+// A collider's value: through its setter while the collider is in a physics world
+// (the setter reaches the shape); as the field itself while it is in none (a
+// template, a copy being made, a collider on an inactive object), where the setter
+// would only store it. So a copy of a template takes it straight from the field.
+template <class T, class Set>
+void reflect_collider_value(Reflector& r, const char* name, T& field, const void* backend, Set set) {
+  if (!backend) {
+    r.value(name, field);
+    return;
+  }
+  reflect_property<T>(
+      r, name, [&] { return field; }, set);
+}
+
 Vec3 gravity_without_world{0, -9.81f, 0};
 
 }  // namespace
@@ -214,10 +228,8 @@ Collider::~Collider() {
 }
 
 void Collider::reflect(Reflector& r) {
-  reflect_property<bool>(
-      r, "is_trigger", [&] { return trigger_; }, [&](bool v) { set_trigger(v); });
-  reflect_property<Vec3>(
-      r, "center", [&] { return center_; }, [&](Vec3 v) { set_center(v); });
+  reflect_collider_value(r, "is_trigger", trigger_, backend, [&](bool v) { set_trigger(v); });
+  reflect_collider_value(r, "center", center_, backend, [&](Vec3 v) { set_center(v); });
 }
 
 void Collider::awake() {}
@@ -260,8 +272,7 @@ Rigidbody* Collider::attached_rigidbody() const {
 
 void BoxCollider::reflect(Reflector& r) {
   Collider::reflect(r);
-  reflect_property<Vec3>(
-      r, "size", [&] { return size_; }, [&](Vec3 v) { set_size(v); });
+  reflect_collider_value(r, "size", size_, backend, [&](Vec3 v) { set_size(v); });
 }
 
 void BoxCollider::set_size(Vec3 s) {
@@ -271,8 +282,7 @@ void BoxCollider::set_size(Vec3 s) {
 
 void SphereCollider::reflect(Reflector& r) {
   Collider::reflect(r);
-  reflect_property<float>(
-      r, "radius", [&] { return radius_; }, [&](float v) { set_radius(v); });
+  reflect_collider_value(r, "radius", radius_, backend, [&](float v) { set_radius(v); });
 }
 
 void SphereCollider::set_radius(float r) {

@@ -294,8 +294,7 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   clear_target(width, height, sky);
-  if (frame.camera.found && !covered && has_world(frame) && world_programs())
-    draw_world(frame, width, height);
+  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
   draw_ui(width, height);
@@ -360,24 +359,7 @@ void Renderer::clear_target(int width, int height, Color clear) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// A still distant layer is drawn once onto the sky and kept; the frames after
-// copy it in and draw the world's meshes over it. False: the layer is to be
-// drawn after the meshes (it moved, or the frame is multisampled).
-bool Renderer::draw_distant_kept(const FrameDraws& frame, int width, int height) {
-  if (msaa_fbo_ && msaa_ > 1) return false;
-  if (!distant_cache_.same_as_before(frame, frame.camera.sky, veil_, width, height)) return false;
-  if (distant_cache_.ready()) {
-    distant_cache_.restore(0, width, height);
-    stats_.distant_kept = true;
-    return true;
-  }
-  // Still for a second frame: drawn onto the sky alone, then kept.
-  draw_distant(frame);
-  distant_cache_.store(0, width, height);
-  return true;
-}
-
-void Renderer::draw_world(const FrameDraws& frame, int width, int height) {
+void Renderer::draw_world(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -387,13 +369,10 @@ void Renderer::draw_world(const FrameDraws& frame, int width, int height) {
   // With a distant layer the world keeps the near half of the depth range.
   const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
-  // The meshes lie in front of the whole layer: drawn over it, they cover what
-  // drawing the layer behind them would have left.
-  const bool distant_drawn = distant && draw_distant_kept(frame, width, height);
   set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
                      veil_);
   draw_batches(frame.opaque, &frame.opaque_order);
-  if (distant && !distant_drawn) draw_distant(frame);
+  if (distant) draw_distant(frame);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -14,7 +14,6 @@
 
 #include "engine/ads/ad_overlay.h"
 #include "engine/core/world_system.h"
-#include "engine/render/distant_cache.h"
 #include "engine/render/frame_gather.h"
 #include "engine/render/model_library.h"
 #include "engine/render/ui_gather.h"
@@ -41,8 +40,7 @@ struct RenderStats {
   int mesh_instances = 0;  // after culling
   int culled = 0;
   int ui_quads = 0;
-  int msaa_samples = 0;       // of the frame target
-  bool distant_kept = false;  // the distant layer copied in as it was kept (see DistantCache)
+  int msaa_samples = 0;  // of the frame target
 };
 
 class Renderer : public WorldSystem {
@@ -88,8 +86,7 @@ class Renderer : public WorldSystem {
   void gather_ui_quads(int width, int height);
   void take_veil(int width, int height, bool world_drawn);
   void clear_target(int width, int height, Color clear);
-  void draw_world(const FrameDraws& frame, int width, int height);
-  bool draw_distant_kept(const FrameDraws& frame, int width, int height);
+  void draw_world(const FrameDraws& frame);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches,
                     const std::vector<int>* order = nullptr);
   void draw_distant(const FrameDraws& frame);
@@ -113,7 +110,6 @@ class Renderer : public WorldSystem {
   std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;     // built at the first veil
   bool veil_unavailable_ = false;
   bool world_programs_tried_ = false;
-  DistantCache distant_cache_;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;

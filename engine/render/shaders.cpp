@@ -28,8 +28,12 @@ uniform vec3 u_light_color;  // colour times intensity
 uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
 
-out vec4 v_color;  // lit colour and alpha
-out vec3 v_face;
+out vec3 v_color;  // lit colour
+// Alike at the three corners of every triangle (one face, one instance): taken
+// from one corner, not interpolated per pixel.
+flat out float v_alpha;
+flat out float v_edge;  // the bevel's strength
+out vec2 v_face;        // position within the face in cells
 // The way to the eye and the eye's height over the face's plane: both linear
 // across a flat face, so every pixel gets them exact from the vertices.
 out vec4 v_eye;
@@ -66,16 +70,19 @@ void main() {
 
   vec3 to_eye = u_camera_pos - world.xyz;
   v_eye = vec4(to_eye, dot(n, to_eye));
-  v_color = vec4(lit, base.a);
-  // The bevel's strength carries its fixed share here, once a vertex.
-  v_face = vec3(a_face.xy, a_face.z * 0.75);
+  v_color = lit;
+  v_alpha = base.a;
+  v_edge = a_face.z * 0.75;  // with the bevel's fixed share, once a vertex
+  v_face = a_face.xy;
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec4 v_color;
-in vec3 v_face;
+in vec3 v_color;
+flat in float v_alpha;
+flat in float v_edge;
+in vec2 v_face;
 in vec4 v_eye;
 
 uniform vec3 u_sky;
@@ -87,7 +94,7 @@ uniform vec4 u_veil;  // a screen-wide veil over the world: colour times its alp
 layout(location = 0) out vec4 out_color;
 
 void main() {
-  vec3 lit = v_color.rgb;
+  vec3 lit = v_color;
   float eye2 = dot(v_eye.xyz, v_eye.xyz);
   float inv_dist = inversesqrt(max(eye2, 1e-8));
 
@@ -97,12 +104,12 @@ void main() {
   lit += u_sky * (rim * rim * rim * 0.22);
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
-  // out on cells too small on screen to carry them (none where v_face.z is 0):
+  // out on cells too small on screen to carry them (none where v_edge is 0):
   // lit brightened by 22 % and lifted by 0.035 at full strength.
-  vec2 w = max(fwidth(v_face.xy), vec2(1e-5));
-  vec2 cell = fract(v_face.xy);
+  vec2 w = max(fwidth(v_face), vec2(1e-5));
+  vec2 cell = fract(v_face);
   vec2 d = min(cell, 1.0 - cell) / w;
-  float bevel = (1.0 - smoothstep(0.6, 2.2, min(d.x, d.y))) * smoothstep(0.35, 0.12, max(w.x, w.y)) * v_face.z;
+  float bevel = (1.0 - smoothstep(0.6, 2.2, min(d.x, d.y))) * smoothstep(0.35, 0.12, max(w.x, w.y)) * v_edge;
   lit = lit * (1.0 + 0.22 * bevel) + 0.035 * bevel;
 
   lit = mix(lit, u_sky, clamp(eye2 * inv_dist * u_fog_ramp.x + u_fog_ramp.y, 0.0, 1.0));
@@ -110,7 +117,7 @@ void main() {
   // Over the colour as the screen would hold it, so clamped first.
   lit = clamp(lit, 0.0, 1.0) * u_veil.a + u_veil.rgb;
 #endif
-  out_color = vec4(lit, v_color.a);
+  out_color = vec4(lit, v_alpha);
 }
 )";
 

@@ -96,3 +96,39 @@ TEST(PhysicsFields, BodiesTakeOverAndReleaseTheirColliders) {
 }
 
 }  // namespace
+
+// A collider's values reach its copies whether the original stands in the physics
+// world (its values come through the setters) or not (a template), and the copies'
+// shapes are built from them.
+TEST(PhysicsFields, CopiesOfCollidersCarryTheirValuesIntoTheirShapes) {
+  PhysicsTestWorld w;
+  GameObject* tmpl = w.add_template("prefabs/Slab.json", "Slab");
+  auto* box = w.add<BoxCollider>(tmpl);
+  box->set_size({4, 2, 4});
+  box->set_center({0, 1, 0});
+  auto* ball = w.add<SphereCollider>(tmpl);
+  ball->set_radius(3);
+  ball->set_trigger(true);
+  ball->set_center({0, 0, 20});  // clear of the box
+
+  engine::World::Placement at{{10, 0, 0}, {}};
+  GameObject* from_template = w->instantiate(*tmpl, &at, nullptr);
+  w.step(1);
+  GameObject* from_live = scene::instantiate(*from_template, Vec3{30, 0, 0}, Quat::identity());
+  w.step(1);
+  for (GameObject* copy : {from_template, from_live}) {
+    SCOPED_TRACE(copy->name());
+    auto* cb = copy->get_component<BoxCollider>();
+    auto* cs = copy->get_component<SphereCollider>();
+    EXPECT_EQ(cb->size(), (Vec3{4, 2, 4}));
+    EXPECT_EQ(cb->center(), (Vec3{0, 1, 0}));
+    EXPECT_FALSE(cb->is_trigger());
+    EXPECT_EQ(cs->radius(), 3);
+    EXPECT_TRUE(cs->is_trigger());
+    EXPECT_EQ(cs->center(), (Vec3{0, 0, 20}));
+    RaycastHit hit;
+    const float x = copy->transform().position().x;
+    ASSERT_TRUE(physics::raycast({x + 1.5f, 20, 0}, {0, -1, 0}, 40, &hit));
+    EXPECT_NEAR(hit.point.y, 2, 1e-3f) << "the top of a box of height 2 lifted by 1";
+  }
+}

@@ -19,7 +19,6 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/layout.h"
-#include "platform/render.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
 #include "support/xvfb_display.h"
@@ -197,64 +196,6 @@ TEST_F(DemoWindow, AFullScreenDimLooksAsIfBlendedOverTheWorld) {
     }
   EXPECT_LE(worst, 2);
   EXPECT_LT(sum / n, 3 * 150) << "the dim is missing";
-}
-
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
-// Scenery in the distant layer that stands still is drawn once and copied in
-// on the frames after: the picture must be the one drawing it gives, and a
-// moved cube must show at once.
-TEST_F(DemoWindow, AStillDistantLayerIsKeptAndLooksAsDrawn) {
-  world.add_system(renderer.get());
-  world.set_renders(true);
-  for (int i = 0; i < 3; ++i) {
-    world.step_frame(1.0f / 60);
-    window->swap();
-  }
-  const CameraView& cv = renderer->last_frame().camera;
-  ASSERT_TRUE(cv.found);
-  const Vec3 ahead = cv.rotation * Vec3::forward();
-  const Vec3 side = cv.rotation * Vec3{1, 0, 0};
-  GameObject* far = world.create_object("Far");
-  std::vector<GameObject*> cubes;
-  for (int i = 0; i < 12; ++i) {
-    GameObject* cube = world.create_object("Far Cube", far);
-    cube->transform().set_position(cv.position + ahead * (300.0f + 40.0f * float(i)) +
-                                   side * (float(i % 4) - 1.5f) * 60.0f + Vec3{0, float(i / 4) * 50.0f, 0});
-    cube->transform().set_local_scale({30, 30, 30});
-    auto* r = cube->add_component<MeshRenderer>();
-    r->set_mesh("cube");
-    r->set_color({0.6f, 0.67f, 0.96f, 1});
-    r->distant = true;
-    cubes.push_back(cube);
-  }
-  auto shot = [&](Pixels& px) {
-    renderer->draw_scene();  // the world is not stepped: it stands still
-    auto dir = std::filesystem::temp_directory_path() / ("gr_far_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "far.png").string();
-    ASSERT_TRUE(renderer->save_screenshot(path, error)) << error;
-    window->swap();
-    ASSERT_TRUE(read_png(path, px.w, px.h, px.rgba, error)) << error;
-    std::filesystem::remove_all(dir);
-  };
-  Pixels drawn, kept, moved;
-  shot(drawn);
-  EXPECT_FALSE(renderer->stats().distant_kept) << "a layer seen for the first time is drawn";
-  shot(kept);  // still for a second frame: drawn and kept
-  shot(kept);
-  EXPECT_TRUE(renderer->stats().distant_kept);
-  ASSERT_EQ(drawn.rgba.size(), kept.rgba.size());
-  EXPECT_TRUE(drawn.rgba == kept.rgba) << "the kept layer looks as the drawn one";
-
-  cubes[0]->transform().set_position(cubes[0]->transform().position() + side * 25.0f);
-  shot(moved);
-  EXPECT_FALSE(renderer->stats().distant_kept) << "a moved cube is drawn where it is now";
-  EXPECT_FALSE(moved.rgba == kept.rgba);
 }
 
 }  // namespace
