@@ -55,7 +55,8 @@ class ReferenceUi {
         if (shape == int(UiShape::Rounded) || shape == int(UiShape::Circle)) {
           a *= shape_cover(cx, cy, q.rect, shape, q.params[1], q.params[2]);
           if (under)
-            b = q.under_color[3] * shape_cover(cx, cy, q.under_rect, shape, q.under_params[0], q.under_params[1]);
+            b = q.under_color[3] *
+                shape_cover(cx, cy, q.under_rect, shape, q.under_params[0], q.under_params[1]);
         } else if (shape == int(UiShape::Glyph)) {
           a *= glyph_cover(cx, cy, q.rect, q.uv);
           if (under) b = q.under_color[3] * glyph_cover(cx, cy, q.under_rect, q.under_uv);
@@ -83,8 +84,8 @@ class ReferenceUi {
     const float a = float(Font::kAtlasSize);
     const float tx = a * (uv[0] + (px - rect[0]) / rect[2] * (uv[2] - uv[0]));
     const float ty = a * (uv[1] + (py - rect[1]) / rect[3] * (uv[3] - uv[1]));
-    if (tx < a * std::min(uv[0], uv[2]) || tx > a * std::max(uv[0], uv[2]) || ty < a * std::min(uv[1], uv[3]) ||
-        ty > a * std::max(uv[1], uv[3]))
+    if (tx < a * std::min(uv[0], uv[2]) || tx > a * std::max(uv[0], uv[2]) ||
+        ty < a * std::min(uv[1], uv[3]) || ty > a * std::max(uv[1], uv[3]))
       return 0;
     const size_t i = size_t(ty) * Font::kAtlasSize + size_t(tx);
     return i < font_.atlas().size() ? float(font_.atlas()[i]) / 255.0f : 0.0f;
