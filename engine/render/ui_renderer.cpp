@@ -32,9 +32,10 @@ GlProgram* UiRenderer::program(int kind, std::string& error) {
 
 bool UiRenderer::init(const std::string& font_path, std::string& error) {
   if (!font_.load(font_path, error)) return false;
-  // Texts and rounded panels are what a first screen shows: those two are
-  // built now, the solid and picture kinds when first drawn.
-  if (!program(kShape, error) || !program(kGlyph, error)) return false;
+  // Texts are what the first picture shows (see draw): their program is built
+  // now, so a GL that cannot draw fails at start; the other kinds are built when
+  // first drawn.
+  if (!program(kGlyph, error)) return false;
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -188,8 +189,9 @@ void UiRenderer::add_shape(const UiQuad& q) {
     instances_.push_back(in);
   };
   // Pixels more than half the edge softness inside the front shape and clear of
-  // its corners are its plain colour (whatever lies under it): whole pixels of
-  // those, in a cross of up to three boxes, go to the solid shader.
+  // its corners are its plain colour: whole pixels of those, in a cross of up to
+  // three boxes, go to the solid shader. Not when its own under layer (a
+  // button's shadow) shows through a translucent face.
   const float edge = 0.5f / f.extent[3] + 0.01f, corner = std::max(f.extent[2], edge);
   std::vector<Box> solid;
   const Box middle{std::ceil(front.x0 + edge), std::ceil(front.y0 + corner), std::floor(front.x1 - edge),
@@ -209,7 +211,7 @@ void UiRenderer::add_shape(const UiQuad& q) {
   constexpr float kSplitArea = 2048;
   // Not before the solid program is built: the first frame compiles no more
   // programs than it needs (see draw).
-  if (circle || area < kSplitArea || !solid_ready_) {
+  if (circle || area < kSplitArea || !solid_ready_ || (under && q.color[3] < 1)) {
     add(all, kShape);
     return;
   }
@@ -235,8 +237,13 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
                     font_.atlas().data() + size_t(first) * Font::kAtlasSize);
   }
   if (quads.empty()) return 0;
+  // The window's first picture is texts alone. A software rasteriser compiles a
+  // program and then its first draw state, about 15 ms each kind, and that time
+  // holds the first picture up; the shapes follow one frame later.
+  const bool texts_only = !drawn_before_;
+  drawn_before_ = true;
   // From the second frame on, plain insides of rounded shapes are drawn solid.
-  if (!solid_ready_ && frames_++ > 0) {
+  if (!solid_ready_ && !texts_only) {
     solid_ready_ = program(kSolid, build_error_) != nullptr;
     if (!build_error_.empty()) std::fprintf(stderr, "render: %s\n", build_error_.c_str());
     build_error_.clear();
@@ -266,6 +273,10 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
     const int kind = instances_[first].kind;
     size_t end = first + 1;
     while (end < instances_.size() && instances_[end].kind == kind) ++end;
+    if (texts_only && kind != kGlyph) {
+      first = end;
+      continue;
+    }
     GlProgram* program_of_kind = program(kind, build_error_);
     if (!program_of_kind) {
       // Reported once; the runs of that kind stay undrawn.

@@ -51,7 +51,7 @@ class UiRenderer {
   void add_shape(const UiQuad& q);
   size_t capacity_ = 0;
   std::vector<Instance> instances_;
-  int frames_ = 0;
+  bool drawn_before_ = false;  // a frame with quads has been drawn
   bool solid_ready_ = false;
 };
 

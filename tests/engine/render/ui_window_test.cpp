@@ -163,6 +163,13 @@ TEST_F(UiWindow, TextsPanelsAndButtonsLookAsTheirQuadsSay) {
   bimg->color = {1, 0.7f, 0, 1};
   button->add_component<Button>();
   text(widget("Label", {0, 0}, {480, 160}, button), "GO", 90, true);
+  // A translucent button: its shadow shows through all of its face.
+  GameObject* faded = widget("FadedButton", {0, -780}, {480, 140});
+  auto* fimg = faded->add_component<Image>();
+  fimg->shape = ImageShape::Rounded;
+  fimg->corner_radius = 40;
+  fimg->color = {1, 1, 1, 0.6f};
+  faded->add_component<Button>();
   GameObject* dot = widget("Dot", {0, -600}, {90, 90});
   auto* dimg = dot->add_component<Image>();
   dimg->shape = ImageShape::Circle;
@@ -171,17 +178,19 @@ TEST_F(UiWindow, TextsPanelsAndButtonsLookAsTheirQuadsSay) {
   renderer->set_keep_last_frame(true);
   world.add_system(renderer.get());
   world.set_renders(true);
-  world.step_frame(1.0f / 60);
-  window->swap();
-  renderer->draw_scene();
   auto dir = std::filesystem::temp_directory_path() / ("gr_ui_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string path = (dir / "ui.png").string();
+  const std::string first_path = (dir / "first.png").string(), path = (dir / "ui.png").string();
+  world.step_frame(1.0f / 60);
+  ASSERT_TRUE(renderer->save_screenshot(first_path, error)) << error;
+  window->swap();
+  renderer->draw_scene();
   ASSERT_TRUE(renderer->save_screenshot(path, error)) << error;
   window->swap();
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
+  int w = 0, h = 0, fw = 0, fh = 0;
+  std::vector<uint8_t> rgba, first;
   ASSERT_TRUE(read_png(path, w, h, rgba, error)) << error;
+  ASSERT_TRUE(read_png(first_path, fw, fh, first, error)) << error;
   std::filesystem::remove_all(dir);
 
   std::vector<UiQuad> quads;
@@ -193,6 +202,29 @@ TEST_F(UiWindow, TextsPanelsAndButtonsLookAsTheirQuadsSay) {
     if (int(q.params[0] + 0.5f) == int(UiShape::Glyph)) ++glyphs;
   }
   EXPECT_EQ(glyphs, 3 + 3 + 2) << "one quad a glyph, with its ring or shadow";
+
+  // The first picture holds the texts alone, on the clear colour: the middle of
+  // the big panel (between its two texts) is the colour of the screen's corner.
+  // The shapes come with the second picture.
+  {
+    ASSERT_EQ(fw, w);
+    ASSERT_EQ(fh, h);
+    const UiQuad* panel = nullptr;
+    for (const UiQuad& q : quads)
+      if (int(q.params[0] + 0.5f) == int(UiShape::Rounded) &&
+          (!panel || q.rect[2] * q.rect[3] > panel->rect[2] * panel->rect[3]))
+        panel = &q;
+    ASSERT_NE(panel, nullptr);
+    auto pixel = [&](int x, int y_up) { return &first[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4]; };
+    const uint8_t* middle =
+        pixel(int(panel->rect[0] + panel->rect[2] / 2), int(panel->rect[1] + panel->rect[3] / 2));
+    const uint8_t* corner = pixel(12, 12);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(middle[c], corner[c]) << "channel " << c;
+    int first_dark = 0;
+    for (size_t i = 0; i < first.size(); i += 4)
+      if (first[i] < 60 && first[i + 1] < 60 && first[i + 2] < 70) ++first_dark;
+    EXPECT_GT(first_dark, 500) << "the texts' outline rings are in the first picture";
+  }
 
   int worst = 0, worst_x = 0, worst_y = 0, dark = 0;
   for (int y = 12; y < h - 12; ++y)
