@@ -224,10 +224,14 @@ void UiRenderer::add_shape(const UiQuad& q) {
   // button's shadow) shows through a translucent face.
   const float edge = 0.5f / f.extent[3] + 0.01f, corner = std::max(f.extent[2], edge);
   std::vector<Box> solid;
-  const Box middle{std::ceil(front.x0 + edge), std::ceil(front.y0 + corner), std::floor(front.x1 - edge),
-                   std::floor(front.y1 - corner)};
-  const float sx0 = std::ceil(front.x0 + corner), sx1 = std::floor(front.x1 - corner);
-  const float sy0 = std::ceil(front.y0 + edge), sy1 = std::floor(front.y1 - edge);
+  // On blocks of 4 x 4 pixels: a software rasteriser shades whole blocks, so a
+  // block split between the solid and the rounded shader would be shaded twice.
+  const auto up = [](float v) { return std::ceil(v / 4) * 4; };
+  const auto down = [](float v) { return std::floor(v / 4) * 4; };
+  const Box middle{up(front.x0 + edge), up(front.y0 + corner), down(front.x1 - edge),
+                   down(front.y1 - corner)};
+  const float sx0 = up(front.x0 + corner), sx1 = down(front.x1 - corner);
+  const float sy0 = up(front.y0 + edge), sy1 = down(front.y1 - edge);
   if (!middle.empty()) {
     solid = {middle, {sx0, sy0, sx1, middle.y0}, {sx0, middle.y1, sx1, sy1}};
   } else {
