@@ -31,7 +31,7 @@ std::string default_font_path() {
   return {};
 }
 
-Font::Font() { atlas_.assign(size_t(kRowStep) * kAtlasSize, 0); }
+Font::Font() { atlas_.assign(size_t(kRowStep) * kAtlasSize * kChannels, 0); }
 
 Font::~Font() {
   if (stroker_) FT_Stroker_Done(static_cast<FT_Stroker>(stroker_));
@@ -65,7 +65,7 @@ void Font::reach_row(int end_row) {
   const int rows = atlas_rows();
   if (end_row <= rows) return;
   const int grown = std::min(kAtlasSize, (end_row + kRowStep - 1) / kRowStep * kRowStep);
-  atlas_.resize(size_t(grown) * kAtlasSize, 0);
+  atlas_.resize(size_t(grown) * kAtlasSize * kChannels, 0);
   // The new rows are uploaded too, so the texture holds no stale pixels there.
   if (!dirty_ || dirty_begin_ == dirty_end_) {
     dirty_begin_ = rows;
@@ -80,12 +80,13 @@ void Font::reach_row(int end_row) {
 void Font::reset_atlas() {
   std::fill(atlas_.begin(), atlas_.end(), 0);
   glyphs_.clear();
+  pairs_.clear();
   // Keep a 2 x 2 fully covered block at the corner for solid fills.
   shelf_x_ = 4;
   shelf_y_ = 0;
   shelf_h_ = 4;
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) atlas_[size_t(y) * kAtlasSize + size_t(x)] = 255;
+    for (int x = 0; x < 2; ++x) atlas_[(size_t(y) * kAtlasSize + size_t(x)) * kChannels] = 255;
   dirty_ = true;
   dirty_begin_ = 0;
   dirty_end_ = atlas_rows();  // all of it was cleared
@@ -124,38 +125,93 @@ Font::Metrics Font::metrics(int pixel_size) {
   return m;
 }
 
-bool Font::place(Glyph& g, const unsigned char* pixels, int pitch) {
+int Font::texel(int x, int y, int channel) const {
+  if (x < 0 || x >= kAtlasSize || y < 0 || y >= atlas_rows() || channel < 0 || channel >= kChannels) return 0;
+  return atlas_[(size_t(y) * kAtlasSize + size_t(x)) * kChannels + size_t(channel)];
+}
+
+bool Font::place(int w, int h, const unsigned char* pixels, int pitch, int channels, bool may_reset,
+                 Box& at) {
   // Shelf packing with a pixel of gap so linear filtering never bleeds.
-  if (g.width <= 0 || g.height <= 0 || g.width >= kAtlasSize - 2 || g.height >= kAtlasSize / 4) return false;
-  if (shelf_x_ + g.width + 1 > kAtlasSize) {
-    shelf_x_ = 0;
-    shelf_y_ += shelf_h_ + 1;
-    shelf_h_ = 0;
+  if (w <= 0 || h <= 0 || w >= kAtlasSize - 2 || h >= kAtlasSize / 4) return false;
+  int x = shelf_x_, y = shelf_y_, shelf_h = shelf_h_;
+  if (x + w + 1 > kAtlasSize) {
+    x = 0;
+    y += shelf_h + 1;
+    shelf_h = 0;
   }
-  if (shelf_y_ + g.height + 1 > kAtlasSize) {
+  if (y + h + 1 > kAtlasSize) {
+    if (!may_reset) return false;
     // Full in the middle of a frame: start over; earlier glyphs of this frame
     // may show wrong until the next one lays them out again.
     reset_atlas();
+    x = shelf_x_;
+    y = shelf_y_;
+    shelf_h = shelf_h_;
   }
-  reach_row(shelf_y_ + g.height + 1);
-  for (int y = 0; y < g.height; ++y)
-    std::memcpy(&atlas_[size_t(shelf_y_ + y) * kAtlasSize + size_t(shelf_x_)], pixels + ptrdiff_t(y) * pitch,
-                size_t(g.width));
-  const float inv = 1.0f / float(kAtlasSize);
-  g.u0 = float(shelf_x_) * inv;
-  g.v0 = float(shelf_y_) * inv;
-  g.u1 = float(shelf_x_ + g.width) * inv;
-  g.v1 = float(shelf_y_ + g.height) * inv;
+  shelf_x_ = x;
+  shelf_y_ = y;
+  shelf_h_ = shelf_h;
+  reach_row(shelf_y_ + h + 1);
+  for (int r = 0; r < h; ++r) {
+    uint8_t* row = &atlas_[(size_t(shelf_y_ + r) * kAtlasSize + size_t(shelf_x_)) * kChannels];
+    const unsigned char* src = pixels + ptrdiff_t(r) * pitch;
+    if (channels == kChannels) {
+      std::memcpy(row, src, size_t(w) * kChannels);
+    } else {
+      for (int c = 0; c < w; ++c) row[size_t(c) * kChannels] = src[c];
+    }
+  }
+  at = {shelf_x_, shelf_y_, w, h};
   if (!dirty_ || dirty_begin_ == dirty_end_) {
     dirty_begin_ = shelf_y_;
-    dirty_end_ = shelf_y_ + g.height;
+    dirty_end_ = shelf_y_ + h;
   } else {
     dirty_begin_ = std::min(dirty_begin_, shelf_y_);
-    dirty_end_ = std::max(dirty_end_, shelf_y_ + g.height);
+    dirty_end_ = std::max(dirty_end_, shelf_y_ + h);
   }
-  shelf_x_ += g.width + 1;
-  shelf_h_ = std::max(shelf_h_, g.height);
+  shelf_x_ += w + 1;
+  shelf_h_ = std::max(shelf_h_, h);
   dirty_ = true;
+  return true;
+}
+
+bool Font::place(Glyph& g, const unsigned char* pixels, int pitch) {
+  Box at;
+  if (!place(g.width, g.height, pixels, pitch, 1, true, at)) return false;
+  const float inv = 1.0f / float(kAtlasSize);
+  g.u0 = float(at.x) * inv;
+  g.v0 = float(at.y) * inv;
+  g.u1 = float(at.x + at.w) * inv;
+  g.v1 = float(at.y + at.h) * inv;
+  return true;
+}
+
+bool Font::pair(const Box& front, const Box& back, int dx, int dy, Box& out) {
+  const auto fits = [](const Box& b) {
+    return b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 && b.x + b.w <= kAtlasSize && b.y + b.h <= kAtlasSize;
+  };
+  if (!fits(front) || !fits(back) || std::abs(dx) > 127 || std::abs(dy) > 127) return false;
+  const uint64_t key = uint64_t(front.x) << 53 | uint64_t(front.y) << 42 | uint64_t(back.x) << 31 |
+                       uint64_t(back.y) << 20 | uint64_t(dx + 128) << 10 | uint64_t(dy + 128) << 1;
+  if (auto it = pairs_.find(key); it != pairs_.end()) {
+    out = it->second;
+    return true;
+  }
+  // Both glyphs in the box that holds them, front's top-left at (ox, oy).
+  const int ox = std::max(0, -dx), oy = std::max(0, -dy);
+  const int w = std::max(ox + front.w, ox + dx + back.w), h = std::max(oy + front.h, oy + dy + back.h);
+  std::vector<uint8_t> pixels(size_t(w) * size_t(h) * kChannels, 0);
+  for (int y = 0; y < back.h; ++y)
+    for (int x = 0; x < back.w; ++x)
+      pixels[(size_t(oy + dy + y) * size_t(w) + size_t(ox + dx + x)) * kChannels] =
+          uint8_t(texel(back.x + x, back.y + y));
+  for (int y = 0; y < front.h; ++y)
+    for (int x = 0; x < front.w; ++x)
+      pixels[(size_t(oy + y) * size_t(w) + size_t(ox + x)) * kChannels + 1] =
+          uint8_t(texel(front.x + x, front.y + y));
+  if (!place(w, h, pixels.data(), w * kChannels, kChannels, false, out)) return false;
+  pairs_.emplace(key, out);
   return true;
 }
 

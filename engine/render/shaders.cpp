@@ -271,7 +271,7 @@ flat in vec4 v_color2;
 flat in vec4 v_extent;
 flat in vec4 v_extent2;
 
-uniform sampler2D u_glyphs;    // single channel coverage, read texel by texel
+uniform sampler2D u_glyphs;    // two channels of coverage, read texel by texel
 uniform sampler2D u_pictures;  // premultiplied colour
 
 layout(location = 0) out vec4 out_color;
@@ -287,10 +287,12 @@ float shape_cover(vec2 p, vec4 e) {
 }
 
 // Glyphs: the map is atlas texels (glyphs are drawn at their own size, a texel
-// a pixel); the extent the glyph's box of texels, outside which it covers nothing.
-float glyph_cover(vec2 t, vec4 e) {
+// a pixel); the extent the entry's box of texels, outside which it covers
+// nothing. An entry holds the ring or shadow in its first channel and, for a
+// glyph over one, the glyph's ink in its second: both layers in one read.
+vec2 glyph_cover(vec2 t, vec4 e) {
   float inside = step(e.x, t.x) * step(t.x, e.z) * step(e.y, t.y) * step(t.y, e.w);
-  return inside * texelFetch(u_glyphs, ivec2(clamp(t, e.xy + 0.5, e.zw - 0.5)), 0).r;
+  return inside * texelFetch(u_glyphs, ivec2(clamp(t, e.xy + 0.5, e.zw - 0.5)), 0).rg;
 }
 
 void main() {
@@ -304,8 +306,9 @@ void main() {
   float a = v_color.a * shape_cover(v_map, v_extent);
   float b = v_color2.a * shape_cover(v_map2, v_extent2);
 #else
-  float a = v_color.a * glyph_cover(v_map, v_extent);
-  float b = v_color2.a * glyph_cover(v_map2, v_extent2);
+  vec2 cover = glyph_cover(v_map, v_extent);
+  float a = v_color.a * cover.g;
+  float b = v_color2.a * cover.r;
 #endif
   float under = b * (1.0 - a);
   out_color = vec4(v_color.rgb * a + v_color2.rgb * under, a + under);

@@ -118,9 +118,8 @@ int coverage(const Font& font, const GlyphQuad& g, int x, int y) {
   const int a = Font::kAtlasSize;
   const int tx = int(std::lround(g.u0 * float(a))) + x - int(g.x);
   const int ty = int(std::lround(g.v0 * float(a))) - 1 - (y - int(g.y));
-  if (x < int(g.x) || x >= int(g.x + g.w) || y < int(g.y) || y >= int(g.y + g.h) || ty < 0) return 0;
-  const size_t i = size_t(ty) * size_t(a) + size_t(tx);
-  return i < font.atlas().size() ? font.atlas()[i] : 0;
+  if (x < int(g.x) || x >= int(g.x + g.w) || y < int(g.y) || y >= int(g.y + g.h)) return 0;
+  return font.texel(tx, ty);
 }
 
 // Whether any pixel has both glyphs' ink.

@@ -122,38 +122,68 @@ void UiRenderer::add_instances(const UiQuad& q) {
       in.kind = kPicture;
       std::copy(q.uv, q.uv + 4, v + 4);
       break;
-    case int(UiShape::Glyph): {
-      in.kind = kGlyph;
-      // Atlas texels at the corners of the quad that holds both layers.
-      const float a = float(Font::kAtlasSize);
-      const bool under = q.under_color[3] > 0.002f;
-      const Box front = box_of(q.rect);
-      const Box all = under ? bounds(front, box_of(q.under_rect)) : front;
-      auto layer = [&](const float rect[4], const float uv[4], float* map, float* extent) {
-        const float su = (uv[2] - uv[0]) / rect[2], sv = (uv[3] - uv[1]) / rect[3];
-        map[0] = a * (uv[0] + (all.x0 - rect[0]) * su);
-        map[1] = a * (uv[1] + (all.y0 - rect[1]) * sv);
-        map[2] = a * (uv[0] + (all.x1 - rect[0]) * su);
-        map[3] = a * (uv[1] + (all.y1 - rect[1]) * sv);
-        extent[0] = a * std::min(uv[0], uv[2]);
-        extent[1] = a * std::min(uv[1], uv[3]);
-        extent[2] = a * std::max(uv[0], uv[2]);
-        extent[3] = a * std::max(uv[1], uv[3]);
-      };
-      const float rect[4] = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
-      std::copy(rect, rect + 4, v);
-      layer(q.rect, q.uv, v + 4, v + 12);
-      if (under) {
-        layer(q.under_rect, q.under_uv, v + 16, v + 24);
-        std::copy(q.under_color, q.under_color + 4, v + 20);
-      }
-      break;
-    }
+    case int(UiShape::Glyph):
+      add_glyph(q);
+      return;
     default:
       in.kind = kSolid;
       break;
   }
   instances_.push_back(in);
+}
+
+void UiRenderer::add_glyph(const UiQuad& q) {
+  // The glyph shader reads a glyph's ink from the atlas' second channel and the
+  // ring or shadow under it from the first: a pair entry holds both, an ordinary
+  // entry is its first channel alone (drawn in the under colour).
+  const float a = float(Font::kAtlasSize);
+  auto instance = [&](const float rect[4], const float uv[4], const float* front, const float* back) {
+    Instance in{};
+    in.kind = kGlyph;
+    float* v = in.v;
+    std::copy(rect, rect + 4, v);
+    v[4] = a * uv[0];
+    v[5] = a * uv[1];
+    v[6] = a * uv[2];
+    v[7] = a * uv[3];
+    if (front) std::copy(front, front + 4, v + 8);
+    v[12] = a * std::min(uv[0], uv[2]);
+    v[13] = a * std::min(uv[1], uv[3]);
+    v[14] = a * std::max(uv[0], uv[2]);
+    v[15] = a * std::max(uv[1], uv[3]);
+    std::copy(back, back + 4, v + 20);
+    instances_.push_back(in);
+  };
+  // A layer's atlas box, when it lies a texel a pixel the usual way up.
+  auto box = [a](const float rect[4], const float uv[4], Font::Box& b) {
+    b = {int(std::lround(uv[0] * a)), int(std::lround(uv[3] * a)), int(std::lround((uv[2] - uv[0]) * a)),
+         int(std::lround((uv[1] - uv[3]) * a))};
+    return std::abs(float(b.w) - rect[2]) < 0.01f && std::abs(float(b.h) - rect[3]) < 0.01f;
+  };
+  auto whole = [](float d, int& n) {
+    n = int(std::lround(d));
+    return std::abs(d - float(n)) < 0.01f;
+  };
+  if (q.under_color[3] <= 0.002f) {
+    instance(q.rect, q.uv, nullptr, q.color);
+    return;
+  }
+  Font::Box front, back, both;
+  int dx = 0, dy = 0;
+  if (box(q.rect, q.uv, front) && box(q.under_rect, q.under_uv, back) &&
+      whole(q.under_rect[0] - q.rect[0], dx) &&
+      whole(q.rect[1] + q.rect[3] - q.under_rect[1] - q.under_rect[3], dy) &&
+      font_.pair(front, back, dx, dy, both)) {
+    const float left = q.rect[0] - float(std::max(0, -dx)),
+                top = q.rect[1] + q.rect[3] + float(std::max(0, -dy));
+    const float rect[4] = {left, top - float(both.h), float(both.w), float(both.h)};
+    const float uv[4] = {float(both.x) / a, float(both.y + both.h) / a, float(both.x + both.w) / a,
+                         float(both.y) / a};
+    instance(rect, uv, q.color, q.under_color);
+    return;
+  }
+  instance(q.under_rect, q.under_uv, nullptr, q.under_color);
+  instance(q.rect, q.uv, nullptr, q.color);
 }
 
 void UiRenderer::add_shape(const UiQuad& q) {
@@ -194,10 +224,14 @@ void UiRenderer::add_shape(const UiQuad& q) {
   // button's shadow) shows through a translucent face.
   const float edge = 0.5f / f.extent[3] + 0.01f, corner = std::max(f.extent[2], edge);
   std::vector<Box> solid;
-  const Box middle{std::ceil(front.x0 + edge), std::ceil(front.y0 + corner), std::floor(front.x1 - edge),
-                   std::floor(front.y1 - corner)};
-  const float sx0 = std::ceil(front.x0 + corner), sx1 = std::floor(front.x1 - corner);
-  const float sy0 = std::ceil(front.y0 + edge), sy1 = std::floor(front.y1 - edge);
+  // On blocks of 4 x 4 pixels: a software rasteriser shades whole blocks, so a
+  // block split between the solid and the rounded shader would be shaded twice.
+  const auto up = [](float v) { return std::ceil(v / 4) * 4; };
+  const auto down = [](float v) { return std::floor(v / 4) * 4; };
+  const Box middle{up(front.x0 + edge), up(front.y0 + corner), down(front.x1 - edge),
+                   down(front.y1 - corner)};
+  const float sx0 = up(front.x0 + corner), sx1 = down(front.x1 - corner);
+  const float sy0 = up(front.y0 + edge), sy1 = down(front.y1 - edge);
   if (!middle.empty()) {
     solid = {middle, {sx0, sy0, sx1, middle.y0}, {sx0, middle.y1, sx1, sy1}};
   } else {
@@ -222,20 +256,6 @@ void UiRenderer::add_shape(const UiQuad& q) {
 }
 
 int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
-  if (font_.atlas_rows() != glyph_rows_) {
-    // The atlas grew: a taller texture with every row the font keeps.
-    glyph_rows_ = font_.atlas_rows();
-    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, glyph_rows_, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlas().data());
-    font_.take_dirty();
-  } else if (int first = 0, end = 0; font_.take_dirty(first, end) && end > first) {
-    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, Font::kAtlasSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
-                    font_.atlas().data() + size_t(first) * Font::kAtlasSize);
-  }
   if (quads.empty()) return 0;
   // The window's first picture is texts alone. A software rasteriser compiles a
   // program and then its first draw state, about 15 ms each kind, and that time
@@ -250,6 +270,21 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   }
   instances_.clear();
   for (const UiQuad& q : quads) add_instances(q);
+  // After the quads: pairs of glyphs may have joined the atlas.
+  if (font_.atlas_rows() != glyph_rows_) {
+    // The atlas grew: a taller texture with every row the font keeps.
+    glyph_rows_ = font_.atlas_rows();
+    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, Font::kAtlasSize, glyph_rows_, 0, GL_RG, GL_UNSIGNED_BYTE,
+                 font_.atlas().data());
+    font_.take_dirty();
+  } else if (int first = 0, end = 0; font_.take_dirty(first, end) && end > first) {
+    glBindTexture(GL_TEXTURE_2D, glyph_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, Font::kAtlasSize, end - first, GL_RG, GL_UNSIGNED_BYTE,
+                    font_.atlas().data() + size_t(first) * Font::kAtlasSize * Font::kChannels);
+  }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (instances_.size() > capacity_) capacity_ = instances_.size() + instances_.size() / 2;

@@ -48,6 +48,7 @@ class UiRenderer {
     int kind;
   };
   void add_instances(const UiQuad& q);
+  void add_glyph(const UiQuad& q);
   void add_shape(const UiQuad& q);
   size_t capacity_ = 0;
   std::vector<Instance> instances_;

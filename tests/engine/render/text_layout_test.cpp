@@ -87,8 +87,7 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceAndMarkTheAtlasChanged) {
   // Its pixels are in the atlas where its coordinates say.
   int x = int(a.u0 * Font::kAtlasSize + a.width / 2), y0 = int(a.v0 * Font::kAtlasSize);
   int covered = 0;
-  for (int y = y0; y < y0 + a.height; ++y)
-    covered += font.atlas()[size_t(y) * Font::kAtlasSize + size_t(x)] > 128;
+  for (int y = y0; y < y0 + a.height; ++y) covered += font.texel(x, y) > 128;
   EXPECT_GT(covered, 3);
 }
 

@@ -87,8 +87,7 @@ class ReferenceUi {
     if (tx < a * std::min(uv[0], uv[2]) || tx > a * std::max(uv[0], uv[2]) ||
         ty < a * std::min(uv[1], uv[3]) || ty > a * std::max(uv[1], uv[3]))
       return 0;
-    const size_t i = size_t(ty) * Font::kAtlasSize + size_t(tx);
-    return i < font_.atlas().size() ? float(font_.atlas()[i]) / 255.0f : 0.0f;
+    return float(font_.texel(int(tx), int(ty))) / 255.0f;
   }
   int w_, h_;
   Font& font_;
