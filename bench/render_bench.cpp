@@ -510,14 +510,19 @@ int first_frame_child() {
   return 0;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+// This benchmark program's own path, which runs the children; empty if unknown.
+std::string own_program() {
   char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  return n > 0 ? std::string(self, size_t(n)) : std::string();
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const std::string self = own_program();
+  if (self.empty()) {
     state.SkipWithError("cannot find the benchmark program");
     return;
   }
-  self[n] = 0;
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -529,7 +534,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     if (pid == 0) {
       dup2(fds[1], 1);
       close(fds[0]);
-      execl(self, self, "--first-frame", static_cast<char*>(nullptr));
+      execl(self.c_str(), self.c_str(), "--first-frame", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -605,13 +610,11 @@ double ms_to_first_line(const std::vector<std::string>& args, const std::vector<
 // the machine has a device) beside the bare SDL2 + GL program, started one after
 // the other in each iteration; medians of both and their ratio (budget: 1.1).
 void BM_StartToFirstFrameVsBare(benchmark::State& state) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
+  const std::string self = own_program();
+  if (self.empty()) {
     state.SkipWithError("cannot find the benchmark program");
     return;
   }
-  self[n] = 0;
   const std::string data = "/tmp/grumlet-bench-start-" + std::to_string(getpid());
   std::vector<double> game, bare;
   for (auto _ : state) {
@@ -666,13 +669,11 @@ double peak_resident_mb(const std::vector<std::string>& args) {
 // the bare SDL2 + GL program, one after the other in each iteration; medians of
 // both and their ratio (budget: 110 MB against a bare program of about 100).
 void BM_PeakMemoryVsBare(benchmark::State& state) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
+  const std::string self = own_program();
+  if (self.empty()) {
     state.SkipWithError("cannot find the benchmark program");
     return;
   }
-  self[n] = 0;
   const std::string dir = "/tmp/grumlet-bench-memory-" + std::to_string(getpid());
   const std::string script = dir + ".play";
   if (FILE* f = std::fopen(script.c_str(), "w")) {

@@ -142,6 +142,21 @@ class ScratchLease {
 thread_local std::vector<std::unique_ptr<CopyScratch>> ScratchLease::pool_;
 thread_local std::size_t ScratchLease::depth_ = 0;
 
+// Sets a copy's component reference from the original's handle `h`: to the copy
+// of the component where it lies inside the copied tree, else to the original.
+// A stale handle stays stale, as in the original.
+void point_at_copy(ComponentRefBase& v, ComponentHandle h, const World& world,
+                   const CopyTable<Component>& components, const char* type) {
+  Component* c = world.resolve(h);
+  if (c)
+    if (Component* copy = components.find(c)) c = copy;
+  if (c) {
+    if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type);
+  } else {
+    v.handle = h;
+  }
+}
+
 // Plays the recording into the fresh copy, mapping references into the tree.
 class Player final : public Reflector {
  public:
@@ -168,16 +183,7 @@ class Player final : public Reflector {
       if (GameObject* copy = objects_.find(g)) v = copy->ref();
   }
   void value(const char* n, ComponentRefBase& v) override {
-    ComponentHandle h = next<ComponentHandle>(n);
-    Component* c = world_.resolve(h);
-    if (c)
-      if (Component* copy = components_.find(c)) c = copy;
-    // A stale handle stays stale, as in the original.
-    if (c) {
-      if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type_);
-    } else {
-      v.handle = h;
-    }
+    point_at_copy(v, next<ComponentHandle>(n), world_, components_, type_);
   }
   void value(const char* n, TemplateRef& v) override { v.path = texts_[next<TemplateText>(n).index]; }
   void value(const char* n, AudioClipRef& v) override { v.path = texts_[next<AudioClipText>(n).index]; }
@@ -243,18 +249,7 @@ class DirectCopy final : public Reflector {
       if (GameObject* copy = objects_.find(g)) v = copy->ref();
   }
   void value(const char*, ComponentRefBase& v) override {
-    const ComponentRefBase* s = source(v);
-    if (!s) return;
-    ComponentHandle h = s->handle;
-    Component* c = world_.resolve(h);
-    if (c)
-      if (Component* copy = components_.find(c)) c = copy;
-    // A stale handle stays stale, as in the original.
-    if (c) {
-      if (!v.assign(c)) platform_check_failed("copy: component reference of the wrong type", type_);
-    } else {
-      v.handle = h;
-    }
+    if (const ComponentRefBase* s = source(v)) point_at_copy(v, s->handle, world_, components_, type_);
   }
   void value(const char*, TemplateRef& v) override {
     if (const TemplateRef* s = source(v)) v.path = s->path;
