@@ -67,13 +67,15 @@ void* Component::operator new(std::size_t size) {
 
 void Component::operator delete(void* p, std::size_t size) noexcept {
   if (!p) return;
+  // The global deletes without a size: clang offers the sized ones only with
+  // -fsized-deallocation, and the allocator finds a block's size by itself.
   if (!kPooled || size > kLargest) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   const std::size_t k = size_class(size);
   if (t_closed) {
-    ::operator delete(p, class_size(k));
+    ::operator delete(p);
     return;
   }
   auto* b = static_cast<FreeBlock*>(p);
@@ -85,6 +87,6 @@ void* Component::operator new(std::size_t size, std::align_val_t align) {
   return ::operator new(size, align);
 }
 
-void Component::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-  ::operator delete(p, size, align);
+void Component::operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+  ::operator delete(p, align);
 }
