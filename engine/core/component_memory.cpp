@@ -3,6 +3,8 @@
 // goes back to its list is handed out again only to a new component of the same
 // size class, which is constructed afresh in it.
 
+#include "engine/core/component_memory.h"
+
 #include <cstddef>
 #include <new>
 
@@ -10,18 +12,7 @@
 
 namespace {
 
-// Address sanitizer builds use plain allocation, so a use after free stays visible.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = engine::kComponentsPooled;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 1024;  // larger components use the general allocator

@@ -7,24 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component_memory.h"
 #include "engine/core/world.h"
 #include "hook_log.h"
 #include "support/test_world.h"
 
 namespace {
 
-// Components are pooled except under the address sanitizer, which must see every free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kComponentsPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kComponentsPooled = false;
-#else
-constexpr bool kComponentsPooled = true;
-#endif
-#else
-constexpr bool kComponentsPooled = true;
-#endif
+using engine::kComponentsPooled;
 
 // What a newly created root object named `name` looks like.
 void expect_fresh(GameObject* o, const std::string& name) {
