@@ -40,6 +40,11 @@ AdNetwork::~AdNetwork() {
 
 AdNetwork* AdNetwork::current() { return g_current; }
 
+void AdNetwork::reseed(uint64_t seed) {
+  seed_ = seed;
+  delays_.reseed(seed + 1);
+}
+
 void AdNetwork::initialize(std::string_view app_id) {
   initialized_ = true;
   app_id_ = std::string(app_id);
@@ -78,15 +83,15 @@ void AdNetwork::start_load(ads::AdSender target, Slot& slot, const ads::AdReques
     job.message = "No fill";
   job.fills = job.message.empty();
   job.due_frame = frame_ + kLoadFrames;
-  job.due_time = std::chrono::steady_clock::now();
+  job.due_seconds = real_seconds_;
   if (clocking_ == AdClocking::RealTime)
-    job.due_time += std::chrono::milliseconds(delays_.range_int(kMinDelayMs, kMaxDelayMs + 1));
+    job.due_seconds += delays_.range_int(kMinDelayMs, kMaxDelayMs + 1) / 1000.0;
   slot.state = State::Loading;
   slot.job = job.id;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(job);
-    in_flight_.push_back({job.id, job.due_frame});
+    in_flight_.push_back({job.id, job.due_frame, job.due_seconds});
 #ifndef __EMSCRIPTEN__
     if (!worker_.joinable()) worker_ = std::thread([this] { worker_main(); });
 #endif
@@ -177,6 +182,7 @@ void AdNetwork::end_in_front(bool completed) {
 
 void AdNetwork::frame_boundary(float real_dt) {
   ++frame_;
+  real_seconds_ += real_dt;
   take_answers();
   if (in_front_ && clocking_ == AdClocking::RealTime) {
     in_front_->shown_for += real_dt;
@@ -203,21 +209,20 @@ void AdNetwork::take_answers() {
   std::vector<Answer> ready;
   {
     std::unique_lock lock(mutex_);
-    if (clocking_ == AdClocking::Frames) {
-      // Every answer due by this frame is delivered now, however slow the worker is.
-      auto answered = [&](int id) {
-        return std::any_of(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.job == id; });
-      };
-      answered_.wait(lock, [&] {
-        return std::all_of(in_flight_.begin(), in_flight_.end(),
-                           [&](const Flight& f) { return f.due_frame > frame_ || answered(f.job); });
+    // Every answer due by this boundary is delivered now, however slow the worker is.
+    auto answered = [&](int id) {
+      return std::any_of(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.job == id; });
+    };
+    answered_.wait(lock, [&] {
+      return std::all_of(in_flight_.begin(), in_flight_.end(), [&](const Flight& f) {
+        return !due(f.due_frame, f.due_seconds) || answered(f.job);
       });
-    }
-    auto due = [&](const Answer& a) { return clocking_ == AdClocking::RealTime || a.due_frame <= frame_; };
+    });
+    auto is_due = [&](const Answer& a) { return due(a.due_frame, a.due_seconds); };
     for (const Flight& f : in_flight_)
       for (const Answer& a : answers_)
-        if (a.job == f.job && due(a)) ready.push_back(a);
-    std::erase_if(answers_, due);
+        if (a.job == f.job && is_due(a)) ready.push_back(a);
+    std::erase_if(answers_, is_due);
     std::erase_if(in_flight_, [&](const Flight& f) {
       return std::any_of(ready.begin(), ready.end(), [&](const Answer& a) { return a.job == f.job; });
     });
@@ -287,14 +292,9 @@ void AdNetwork::worker_main() {
       wake_worker_.wait(lock);
       continue;
     }
-    auto first = std::min_element(jobs_.begin(), jobs_.end(),
-                                  [](const Job& a, const Job& b) { return a.due_time < b.due_time; });
-    if (clocking_ == AdClocking::RealTime && std::chrono::steady_clock::now() < first->due_time) {
-      wake_worker_.wait_until(lock, first->due_time);
-      continue;
-    }
-    Job job = *first;
-    jobs_.erase(first);
+    // Answers are served at once; the boundary hands each over when it is due.
+    Job job = jobs_.front();
+    jobs_.pop_front();
     lock.unlock();
     Answer a = serve(job, random, served);
     lock.lock();
@@ -312,6 +312,7 @@ AdNetwork::Answer AdNetwork::serve(const Job& job, RandomSource& random, size_t&
   a.filled = job.fills;
   a.message = job.message;
   a.due_frame = job.due_frame;
+  a.due_seconds = job.due_seconds;
   if (job.fills) a.creative = kCreatives[served++ % std::size(kCreatives)];
   return a;
 }
@@ -321,12 +322,8 @@ void AdNetwork::serve_due_jobs() {
   // One network serves the page for its whole life, like the worker would.
   static RandomSource random(seed_);
   static size_t served = 0;
-  auto now = std::chrono::steady_clock::now();
-  std::erase_if(jobs_, [&](const Job& job) {
-    if (clocking_ == AdClocking::RealTime && now < job.due_time) return false;
-    answers_.push_back(serve(job, random, served));
-    return true;
-  });
+  for (const Job& job : jobs_) answers_.push_back(serve(job, random, served));
+  jobs_.clear();
 }
 #endif
 

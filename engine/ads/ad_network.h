@@ -6,9 +6,11 @@
 // device online, does the fill setting fill it) and carried out by the
 // network's worker thread, which picks the advert's creative and answers after
 // a delay. Real-time clocking (windowed runs): the delay is a random 250 to 650
-// real milliseconds. Frame clocking (headless runs): the answer is due at the
-// boundary kLoadFrames frames later; the boundary waits for the worker if it is
-// late, so the same script gives the same frames. A load fails with the
+// milliseconds of the frames' real time, as the loop hands it to the boundaries
+// (so a recording of the session, which has those times, replays the answers
+// at the same frames). Frame clocking (headless runs): the answer is due at the
+// boundary kLoadFrames frames later. Either way the boundary waits for the
+// worker if it is late, so the same times give the same frames. A load fails with the
 // network's message: "Network Error" when offline, "No fill" when the fill
 // setting is never, "Not initialized" before initialize, "Invalid request"
 // for an empty ad-unit id.
@@ -84,6 +86,9 @@ class AdNetwork {
 
   // Settings of the network itself.
   void set_fill(AdFill fill) { fill_ = fill; }
+  // Before the first load: how it keeps time, and the seed of its choices.
+  void set_clocking(AdClocking clocking) { clocking_ = clocking; }
+  void reseed(uint64_t seed);
   AdFill fill() const { return fill_; }
   // Asked on the main thread when a load starts; default: always online.
   void set_online_source(std::function<bool()> online) { online_ = std::move(online); }
@@ -143,7 +148,7 @@ class AdNetwork {
     bool fills = true;
     std::string message;      // when it does not fill
     long long due_frame = 0;  // frame clocking
-    std::chrono::steady_clock::time_point due_time;
+    double due_seconds = 0;   // real-time clocking: of real_seconds_
   };
   struct Answer {
     int job = 0;
@@ -152,6 +157,7 @@ class AdNetwork {
     std::string message;
     AdCreative creative;
     long long due_frame = 0;
+    double due_seconds = 0;
   };
   enum class EventKind { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed };
   struct Event {
@@ -180,6 +186,7 @@ class AdNetwork {
   bool initialized_ = false;
   std::string app_id_;
   long long frame_ = 0;
+  double real_seconds_ = 0;  // the frames' real time so far
   int next_job_ = 0;
   int next_handle_ = 0;
   ads::Subscription next_subscription_ = 0;
@@ -198,7 +205,11 @@ class AdNetwork {
   struct Flight {
     int job = 0;
     long long due_frame = 0;
+    double due_seconds = 0;
   };
+  bool due(long long frame, double seconds) const {
+    return clocking_ == AdClocking::RealTime ? seconds <= real_seconds_ : frame <= frame_;
+  }
   std::vector<Flight> in_flight_;  // loads asked for and not yet taken, in order
   bool stop_ = false;
   uint64_t seed_;

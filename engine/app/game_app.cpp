@@ -1,9 +1,12 @@
 #include "engine/app/game_app.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "engine/ads/ad_network.h"
 #include "engine/ads/ad_system.h"
@@ -11,11 +14,13 @@
 #include "engine/app/game_runtime.h"
 #include "engine/app/game_script_host.h"
 #include "engine/app/heap_tuning.h"
+#include "engine/app/session_recorder.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/dump.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/assert_handler.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -39,6 +44,18 @@ namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 
+// A session that ends in a fault leaves its recording so far where a player
+// can find it and attach it to a report. Set while a run goes on.
+std::function<void()> g_save_after_fault;
+AssertHandler g_previous_assert_handler = nullptr;
+
+[[noreturn]] void assert_handler_keeping_the_session(const char* what, const char* detail) {
+  if (auto save = std::exchange(g_save_after_fault, nullptr)) save();  // once, even if saving checks
+  AssertHandler next = g_previous_assert_handler ? g_previous_assert_handler : &default_assert_handler;
+  next(what, detail);
+  std::abort();  // a handler must not return
+}
+
 extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
 
 void register_types(const GameSetup& setup) {
@@ -48,6 +65,10 @@ void register_types(const GameSetup& setup) {
 }
 
 void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Headless runs: fixed frame times, no window, no devices. Ctrl-C and SIGTERM end
 // the run between frames, so the settings still reach the disk.
@@ -64,7 +85,8 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
   auto old_term = std::signal(SIGTERM, on_stop_signal);
   const float dt = static_cast<float>(options.dt);
   RunControl::Next next = RunControl::Next::Done;
-  while (!g_stop_signal && (next = control.next()) == RunControl::Next::Frame) rt.world->step_frame(dt);
+  while (!g_stop_signal && (next = control.next()) == RunControl::Next::Frame)
+    run_frame(rt, control.frame_time().value_or(dt));
   std::signal(SIGINT, old_int);
   std::signal(SIGTERM, old_term);
   if (g_stop_signal) return 128 + g_stop_signal;
@@ -77,11 +99,17 @@ int run_headless(GameRuntime& rt, const Options& options, RunControl& control) {
 
 }  // namespace
 
+void run_frame(GameRuntime& rt, float real_dt) {
+  if (rt.recorder) rt.recorder->frame_time(real_dt);
+  rt.world->step_frame(real_dt);
+}
+
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control) {
   if (!control.run_before_load()) {
     std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;
   }
+  if (rt.begin_recording) rt.begin_recording();
   std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
   std::error_code ec;
   if (options.scene.empty() && !std::filesystem::exists(scene_file(scene), ec)) {
@@ -122,7 +150,9 @@ int run_game(const Options& options, const GameSetup& setup) {
 
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
-  seed_random(options.seed ? *options.seed : options.headless ? 1 : std::random_device{}());
+  // Windowed runs take a fresh seed; their recording says which.
+  std::uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
+  seed_random(seed);
   register_types(setup);
 
   int code = kExitOk;
@@ -139,12 +169,15 @@ int run_game(const Options& options, const GameSetup& setup) {
     rt.flush = std::make_unique<SettingsFlush>(store);
     // The ad network: loads answered on its worker, events delivered after the
     // input and before the UI's taps (which an advert in front holds back).
-    rt.ad_network = std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime,
-                                                options.headless ? 1 : std::random_device{}());
+    rt.ad_network =
+        std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime, seed);
     rt.ad_network->set_fill(options.ad_fill_always ? AdFill::Always : AdFill::Never);
     rt.ad_network->set_online_source([] { return internet_reachability() != Reachability::NotReachable; });
     rt.ads = std::make_unique<AdSystem>(*rt.ad_network);
+    // The recording reads each frame's input right after the input system made it.
+    rt.recorder = std::make_unique<SessionRecorder>(*rt.input);
     rt.world->add_system(rt.input.get());
+    rt.world->add_system(rt.recorder.get());
     rt.world->add_system(rt.ads.get());
     rt.world->add_system(rt.ui.get());
     rt.world->add_system(rt.physics.get());
@@ -178,11 +211,60 @@ int run_game(const Options& options, const GameSetup& setup) {
           return command_failed("not an ad command");
       }
     });
+    host.set_seed_handler([&seed, &rt](std::uint64_t s) {
+      seed = s;
+      seed_random(s);
+      rt.ad_network->reseed(s);
+    });
+    host.set_ad_clock_handler(
+        [&rt](bool real) { rt.ad_network->set_clocking(real ? AdClocking::RealTime : AdClocking::Frames); });
+    host.set_noter([&rt](const std::string& line) { rt.recorder->note(line); });
+    rt.begin_recording = [&] {
+      SessionRecorder::Start start;
+      start.seed = seed;
+      start.settings = store.values();
+      start.online = internet_reachability() != Reachability::NotReachable;
+      start.ad_fill = rt.ad_network->fill() == AdFill::Always;
+      start.ad_real_clock = rt.ad_network->clocking() == AdClocking::RealTime;
+      start.comment = "grumlet-run " + setup.version + " session" +
+                      (options.scene.empty() ? "" : " of --scene " + options.scene) +
+                      "; play it again: grumlet-run --headless" +
+                      (options.scene.empty() ? "" : " --scene " + SessionRecorder::quote(options.scene)) +
+                      " --data-dir EMPTY_FOLDER --script FILE";
+      rt.recorder->begin(start);
+    };
     std::optional<ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), host);
     RunControl control(options.frames, runner ? &*runner : nullptr);
 
-    code = options.headless ? run_headless(rt, options, control) : run_windowed(rt, options, control);
+    // Where the recording goes: --record FILE at the end, and beside the
+    // settings when the session ends in a fault.
+    auto save_recording = [&](bool fault) {
+      if (!rt.recorder->started()) return;
+      if (!options.record.empty()) {
+        if (std::string e = rt.recorder->save(options.record); !e.empty())
+          report("cannot record the session: " + e);
+      }
+      if (!fault) return;
+      if (folder.empty()) {
+        report("the session's recording has nowhere to go (no data folder)");
+        return;
+      }
+      std::string file = last_session_file(folder);
+      if (std::string e = rt.recorder->save(file); !e.empty())
+        report("cannot keep the session's recording: " + e);
+      else
+        report("the session so far is recorded in " + file + " (attach it to a report)");
+    };
+    g_save_after_fault = [&] { save_recording(true); };
+    g_previous_assert_handler = set_assert_handler(&assert_handler_keeping_the_session);
+
+    code = options.headless
+               ? run_headless(rt, options, control)
+               : run_windowed(rt, options, control, setup.frame_clock ? setup.frame_clock : steady_seconds);
+    set_assert_handler(g_previous_assert_handler);
+    g_save_after_fault = nullptr;
+    save_recording(control.error().has_value());
     if (code == kExitOk && control.script_cut_short())
       report("stopped after " + std::to_string(control.frames_run()) +
              " frames (--frames), before the script's end");

@@ -3,6 +3,7 @@
 // engine system, the first scene, the play script and the frame loop, headless
 // or in a window.
 
+#include <functional>
 #include <string>
 
 #include "engine/app/options.h"
@@ -15,6 +16,9 @@ struct GameSetup {
   // Registers the game's component types and statics (register_game_types).
   void (*register_game_types)(TypeRegistry& registry) = nullptr;
   std::string version;  // "0.1.0"
+  // The real time in seconds that windowed frames are measured by; empty: the
+  // steady clock. Tests give a clock of their own (frame times that vary).
+  std::function<double()> frame_clock;
 };
 
 // Runs the game as `options` say and returns the program's exit code (kExitOk,

@@ -3,6 +3,7 @@
 // order: the world (and with it every object and component) goes first, then the
 // systems its components talk to, then the renderer, and the window last.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class SettingsStore;
 class SceneLoader;
 class AdNetwork;
 class AdSystem;
+class SessionRecorder;
 
 struct GameRuntime {
   GameRuntime();
@@ -45,8 +47,16 @@ struct GameRuntime {
   std::unique_ptr<SceneLoader> loader;
   std::unique_ptr<AdNetwork> ad_network;  // outlives the components subscribed to it
   std::unique_ptr<AdSystem> ads;
+  std::unique_ptr<SessionRecorder> recorder;  // what the session was, as a play script
+  // Starts the recording once the commands before the script's first wait have
+  // run (open_first_scene calls it, before the first scene loads).
+  std::function<void()> begin_recording;
   std::unique_ptr<World> world;  // last: destroyed first
 };
+
+// One frame of `real_dt` real seconds (before the cap and the time scale),
+// told to the session's recording first. Every loop runs its frames so.
+void run_frame(GameRuntime& rt, float real_dt);
 
 // Runs the play script's commands before its first wait, then loads the first
 // scene (--scene, or the loading scene). kExitOk, or kExitFailure after
@@ -56,6 +66,8 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
 // Windowed runs: makes the window, renderer, event pump and sound device, joins
 // them to the world, opens the first scene and runs frames paced to the target
 // frame rate until the run ends or the window is closed. Writes --screenshot.
-int run_windowed(GameRuntime& rt, const Options& options, RunControl& control);
+// `clock` gives the real time in seconds (a steady clock; tests give their own).
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
+                 const std::function<double()>& clock);
 
 }  // namespace engine

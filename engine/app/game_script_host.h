@@ -4,6 +4,7 @@
 // button at once (between frames, through the UI's click_object), dumps are
 // written as one JSON line on stdout. Main thread, between frames.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,25 +24,46 @@ class GameScriptHost : public ScriptHost {
   // Runs an ad command; what went wrong, if anything. Empty: the game has no ad network.
   using AdHandler = std::function<LoadStatus(ScriptCommand::Kind kind)>;
 
+  // Runs `seed` and `ad clock` (before the first frame).
+  using SeedHandler = std::function<void(std::uint64_t seed)>;
+  using AdClockHandler = std::function<void(bool real)>;
+  // Told each command that acts between frames (click, store, online, ad, dump)
+  // as its play-script line, once it has run: a session's recording keeps them.
+  using Noter = std::function<void(const std::string& line)>;
+
   // The references must outlive the host. Dump lines go to `out`.
   GameScriptHost(SettingsStore& settings, InputSystem& input, DumpWriter dump, std::FILE* out = stdout);
   void set_ad_handler(AdHandler handler) { ad_ = std::move(handler); }
+  void set_seed_handler(SeedHandler handler) { seed_ = std::move(handler); }
+  void set_ad_clock_handler(AdClockHandler handler) { ad_clock_ = std::move(handler); }
+  void set_noter(Noter noter) { note_ = std::move(noter); }
 
   LoadStatus store_int(const std::string& key, int value) override;
   LoadStatus store_string(const std::string& key, const std::string& value) override;
   LoadStatus click(const std::string& object) override;
   LoadStatus swipe(SwipeDirection direction) override;
-  LoadStatus touch(TouchPhase phase, Vec2 position) override;
-  LoadStatus key(const std::string& name) override;
+  LoadStatus touch(TouchPhase phase, Vec2 position, int finger) override;
+  LoadStatus key(const std::string& name, bool swipe) override;
   LoadStatus set_online(bool online) override;
   LoadStatus ad(ScriptCommand::Kind kind) override;
   LoadStatus dump(const std::vector<std::string>& objects) override;
+  LoadStatus seed(std::uint64_t seed) override;
+  LoadStatus ad_clock(bool real) override;
+  LoadStatus screen(int width, int height) override;
+  LoadStatus focus_lost() override;
 
  private:
+  void note(const std::string& line) const {
+    if (note_) note_(line);
+  }
+
   SettingsStore& settings_;
   InputSystem& input_;
   DumpWriter dump_;
   AdHandler ad_;
+  SeedHandler seed_;
+  AdClockHandler ad_clock_;
+  Noter note_;
   std::FILE* out_;
 };
 

@@ -68,6 +68,12 @@ LoadResult<Options> parse_options(const std::vector<std::string>& args) {
          o.screenshot = v;
          return {};
        }},
+      {"--record",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--record wants a file";
+         o.record = v;
+         return {};
+       }},
       {"--ad-fill",
        [&](const std::string& v) -> std::string {
          if (v != "always" && v != "never") return "--ad-fill wants always or never, not '" + v + "'";
@@ -161,6 +167,7 @@ std::string usage_text() {
          "  --offline, --online   force the reachability answer\n"
          "  --ad-fill WHEN        always or never: whether advert loads are filled (default always)\n"
          "  --screenshot FILE     write the last frame as PNG (windowed)\n"
+         "  --record FILE         write the session as a play script (--script FILE plays it again)\n"
          "  --fullscreen          fill the screen\n"
          "  --no-vsync            draw frames as fast as they come (no vsync, no frame-rate cap)\n"
          "  --window WxH          window size in pixels (default 540x960)\n"

@@ -21,6 +21,7 @@ struct Options {
   std::optional<bool> online;         // --online / --offline
   bool ad_fill_always = true;         // --ad-fill always|never: the local ad network fills loads
   std::string screenshot;             // PNG of the last frame (windowed)
+  std::string record;                 // --record: the session as a play script
   bool fullscreen = false;
   bool vsync = true;  // --no-vsync: frames as fast as they come, for measuring
   int window_width = 540, window_height = 960;

@@ -1,6 +1,8 @@
 #include "engine/app/play_script.h"
 
+#include <charconv>
 #include <climits>
+#include <optional>
 
 #include "engine/assets/file_text.h"
 #include "engine/assets/number_text.h"
@@ -68,6 +70,17 @@ std::string extra_words(const std::vector<Token>& t, std::size_t expected) {
     return t[0].text + " takes " + std::to_string(expected - 1) + " argument" + (expected == 2 ? "" : "s") +
            "; unexpected '" + t[expected].text + "'";
   return {};
+}
+
+// A number as the float nearest to it, read in one rounding (not through a
+// double), so that a recording's shortest float texts read back bit for bit.
+std::optional<float> exact_float(std::string_view text) {
+  if (!parse_float(text)) return std::nullopt;  // the words the other numbers take
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  float v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return parse_float(text);
+  return v;
 }
 
 // One parser per command: each reads a line that starts with its word into `c` and
@@ -144,10 +157,16 @@ std::string parse_touch(const std::vector<Token>& t, ScriptCommand& c) {
     }
   }
   if (!found) return "touch: unknown phase '" + t[1].text + "' (began, moved, stationary, ended, cancelled)";
-  auto x = parse_float(t[2].text), y = parse_float(t[3].text);
+  auto x = exact_float(t[2].text), y = exact_float(t[3].text);
   if (!x) return "touch: X must be a number of pixels, not '" + t[2].text + "'";
   if (!y) return "touch: Y must be a number of pixels, not '" + t[3].text + "'";
-  if (auto e = extra_words(t, 4); !e.empty()) return e;
+  if (t.size() > 4) {
+    auto finger = parse_integer(t[4].text, 0, kScriptFingers - 1);
+    if (!finger)
+      return "touch: FINGER must be 0 to " + std::to_string(kScriptFingers - 1) + ", not '" + t[4].text + "'";
+    c.finger = static_cast<int>(*finger);
+  }
+  if (auto e = extra_words(t, 5); !e.empty()) return e;
   c.kind = K::Touch;
   c.position = {*x, *y};
   return {};
@@ -156,7 +175,12 @@ std::string parse_touch(const std::vector<Token>& t, ScriptCommand& c) {
 std::string parse_key(const std::vector<Token>& t, ScriptCommand& c) {
   if (t.size() < 2) return "key wants a key's name (a, d, s, space, escape, ...)";
   if (!is_script_key_name(t[1].text)) return "key: unknown key '" + t[1].text + "'";
-  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  if (t.size() > 2) {
+    if (t[2].text != "only")
+      return "key " + t[1].text + ": 'only' or nothing may follow, not '" + t[2].text + "'";
+    c.swipe = false;
+  }
+  if (auto e = extra_words(t, 3); !e.empty()) return e;
   c.kind = K::Key;
   c.text = t[1].text;
   return {};
@@ -173,6 +197,14 @@ std::string parse_online(const std::vector<Token>& t, ScriptCommand& c) {
 std::string parse_ad(const std::vector<Token>& t, ScriptCommand& c) {
   static const std::pair<const char*, K> acts[] = {
       {"fill", K::AdFill}, {"fail", K::AdFail}, {"complete", K::AdComplete}, {"close", K::AdClose}};
+  if (t.size() >= 2 && t[1].text == "clock") {
+    if (t.size() < 3 || (t[2].text != "real" && t[2].text != "frames"))
+      return "ad clock wants real or frames";
+    if (auto e = extra_words(t, 3); !e.empty()) return e;
+    c.kind = K::AdClock;
+    c.real_clock = t[2].text == "real";
+    return {};
+  }
   if (t.size() >= 2) {
     for (auto& [name, kind] : acts) {
       if (t[1].text == name) {
@@ -182,7 +214,7 @@ std::string parse_ad(const std::vector<Token>& t, ScriptCommand& c) {
       }
     }
   }
-  return "ad wants fill, fail, complete or close";
+  return "ad wants fill, fail, complete, close or clock";
 }
 
 std::string parse_dump(const std::vector<Token>& t, ScriptCommand& c) {
@@ -194,14 +226,81 @@ std::string parse_dump(const std::vector<Token>& t, ScriptCommand& c) {
   return {};
 }
 
+std::string parse_seed(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2) return "seed wants a whole number";
+  auto v = parse_unsigned(t[1].text);
+  if (!v) return "seed wants a whole number, 0 or more, not '" + t[1].text + "'";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::Seed;
+  c.seed = *v;
+  return {};
+}
+
+// A frame time in seconds, or nullopt.
+std::optional<float> frame_seconds(std::string_view text) {
+  auto v = parse_number(text);
+  if (!v || *v < 0 || *v > kMaxScriptFrameSeconds) return std::nullopt;
+  return exact_float(text);
+}
+
+std::string parse_dt(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2) return "dt wants a frame time in seconds";
+  auto v = frame_seconds(t[1].text);
+  if (!v) return "dt wants a number of seconds, 0 to 3600, not '" + t[1].text + "'";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::FrameTime;
+  c.seconds = *v;
+  return {};
+}
+
+std::string parse_frames(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2) return "frames wants frame times in seconds (SECONDS or SECONDS*COUNT)";
+  c.kind = K::Frames;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    std::string_view word = t[i].text;
+    std::size_t star = word.find('*');
+    auto seconds = frame_seconds(word.substr(0, star));
+    if (!seconds) return "frames: '" + t[i].text + "' is not SECONDS (0 to 3600) or SECONDS*COUNT";
+    long long count = 1;
+    if (star != std::string_view::npos) {
+      auto n = parse_integer(word.substr(star + 1), 1, 1LL << 40);
+      if (!n) return "frames: '" + t[i].text + "' wants a whole COUNT, 1 or more, after '*'";
+      count = *n;
+    }
+    c.frame_runs.push_back({*seconds, count});
+    c.frames += count;
+  }
+  return {};
+}
+
+std::string parse_screen(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 3) return "screen wants WIDTH and HEIGHT in pixels";
+  auto w = parse_integer(t[1].text, 1, 16384), h = parse_integer(t[2].text, 1, 16384);
+  if (!w || !h)
+    return "screen wants WIDTH and HEIGHT in pixels, 1 to 16384, not '" + t[1].text + " " + t[2].text + "'";
+  if (auto e = extra_words(t, 3); !e.empty()) return e;
+  c.kind = K::Screen;
+  c.width = static_cast<int>(*w);
+  c.height = static_cast<int>(*h);
+  return {};
+}
+
+std::string parse_focus(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2 || t[1].text != "lost") return "focus wants lost";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::FocusLost;
+  return {};
+}
+
 struct CommandParser {
   const char* name;
   std::string (*parse)(const std::vector<Token>& t, ScriptCommand& c);
 };
 constexpr CommandParser kCommands[] = {
-    {"store", parse_store},   {"wait", parse_wait},   {"click", parse_click},
-    {"swipe", parse_swipe},   {"touch", parse_touch}, {"key", parse_key},
-    {"online", parse_online}, {"ad", parse_ad},       {"dump", parse_dump},
+    {"store", parse_store},   {"wait", parse_wait},   {"click", parse_click},   {"swipe", parse_swipe},
+    {"touch", parse_touch},   {"key", parse_key},     {"online", parse_online}, {"ad", parse_ad},
+    {"dump", parse_dump},     {"seed", parse_seed},   {"dt", parse_dt},         {"frames", parse_frames},
+    {"screen", parse_screen}, {"focus", parse_focus},
 };
 
 // Parses one line that has at least one word. Returns an error text or "".
@@ -232,6 +331,7 @@ LoadResult<PlayScript> parse_play_script(std::string_view text, const std::strin
   PlayScript script;
   script.file = file;
   int line_no = 0;
+  bool frames_seen = false;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
@@ -246,7 +346,12 @@ LoadResult<PlayScript> parse_play_script(std::string_view text, const std::strin
     ScriptCommand c;
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
+    // What sets up the run as a whole comes before its first frame.
+    if (error.empty() && frames_seen && (c.kind == K::Seed || c.kind == K::AdClock))
+      error = std::string(c.kind == K::Seed ? "seed" : "ad clock") +
+              " sets up the whole run: it goes before the first wait or frames";
     if (!error.empty()) return LoadError{"bad_value", file, std::to_string(line_no), error, ""};
+    frames_seen = frames_seen || c.kind == K::Wait || c.kind == K::Frames;
     script.commands.push_back(std::move(c));
     if (end == text.size()) break;
   }

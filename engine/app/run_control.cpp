@@ -28,6 +28,7 @@ RunControl::Next RunControl::next() {
     } else if (!frames_) {
       return Next::Done;  // the script is over
     }
+    frame_time_ = script_->take_frame_time();
   }
   ++frames_run_;
   return Next::Frame;

@@ -39,6 +39,9 @@ class RunControl {
   // ("FILE:LINE: what went wrong"), or a scene's error.
   const std::optional<LoadError>& error() const { return error_; }
   long long frames_run() const { return frames_run_; }
+  // The time of the frame next() just allowed, when the script gives it (`dt`,
+  // `frames`); nullopt: the loop's own (--dt, or the real clock).
+  std::optional<float> frame_time() const { return frame_time_; }
   // True when the frame count ended the run before the script's end.
   bool script_cut_short() const;
 
@@ -47,6 +50,7 @@ class RunControl {
   ScriptRunner* script_;
   long long remaining_ = 0;  // frames the current wait still asks for
   long long frames_run_ = 0;
+  std::optional<float> frame_time_;
   std::optional<LoadError> error_;
 };
 

@@ -12,7 +12,19 @@ LoadStatus ScriptRunner::run_until_wait() {
     const ScriptCommand& c = script_.commands[next_++];
     if (c.kind == ScriptCommand::Kind::Wait) {
       frames_ = c.frames;
+      frame_runs_ = nullptr;
       return {};
+    }
+    if (c.kind == ScriptCommand::Kind::Frames) {
+      frames_ = c.frames;
+      frame_runs_ = &c;
+      run_ = 0;
+      used_in_run_ = 0;
+      return {};
+    }
+    if (c.kind == ScriptCommand::Kind::FrameTime) {
+      dt_ = c.seconds;
+      continue;
     }
     if (LoadStatus s = execute(c); !s) {
       next_ = script_.commands.size();
@@ -23,6 +35,18 @@ LoadStatus ScriptRunner::run_until_wait() {
     }
   }
   return {};
+}
+
+std::optional<float> ScriptRunner::take_frame_time() {
+  if (frame_runs_ && run_ < frame_runs_->frame_runs.size()) {
+    const ScriptCommand::FrameRun& r = frame_runs_->frame_runs[run_];
+    dt_ = r.seconds;
+    if (++used_in_run_ >= r.count) {
+      ++run_;
+      used_in_run_ = 0;
+    }
+  }
+  return dt_;
 }
 
 LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
@@ -37,9 +61,9 @@ LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
     case K::Swipe:
       return host_.swipe(c.direction);
     case K::Touch:
-      return host_.touch(c.phase, c.position);
+      return host_.touch(c.phase, c.position, c.finger);
     case K::Key:
-      return host_.key(c.text);
+      return host_.key(c.text, c.swipe);
     case K::Online:
       return host_.set_online(c.online);
     case K::AdFill:
@@ -49,7 +73,17 @@ LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
       return host_.ad(c.kind);
     case K::Dump:
       return host_.dump(c.objects);
+    case K::Seed:
+      return host_.seed(c.seed);
+    case K::AdClock:
+      return host_.ad_clock(c.real_clock);
+    case K::Screen:
+      return host_.screen(c.width, c.height);
+    case K::FocusLost:
+      return host_.focus_lost();
     case K::Wait:
+    case K::Frames:
+    case K::FrameTime:
       break;
   }
   return {};

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -58,9 +60,34 @@ void wait_for_focus(GameRuntime& rt) {
   rt.audio->set_paused(false);
 }
 
+// Frame times of windowed runs: the clock's time since the last frame, in whole
+// tenths of a millisecond (a recording writes them in few digits). The rounding
+// is of the running total, so no time is lost over a session.
+class FrameTimes {
+ public:
+  explicit FrameTimes(const std::function<double()>& clock) : clock_(clock), last_(clock()) {}
+  // Time from now on counts again (after a pause that must not count).
+  void restart() { last_ = clock_(); }
+  float next() {
+    double now = clock_();
+    total_ += std::max(0.0, now - last_);
+    last_ = now;
+    long long ticks = std::llround(total_ * 1e4);
+    float dt = float(double(ticks - ticks_) / 1e4);
+    ticks_ = ticks;
+    return dt;
+  }
+
+ private:
+  const std::function<double()>& clock_;
+  double last_ = 0, total_ = 0;
+  long long ticks_ = 0;
+};
+
 }  // namespace
 
-int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
+                 const std::function<double()>& clock) {
   WindowDesc desc;
   desc.width = options.window_width;
   desc.height = options.window_height;
@@ -95,7 +122,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   rt.world->add_system(rt.renderer.get());
   if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
 
-  SteadyClock::time_point last = SteadyClock::now(), deadline = last;
+  FrameTimes frame_times(clock);
+  SteadyClock::time_point deadline = SteadyClock::now();
   RunControl::Next next = RunControl::Next::Done;
   FrameReadout readout;
   bool shown_one = false;
@@ -104,16 +132,19 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
     if (!rt.pump->focused()) {
       wait_for_focus(rt);
       if (ad_paused) rt.audio->set_paused(true);
-      last = deadline = SteadyClock::now();  // the pause does not count as frame time
+      frame_times.restart();  // the pause does not count as frame time
+      deadline = SteadyClock::now();
     }
     if (rt.pump->quit_requested()) break;
     next = control.next();
     if (next != RunControl::Next::Frame) break;
 
-    SteadyClock::time_point now = SteadyClock::now();
-    float real_dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    rt.world->step_frame(real_dt);  // polls the window's events in its input phase
+    // A script's own frame times (a recording's) win over the clock's, and
+    // pace the frames: it plays as it was played.
+    const float measured_dt = frame_times.next();
+    const std::optional<float> scripted_dt = control.frame_time();
+    const float real_dt = scripted_dt.value_or(measured_dt);
+    run_frame(rt, real_dt);  // polls the window's events in its input phase
     rt.window->swap();
     if (!shown_one) tell_first_frame();
     shown_one = true;
@@ -125,15 +156,17 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
       if (!readout.shown()) rt.renderer->set_overlay_text({});
     }
     if (readout.shown()) {
-      readout.add_frame(real_dt, rt.renderer->stats().draw_calls);
+      readout.add_frame(measured_dt, rt.renderer->stats().draw_calls);
       rt.renderer->set_overlay_text(readout.text());
     }
 
     // Pace to the target frame rate (vsync may already hold us back); without
     // vsync, frames come as fast as they can, to measure them.
     int fps = game_time::target_frame_rate();
-    if (fps > 0 && options.vsync) {
-      deadline += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (scripted_dt || (fps > 0 && options.vsync)) {
+      double frame_seconds = scripted_dt ? double(*scripted_dt) : 1.0 / fps;
+      deadline +=
+          std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(frame_seconds));
       SteadyClock::time_point after = SteadyClock::now();
       if (deadline < after - std::chrono::milliseconds(100))
         deadline = after;  // too far behind: do not race to catch up

@@ -57,8 +57,15 @@ void InputSystem::next_frame() {
 }
 
 void InputSystem::set_screen_size(int width, int height) {
+  if (size_held_) return;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+}
+
+void InputSystem::hold_screen_size(int width, int height) {
+  size_held_ = false;
+  set_screen_size(width, height);
+  size_held_ = true;
 }
 
 void InputSystem::cancel_all() {
@@ -71,8 +78,11 @@ void InputSystem::lose_focus() {
   focus_lost_pending_ = true;
 }
 
-void InputSystem::inject_touch(TouchPhase phase, float x, float y) {
-  tracker_.queue_phase(kScriptFinger, phase, {x, y});
+void InputSystem::inject_touch(TouchPhase phase, float x, float y, int finger) {
+  // Finger 0 is the script's first finger; the others sit past the swipe's.
+  PointerKey key =
+      finger <= 0 ? kScriptFinger : kSwipeFinger + PointerKey(std::min(finger, kScriptFingers - 1));
+  tracker_.queue_phase(key, phase, {x, y});
 }
 
 void InputSystem::inject_key(std::string_view name, bool swipe) {

@@ -62,7 +62,11 @@ class InputSystem : public WorldSystem {
 
   // Pixels. Device input calls it at start and on resizes; headless runs keep
   // the default 540 x 960 unless told otherwise. Positions are not rescaled.
+  // Ignored once the size is held.
   void set_screen_size(int width, int height);
+  // Sets the size and holds it against the device's (a play script's `screen`:
+  // its touches relate to that size, whatever the window is).
+  void hold_screen_size(int width, int height);
   int screen_width() const { return width_; }
   int screen_height() const { return height_; }
 
@@ -82,10 +86,14 @@ class InputSystem : public WorldSystem {
   void key_pressed(std::string_view name) { inject_key(name); }
 
   // --- Injection (headless runs, play scripts, tests) ---
-  // One touch phase of the script's finger, shown exactly as given in the next
-  // frame that has no earlier injected phase queued. Between phases the finger
-  // stays down (Stationary) until Ended or Canceled.
-  void inject_touch(TouchPhase phase, float x, float y);
+  // One touch phase of one of the script's fingers (0 to kScriptFingers - 1),
+  // shown exactly as given in the next frame that has no earlier injected phase
+  // of that finger queued. Between phases the finger stays down (Stationary)
+  // until Ended or Canceled.
+  void inject_touch(TouchPhase phase, float x, float y, int finger = 0);
+  // The next frame reports focus_lost(), without the cancels lose_focus() makes
+  // (a recording has them as touches of their own).
+  void inject_focus_lost() { focus_lost_pending_ = true; }
   // A key pressed in the next frame; names are case-insensitive ("A" is "a").
   // With `swipe` (the default, as a real key) "left"/"a", "right"/"d", "up"/"w"
   // and "down"/"s" also start their swipe.
@@ -101,12 +109,15 @@ class InputSystem : public WorldSystem {
   // "escape" (the device's back key), "return", "tab", "backspace", "left",
   // "right", "up", "down"; other keys by their lower-case SDL names.
   bool key_down(std::string_view name) const;
+  // This frame's keys, in the order they were pressed.
+  const std::vector<std::string>& keys() const { return keys_; }
   // True in the first frame after lose_focus().
   bool focus_lost() const { return focus_lost_; }
 
   // Pointer keys of the injected fingers; device pointers use other values.
   static constexpr PointerKey kScriptFinger = 1ull << 62;
   static constexpr PointerKey kSwipeFinger = (1ull << 62) + 1;
+  static constexpr int kScriptFingers = 10;  // inject_touch's fingers
 
  private:
   TouchTracker tracker_;
@@ -115,6 +126,7 @@ class InputSystem : public WorldSystem {
   InputSource* source_ = nullptr;
   bool focus_lost_pending_ = false, focus_lost_ = false;
   int width_ = 540, height_ = 960;
+  bool size_held_ = false;
 };
 
 // "A" -> "a", "Escape" -> "escape": the form key_down compares.

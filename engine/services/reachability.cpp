@@ -9,11 +9,26 @@ namespace {
 std::optional<bool> g_forced;
 bool g_cached = false;
 bool g_cache_valid = false;
+bool g_sampled_by_frames = false;
 std::chrono::steady_clock::time_point g_cached_at;
+
+void renew_cache() {
+  auto now = std::chrono::steady_clock::now();
+  if (!g_cache_valid || now - g_cached_at > std::chrono::seconds(1)) {
+    g_cached = engine::system_network_up();
+    g_cached_at = now;
+    g_cache_valid = true;
+  }
+}
 
 }  // namespace
 
 void force_reachability(std::optional<bool> online) { g_forced = online; }
+
+void sample_reachability_for_frame() {
+  g_sampled_by_frames = true;
+  if (!g_forced) renew_cache();
+}
 std::optional<bool> forced_reachability() { return g_forced; }
 
 }  // namespace engine
@@ -24,12 +39,7 @@ Reachability internet_reachability() {
   if (g_forced) {
     online = *g_forced;
   } else {
-    auto now = std::chrono::steady_clock::now();
-    if (!g_cache_valid || now - g_cached_at > std::chrono::seconds(1)) {
-      g_cached = system_network_up();
-      g_cached_at = now;
-      g_cache_valid = true;
-    }
+    if (!g_sampled_by_frames || !g_cache_valid) renew_cache();
     online = g_cached;
   }
   // A desktop's network is a local one (cable or Wi-Fi), never a carrier's.

@@ -18,4 +18,9 @@ std::optional<bool> forced_reachability();
 // Asks the system now (getifaddrs), bypassing the cache and any forced answer.
 bool system_network_up();
 
+// Once called (at the start of every frame), the cached answer is renewed here
+// alone, never in the middle of a frame: every ask within a frame gets the same
+// answer, and a recording of the session can say which.
+void sample_reachability_for_frame();
+
 }  // namespace engine

@@ -43,13 +43,12 @@ namespace engine {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 void report(const std::string& line) { std::fprintf(stderr, "grumlet-run: %s\n", line.c_str()); }
 
 }  // namespace
 
-int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
+int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
+                 const std::function<double()>& clock) {
   WindowDesc desc;
   desc.width = options.window_width;
   desc.height = options.window_height;
@@ -84,7 +83,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
   page_started(*rt.world);
 
   const bool unpaced = page_unpaced();
-  SteadyClock::time_point last = SteadyClock::now();
+  double last = clock();
   RunControl::Next next = RunControl::Next::Done;
   bool first = true;
   for (;;) {
@@ -92,15 +91,16 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control) {
       rt.audio->set_paused(true);
       while (!pump.focused()) gr_web_wait(100);
       rt.audio->set_paused(false);
-      last = SteadyClock::now();  // the pause does not count as frame time
+      last = clock();  // the pause does not count as frame time
     }
     next = control.next();
     if (next != RunControl::Next::Frame) break;
 
-    SteadyClock::time_point now = SteadyClock::now();
-    float real_dt = std::chrono::duration<float>(now - last).count();
+    // A script's own frame times (a recording's) win over the clock's.
+    double now = clock();
+    float real_dt = control.frame_time().value_or(float(now - last));
     last = now;
-    rt.world->step_frame(real_dt);  // polls the page's events in its input phase
+    run_frame(rt, real_dt);  // polls the page's events in its input phase
     rt.window->swap();
     if (first) {
       first = false;

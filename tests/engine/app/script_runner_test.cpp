@@ -36,13 +36,21 @@ struct RecordingHost : engine::ScriptHost {
   engine::LoadStatus swipe(engine::SwipeDirection d) override {
     return put("swipe " + std::to_string(static_cast<int>(d)));
   }
-  engine::LoadStatus touch(TouchPhase, Vec2 p) override { return put("touch " + std::to_string(int(p.x))); }
-  engine::LoadStatus key(const std::string& k) override { return put("key " + k); }
+  engine::LoadStatus touch(TouchPhase, Vec2 p, int) override {
+    return put("touch " + std::to_string(int(p.x)));
+  }
+  engine::LoadStatus key(const std::string& k, bool) override { return put("key " + k); }
   engine::LoadStatus set_online(bool on) override { return put(on ? "online" : "offline"); }
   engine::LoadStatus ad(ScriptCommand::Kind) override { return engine::command_failed("no ad network"); }
   engine::LoadStatus dump(const std::vector<std::string>& o) override {
     return put("dump " + std::to_string(o.size()));
   }
+  engine::LoadStatus seed(std::uint64_t s) override { return put("seed " + std::to_string(s)); }
+  engine::LoadStatus ad_clock(bool real) override { return put(real ? "ad clock real" : "ad clock frames"); }
+  engine::LoadStatus screen(int w, int h) override {
+    return put("screen " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  engine::LoadStatus focus_lost() override { return put("focus lost"); }
 };
 
 engine::PlayScript parse(const char* text) {
