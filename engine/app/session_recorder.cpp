@@ -44,7 +44,8 @@ SessionRecorder::SessionRecorder(InputSystem& input) : input_(input) {}
 
 std::string SessionRecorder::quote(std::string_view word) {
   bool plain = !word.empty();
-  for (char c : word) plain = plain && c != ' ' && c != '\t' && c != '#' && c != '"' && c != '\\' && c != '\r';
+  for (char c : word)
+    plain = plain && c != ' ' && c != '\t' && c != '#' && c != '"' && c != '\\' && c != '\r';
   if (plain) return std::string(word);
   std::string q = "\"";
   for (char c : word) {

@@ -81,8 +81,12 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
     const char* error;
   };
   const Case cases[] = {
-      {"jump", "unknown command 'jump' (store, wait, click, swipe, touch, key, online, ad, dump)"},
-      {"Wait 3", "unknown command 'Wait' (store, wait, click, swipe, touch, key, online, ad, dump)"},
+      {"jump",
+       "unknown command 'jump' (store, wait, click, swipe, touch, key, online, ad, dump, seed, dt, frames, "
+       "screen, focus)"},
+      {"Wait 3",
+       "unknown command 'Wait' (store, wait, click, swipe, touch, key, online, ad, dump, seed, dt, frames, "
+       "screen, focus)"},
       {"store", "store wants int or string, then KEY and VALUE"},
       {"store float speed 2", "store wants int or string, then KEY and VALUE"},
       {"store int", "store int wants a KEY and a VALUE"},
@@ -113,8 +117,25 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
       {"key f0", "key: unknown key 'f0'"},
       {"key f13", "key: unknown key 'f13'"},
       {"online yes", "online wants true or false"},
-      {"ad", "ad wants fill, fail, complete or close"},
-      {"ad show", "ad wants fill, fail, complete or close"},
+      {"ad", "ad wants fill, fail, complete, close or clock"},
+      {"ad show", "ad wants fill, fail, complete, close or clock"},
+      // What recordings add.
+      {"touch began 1 2 10", "touch: FINGER must be 0 to 9, not '10'"},
+      {"touch began 1 2 1 3", "touch takes 4 arguments; unexpected '3'"},
+      {"key left alone", "key left: 'only' or nothing may follow, not 'alone'"},
+      {"ad clock", "ad clock wants real or frames"},
+      {"ad clock fast", "ad clock wants real or frames"},
+      {"seed -3", "seed wants a whole number, 0 or more, not '-3'"},
+      {"dt", "dt wants a frame time in seconds"},
+      {"dt -0.1", "dt wants a number of seconds, 0 to 3600, not '-0.1'"},
+      {"frames", "frames wants frame times in seconds (SECONDS or SECONDS*COUNT)"},
+      {"frames 0.0167 fast", "frames: 'fast' is not SECONDS (0 to 3600) or SECONDS*COUNT"},
+      {"frames 0.0167*", "frames: '0.0167*' wants a whole COUNT, 1 or more, after '*'"},
+      {"frames 0.0167*0", "frames: '0.0167*0' wants a whole COUNT, 1 or more, after '*'"},
+      {"frames 0.0167*2.5", "frames: '0.0167*2.5' wants a whole COUNT, 1 or more, after '*'"},
+      {"screen 540", "screen wants WIDTH and HEIGHT in pixels"},
+      {"screen 540 0", "screen wants WIDTH and HEIGHT in pixels, 1 to 16384, not '540 0'"},
+      {"focus", "focus wants lost"},
       {"dump \"\"", "dump: an empty object name"},
       {"click \"Start", "a quote that is not closed"},
       {"dump \"a\"b", "a closing quote must end the word"},
@@ -125,6 +146,37 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
     auto r = parse_play_script(text, "scripts/try.play");
     ASSERT_FALSE(r) << c.line;
     EXPECT_EQ(r.error().text(), std::string("scripts/try.play:3: ") + c.error) << c.line;
+  }
+}
+
+TEST(PlayScript, RecordingsReadBackTheirFrameTimesBitForBit) {
+  auto r = parse_play_script(
+      "seed 42\nad clock real\nscreen 1080 1920\ntouch began 0.1 270.25 3\n"
+      "key left only\nfocus lost\ndt 0.25\nframes 0.016666668*3 0.0167 0.1\n",
+      "r.play");
+  ASSERT_TRUE(r) << r.error().text();
+  const auto& c = r.value().commands;
+  ASSERT_EQ(c.size(), 8u);
+  EXPECT_EQ(c[0].seed, 42u);
+  EXPECT_TRUE(c[1].real_clock);
+  EXPECT_EQ(c[2].width, 1080);
+  EXPECT_EQ(c[2].height, 1920);
+  EXPECT_EQ(c[3].finger, 3);
+  EXPECT_EQ(c[3].position.x, 0.1f);  // one rounding, not through a double
+  EXPECT_FALSE(c[4].swipe);
+  EXPECT_EQ(c[5].kind, engine::ScriptCommand::Kind::FocusLost);
+  EXPECT_EQ(c[6].seconds, 0.25f);
+  EXPECT_EQ(c[7].frames, 5);
+  ASSERT_EQ(c[7].frame_runs.size(), 3u);
+  EXPECT_EQ(c[7].frame_runs[0].seconds, 1.0f / 60);
+  EXPECT_EQ(c[7].frame_runs[0].count, 3);
+
+  // What sets up the whole run cannot come once frames have run.
+  for (const char* line : {"seed 3", "ad clock real"}) {
+    auto late = parse_play_script(std::string("frames 0.1\n") + line + "\n", "r.play");
+    ASSERT_FALSE(late) << line;
+    EXPECT_NE(late.error().text().find("r.play:2: "), std::string::npos) << late.error().text();
+    EXPECT_NE(late.error().text().find("goes before the first wait or frames"), std::string::npos);
   }
 }
 

@@ -149,6 +149,20 @@ TEST(RunControl, TheScriptSetsTheFramesAndAFrameCountOverridesIt) {
   EXPECT_EQ(n, 4);
 }
 
+TEST(RunControl, FramesTakeTheScriptsTimesInTurnAndTheLastHolds) {
+  RecordingHost host;
+  // wait before any time: the loop's own; dt holds for waits; frames run in
+  // turn, and its last time holds after it (past the script's end too).
+  engine::ScriptRunner runner(parse("wait 1\ndt 0.5\nwait 2\nframes 0.25*2 0.125\nkey a\nwait 1\n"), host);
+  engine::RunControl control(8, &runner);
+  ASSERT_TRUE(control.run_before_load());
+  std::vector<std::optional<float>> times;
+  while (control.next() == engine::RunControl::Next::Frame) times.push_back(control.frame_time());
+  EXPECT_EQ(times, (std::vector<std::optional<float>>{std::nullopt, 0.5f, 0.5f, 0.25f, 0.25f, 0.125f, 0.125f,
+                                                      0.125f}));
+  EXPECT_EQ(host.calls, std::vector<std::string>{"key a"});
+}
+
 TEST(RunControl, AScriptErrorBetweenFramesFailsTheRun) {
   RecordingHost host;
   engine::ScriptRunner runner(parse("wait 1\nclick Broken\n"), host);
