@@ -110,9 +110,10 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
     return kExitFailure;
   }
   if (rt.begin_recording) rt.begin_recording();
-  std::string scene = options.scene.empty() ? kLoadingScene : options.scene;
+  const std::string& asked = rt.first_scene.empty() ? options.scene : rt.first_scene;
+  std::string scene = asked.empty() ? kLoadingScene : asked;
   std::error_code ec;
-  if (options.scene.empty() && !std::filesystem::exists(scene_file(scene), ec)) {
+  if (asked.empty() && !std::filesystem::exists(scene_file(scene), ec)) {
     report("the loading scene " + scene_file(scene) +
            " does not exist yet; open a scene with --scene NAME (such as --scene Game)");
     return kExitFailure;
@@ -218,6 +219,7 @@ int run_game(const Options& options, const GameSetup& setup) {
     });
     host.set_ad_clock_handler(
         [&rt](bool real) { rt.ad_network->set_clocking(real ? AdClocking::RealTime : AdClocking::Frames); });
+    host.set_scene_handler([&rt](const std::string& name) { rt.first_scene = name; });
     host.set_noter([&rt](const std::string& line) { rt.recorder->note(line); });
     rt.begin_recording = [&] {
       SessionRecorder::Start start;
@@ -226,11 +228,9 @@ int run_game(const Options& options, const GameSetup& setup) {
       start.online = internet_reachability() != Reachability::NotReachable;
       start.ad_fill = rt.ad_network->fill() == AdFill::Always;
       start.ad_real_clock = rt.ad_network->clocking() == AdClocking::RealTime;
-      start.comment = "grumlet-run " + setup.version + " session" +
-                      (options.scene.empty() ? "" : " of --scene " + options.scene) +
-                      "; play it again: grumlet-run --headless" +
-                      (options.scene.empty() ? "" : " --scene " + SessionRecorder::quote(options.scene)) +
-                      " --data-dir EMPTY_FOLDER --script FILE";
+      start.scene = rt.first_scene.empty() ? options.scene : rt.first_scene;
+      start.comment = "a session of grumlet-run " + setup.version +
+                      "; play it again with: grumlet-run --headless --script FILE";
       rt.recorder->begin(start);
     };
     std::optional<ScriptRunner> runner;

@@ -51,6 +51,8 @@ struct GameRuntime {
   // Starts the recording once the commands before the script's first wait have
   // run (open_first_scene calls it, before the first scene loads).
   std::function<void()> begin_recording;
+  // The scene a play script's `scene` opens, over --scene ("" for none).
+  std::string first_scene;
   std::unique_ptr<World> world;  // last: destroyed first
 };
 

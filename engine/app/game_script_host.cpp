@@ -81,6 +81,18 @@ LoadStatus GameScriptHost::ad_clock(bool real) {
   return {};
 }
 
+LoadStatus GameScriptHost::store_memory() {
+  settings_.close();  // first: nothing of what follows reaches the file
+  settings_.clear();
+  return {};
+}
+
+LoadStatus GameScriptHost::first_scene(const std::string& name) {
+  if (!scene_) return command_failed("scene: this run opens its scene itself");
+  scene_(name);
+  return {};
+}
+
 LoadStatus GameScriptHost::screen(int width, int height) {
   input_.hold_screen_size(width, height);
   return {};

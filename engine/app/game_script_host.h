@@ -27,6 +27,8 @@ class GameScriptHost : public ScriptHost {
   // Runs `seed` and `ad clock` (before the first frame).
   using SeedHandler = std::function<void(std::uint64_t seed)>;
   using AdClockHandler = std::function<void(bool real)>;
+  // Runs `scene` (before the first frame): the scene the run opens.
+  using SceneHandler = std::function<void(const std::string& name)>;
   // Told each command that acts between frames (click, store, online, ad, dump)
   // as its play-script line, once it has run: a session's recording keeps them.
   using Noter = std::function<void(const std::string& line)>;
@@ -36,6 +38,7 @@ class GameScriptHost : public ScriptHost {
   void set_ad_handler(AdHandler handler) { ad_ = std::move(handler); }
   void set_seed_handler(SeedHandler handler) { seed_ = std::move(handler); }
   void set_ad_clock_handler(AdClockHandler handler) { ad_clock_ = std::move(handler); }
+  void set_scene_handler(SceneHandler handler) { scene_ = std::move(handler); }
   void set_noter(Noter noter) { note_ = std::move(noter); }
 
   LoadStatus store_int(const std::string& key, int value) override;
@@ -49,6 +52,8 @@ class GameScriptHost : public ScriptHost {
   LoadStatus dump(const std::vector<std::string>& objects) override;
   LoadStatus seed(std::uint64_t seed) override;
   LoadStatus ad_clock(bool real) override;
+  LoadStatus store_memory() override;
+  LoadStatus first_scene(const std::string& name) override;
   LoadStatus screen(int width, int height) override;
   LoadStatus focus_lost() override;
 
@@ -63,6 +68,7 @@ class GameScriptHost : public ScriptHost {
   AdHandler ad_;
   SeedHandler seed_;
   AdClockHandler ad_clock_;
+  SceneHandler scene_;
   Noter note_;
   std::FILE* out_;
 };

@@ -88,8 +88,13 @@ std::optional<float> exact_float(std::string_view text) {
 using K = ScriptCommand::Kind;
 
 std::string parse_store(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() >= 2 && t[1].text == "memory") {
+    if (auto e = extra_words(t, 2); !e.empty()) return e;
+    c.kind = K::StoreMemory;
+    return {};
+  }
   if (t.size() < 2 || (t[1].text != "int" && t[1].text != "string"))
-    return "store wants int or string, then KEY and VALUE";
+    return "store wants int or string, then KEY and VALUE (or memory)";
   if (t.size() < 3) return "store " + t[1].text + " wants a KEY and a VALUE";
   if (t[2].text.empty()) return "store " + t[1].text + ": the key is empty";
   c.key = t[2].text;
@@ -285,11 +290,30 @@ std::string parse_screen(const std::vector<Token>& t, ScriptCommand& c) {
   return {};
 }
 
+std::string parse_scene(const std::vector<Token>& t, ScriptCommand& c) {
+  if (t.size() < 2 || t[1].text.empty()) return "scene wants a scene's name or file";
+  if (auto e = extra_words(t, 2); !e.empty()) return e;
+  c.kind = K::Scene;
+  c.text = t[1].text;
+  return {};
+}
+
 std::string parse_focus(const std::vector<Token>& t, ScriptCommand& c) {
   if (t.size() < 2 || t[1].text != "lost") return "focus wants lost";
   if (auto e = extra_words(t, 2); !e.empty()) return e;
   c.kind = K::FocusLost;
   return {};
+}
+
+// What sets up the run as a whole comes before its first frame: the error for
+// such a command once frames have run, or "".
+std::string sets_up_the_run(K kind) {
+  const char* name = kind == K::Seed          ? "seed"
+                     : kind == K::AdClock     ? "ad clock"
+                     : kind == K::StoreMemory ? "store memory"
+                     : kind == K::Scene       ? "scene"
+                                              : nullptr;
+  return name ? std::string(name) + " sets up the whole run: it goes before the first wait or frames" : "";
 }
 
 struct CommandParser {
@@ -300,7 +324,7 @@ constexpr CommandParser kCommands[] = {
     {"store", parse_store},   {"wait", parse_wait},   {"click", parse_click},   {"swipe", parse_swipe},
     {"touch", parse_touch},   {"key", parse_key},     {"online", parse_online}, {"ad", parse_ad},
     {"dump", parse_dump},     {"seed", parse_seed},   {"dt", parse_dt},         {"frames", parse_frames},
-    {"screen", parse_screen}, {"focus", parse_focus},
+    {"screen", parse_screen}, {"focus", parse_focus}, {"scene", parse_scene},
 };
 
 // Parses one line that has at least one word. Returns an error text or "".
@@ -346,10 +370,7 @@ LoadResult<PlayScript> parse_play_script(std::string_view text, const std::strin
     ScriptCommand c;
     c.line = line_no;
     if (error.empty()) error = parse_command(tokens, c);
-    // What sets up the run as a whole comes before its first frame.
-    if (error.empty() && frames_seen && (c.kind == K::Seed || c.kind == K::AdClock))
-      error = std::string(c.kind == K::Seed ? "seed" : "ad clock") +
-              " sets up the whole run: it goes before the first wait or frames";
+    if (error.empty() && frames_seen) error = sets_up_the_run(c.kind);
     if (!error.empty()) return LoadError{"bad_value", file, std::to_string(line_no), error, ""};
     frames_seen = frames_seen || c.kind == K::Wait || c.kind == K::Frames;
     script.commands.push_back(std::move(c));

@@ -4,7 +4,7 @@
 // One command a line; '#' outside quotes starts a comment. A word with spaces or
 // '#' in it is written in double quotes ("Grumlet Fiery"; \" and \\ inside).
 //
-//   store int KEY VALUE | store string KEY VALUE
+//   store int KEY VALUE | store string KEY VALUE | store memory
 //   wait N
 //   click OBJECT
 //   swipe up|down|left|right
@@ -18,6 +18,7 @@
 //   frames SECONDS[*N] ...
 //   screen WIDTH HEIGHT
 //   focus lost
+//   scene NAME
 //
 // The text of `store string` and the object of `click` are the rest of the line
 // (words joined by one space) unless quoted. The whole script is checked before
@@ -40,6 +41,7 @@ struct ScriptCommand {
   enum class Kind {
     StoreInt,
     StoreString,
+    StoreMemory,
     Wait,
     Click,
     Swipe,
@@ -56,13 +58,14 @@ struct ScriptCommand {
     FrameTime,
     Frames,
     Screen,
-    FocusLost
+    FocusLost,
+    Scene
   };
   Kind kind = Kind::Wait;
   int line = 0;            // 1-based line in the file
   std::string key;         // store: the settings key
   int int_value = 0;       // store int
-  std::string text;        // store string: the value; click: the object; key: the key's name
+  std::string text;        // store string: the value; click: the object; key: the key's name; scene
   long long frames = 0;    // wait; frames: how many in all
   std::uint64_t seed = 0;  // seed
   float seconds = 0;       // dt

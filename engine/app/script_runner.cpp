@@ -81,6 +81,10 @@ LoadStatus ScriptRunner::execute(const ScriptCommand& c) {
       return host_.screen(c.width, c.height);
     case K::FocusLost:
       return host_.focus_lost();
+    case K::StoreMemory:
+      return host_.store_memory();
+    case K::Scene:
+      return host_.first_scene(c.text);
     case K::Wait:
     case K::Frames:
     case K::FrameTime:

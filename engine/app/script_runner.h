@@ -46,6 +46,10 @@ class ScriptHost {
   // (real: in frame times, as in a window; frames: the headless way).
   virtual LoadStatus seed(std::uint64_t seed) = 0;
   virtual LoadStatus ad_clock(bool real) = 0;
+  // Before the first frame: the run's settings start empty and stay in memory
+  // (the settings file is neither read again nor written); the first scene.
+  virtual LoadStatus store_memory() = 0;
+  virtual LoadStatus first_scene(const std::string& name) = 0;
   // The screen size the input's pixels relate to, from now on.
   virtual LoadStatus screen(int width, int height) = 0;
   // The next frame reports the focus lost (and back).

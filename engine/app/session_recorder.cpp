@@ -61,6 +61,7 @@ void SessionRecorder::begin(const Start& start) {
   started_ = true;
   if (!start.comment.empty()) text_ += "# " + start.comment + "\n";
   text_ += "seed " + std::to_string(start.seed) + "\n";
+  if (!start.scene.empty()) text_ += "scene " + quote(start.scene) + "\n";
   text_ += std::string("ad clock ") + (start.ad_real_clock ? "real" : "frames") + "\n";
   text_ += std::string("ad ") + (start.ad_fill ? "fill" : "fail") + "\n";
   online_ = start.online;
@@ -68,6 +69,9 @@ void SessionRecorder::begin(const Start& start) {
   width_ = input_.screen_width();
   height_ = input_.screen_height();
   text_ += "screen " + std::to_string(width_) + " " + std::to_string(height_) + "\n";
+  // The settings it started from, and nothing else: playing it again leaves the
+  // player's own settings file alone.
+  text_ += "store memory\n";
   for (const auto& [key, value] : start.settings) {
     if (const int* i = std::get_if<int>(&value))
       text_ += "store int " + quote(key) + " " + std::to_string(*i) + "\n";

@@ -37,6 +37,7 @@ class SessionRecorder : public WorldSystem {
     bool online = true;
     bool ad_fill = true;
     bool ad_real_clock = false;
+    std::string scene;    // the first scene, "" for the loading scene
     std::string comment;  // a first line about the session ("" for none)
   };
 

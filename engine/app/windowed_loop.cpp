@@ -144,7 +144,8 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     const float measured_dt = frame_times.next();
     const std::optional<float> scripted_dt = control.frame_time();
     const float real_dt = scripted_dt.value_or(measured_dt);
-    run_frame(rt, real_dt);  // polls the window's events in its input phase
+    rt.pump->set_feeds_game(!scripted_dt);  // a recording plays as it was played
+    run_frame(rt, real_dt);                 // polls the window's events in its input phase
     rt.window->swap();
     if (!shown_one) tell_first_frame();
     shown_one = true;

@@ -108,6 +108,21 @@ void SdlEventPump::poll(InputSystem& input) {
 }
 
 void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
+  if (!feeds_game_) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+      case SDL_KEYDOWN:
+      case SDL_CONTROLLERBUTTONDOWN:
+        return;
+      default:
+        break;
+    }
+  }
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -115,7 +130,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
 
     case SDL_APP_WILLENTERBACKGROUND:
       focused_ = false;
-      input.lose_focus();
+      if (feeds_game_) input.lose_focus();
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       focused_ = true;
@@ -127,7 +142,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
           focused_ = false;
-          input.lose_focus();
+          if (feeds_game_) input.lose_focus();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:

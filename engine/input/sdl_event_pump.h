@@ -46,6 +46,11 @@ class SdlEventPump : public InputSource {
   // One event (poll's body; tests feed made-up events here).
   void handle(const SDL_Event& event, InputSystem& input);
 
+  // Off: the mouse, touches, keys and gamepads, and the cancels of a lost
+  // focus, are left out of the game's input (a recording playing back in the
+  // window); the window is still watched.
+  void set_feeds_game(bool feeds) { feeds_game_ = feeds; }
+
   bool quit_requested() const { return quit_; }
   bool focused() const { return focused_; }
   // True once after the drawable size changed, with the new size in pixels.
@@ -64,6 +69,7 @@ class SdlEventPump : public InputSource {
   bool quit_ = false;
   bool focused_ = true;
   bool resized_ = false;
+  bool feeds_game_ = true;
   int polls_ = 0;
   bool gamepads_started_ = false;
   std::vector<_SDL_GameController*> controllers_;

@@ -79,7 +79,11 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   rt.world->add_system(rt.flush.get());
   rt.loader = std::make_unique<SceneLoader>(*rt.world);
   rt.world->add_system(rt.renderer.get());
-  if (int code = open_first_scene(rt, options, control); code != kExitOk) return code;
+  page_recording(rt.recorder.get());
+  if (int code = open_first_scene(rt, options, control); code != kExitOk) {
+    page_recording_ends();
+    return code;
+  }
   page_started(*rt.world);
 
   const bool unpaced = page_unpaced();
@@ -121,6 +125,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   }
   rt.input->set_source(nullptr);
   page_stopped();
+  page_recording_ends();
   if (next == RunControl::Next::Failed) {
     std::fprintf(stderr, "%s\n", control.error()->text().c_str());
     return kExitFailure;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/session_recorder.h"
 #include "engine/assets/dump.h"
 #include "engine/core/world.h"
 
@@ -24,12 +25,31 @@ EM_JS(void, gr_web_install_dump, (), {
 });
 // clang-format on
 
+// Module.grRecording(): the session's recording as a text (a play script).
+// clang-format off
+EM_JS(void, gr_web_install_recording, (), {
+  Module.grRecording = function() { return UTF8ToString(_gr_web_recording()); };
+});
+// clang-format on
+
 namespace engine {
 namespace {
 
 World* g_world = nullptr;
+const SessionRecorder* g_recorder = nullptr;
+std::string g_recording;  // the text once the session stopped
 
 }  // namespace
+
+void page_recording(const SessionRecorder* recorder) {
+  g_recorder = recorder;
+  gr_web_install_recording();
+}
+
+void page_recording_ends() {
+  if (g_recorder) g_recording = g_recorder->text();
+  g_recorder = nullptr;
+}
 
 void page_started(World& world) {
   g_world = &world;
@@ -65,4 +85,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gr_web_dump(const char* objects) {
   for (std::string name; in >> name;) names.push_back(name);
   line = engine::dump_json(*engine::g_world, names);
   return line.c_str();
+}
+
+// The session's recording so far (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gr_web_recording() {
+  static std::string text;
+  text = engine::g_recorder ? engine::g_recorder->text() : engine::g_recording;
+  return text.c_str();
 }

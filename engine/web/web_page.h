@@ -2,16 +2,23 @@
 // What the page around the game sees of it (engine/web/page/index.html):
 // a console line for the first frame, dumps the page asks for between frames
 // (Module.grDump('Player tag:Wall')), a frame
-// count for measuring, and the page's own settings from its address.
+// count for measuring, the page's own settings from its address, and the
+// session's recording (Module.grRecording(), for the page's download link).
 
 namespace engine {
 
 class World;
+class SessionRecorder;
 
 // The first scene is open: the page may now ask for dumps of `world`, until
 // page_stopped().
 void page_started(World& world);
 void page_stopped();
+// The running session's recording, for Module.grRecording() (nullptr: none).
+// When it stops (page_recording_ends), its text stays there: a session that
+// ended in a fault can still be downloaded.
+void page_recording(const SessionRecorder* recorder);
+void page_recording_ends();
 // Once, after the first frame was drawn: "grumlet-run: first frame N ms after the
 // page was opened" on the console.
 void page_first_frame();

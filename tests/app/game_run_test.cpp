@@ -91,9 +91,11 @@ struct GameRunTest : ::testing::Test {
 TEST_F(GameRunTest, ABadScriptLineIsRefusedBeforeAnythingRuns) {
   GameRun run = run_script("Sandbox", "store int CurrentLevel 9\nwait 2\n\njump now\ndump *\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, dir.file("try.play") +
-                         ":4: unknown command 'jump' "
-                         "(store, wait, click, swipe, touch, key, online, ad, dump)\n");
+  EXPECT_EQ(run.err,
+            dir.file("try.play") +
+                ":4: unknown command 'jump' "
+                "(store, wait, click, swipe, touch, key, online, ad, dump, seed, dt, frames, screen, focus, "
+                "scene)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(dir.exists("data/settings.json")) << "the store command ran";
 

@@ -16,6 +16,7 @@
 #include "app/run_game.h"
 #include "engine/app/game_app.h"
 #include "engine/app/play_script.h"
+#include "engine/services/settings_file.h"
 #include "game/game_types.h"
 #include "support/temp_folder.h"
 
@@ -44,14 +45,26 @@ std::set<float> frame_times_of(const std::string& recording_file) {
   return times;
 }
 
+// Plays a recording headless. It names its scene and its settings itself: the
+// player's own settings (here a file of other values) neither change the run
+// nor are changed by it.
 GameRun replay(const TempFolder& dir, const std::string& recording) {
-  return run_game({"--headless", "--scene", "Game", "--data-dir", dir.file("replay-data"), "--script",
-                   dir.file(recording)});
+  const std::string own = engine::settings_to_text({{"HighGoldScore", 7}, {"Other", 1}});
+  std::filesystem::create_directories(dir.file("replay-data"));
+  dir.write("replay-data/settings.json", own);
+  GameRun run =
+      run_game({"--headless", "--data-dir", dir.file("replay-data"), "--script", dir.file(recording)});
+  EXPECT_EQ(dir.read("replay-data/settings.json"), own);
+  return run;
 }
 
 // A session: start, a swipe, a key's swipe, a drag of the finger, the jump key.
+// A session: start, a swipe, a key's swipe, a drag of the finger, the jump
+// key, then a wall (the level has no way round it in that lane) and a continue
+// paid with gold on the death screen.
 const char* const kSession =
     "store int currentlevel 6\n"
+    "store int HighGoldScore 500\n"
     "wait 60\n"
     "click /Canvas/StartUI/StartButton\n"
     "wait 20\n"
@@ -64,15 +77,17 @@ const char* const kSession =
     "wait 1\n"
     "touch ended 210 420\n"
     "key space\n"
-    "wait 30\n"
-    "dump Player\n"
-    "wait 20\n"
-    "dump Player tag:Gold\n";
+    "wait 152\n"
+    "dump Player DeathUI\n"
+    "click /Canvas/DeathUI/ContinueGold\n"
+    "wait 60\n"
+    "dump Player DeathUI tag:Gold\n";
 
 }  // namespace
 
-// In a window whose clock jitters (frames of 8 to 38 ms): the recording has
-// those times, and headless it plays to the very same dumps.
+// In a window whose clock jitters (frames of 8 to 38 ms, the same in every
+// run): the recording has those times, and headless it plays to the very same
+// dumps, the death and the continue at the same frames.
 TEST(Recording, AWindowedSessionWithVaryingFrameTimesReplaysHeadlessToTheSameDumps) {
   PrivateXvfb x;
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
@@ -87,9 +102,17 @@ TEST(Recording, AWindowedSessionWithVaryingFrameTimesReplaysHeadlessToTheSameDum
                             now += 0.008 + std::uniform_real_distribution<double>(0, 0.03)(jitter);
                             return now;
                           }};
-  std::vector<std::string> args = {"grumlet-run",  "--scene",  "Game",
-                                   "--data-dir",   dir.file("data"), "--script",
-                                   dir.file("session.play"), "--record", dir.file("session.rec.play")};
+  std::vector<std::string> args = {"grumlet-run",
+                                   "--scene",
+                                   "Game",
+                                   "--seed",  // the session's own layout, where the death is planned
+                                   "1",
+                                   "--data-dir",
+                                   dir.file("data"),
+                                   "--script",
+                                   dir.file("session.play"),
+                                   "--record",
+                                   dir.file("session.rec.play")};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   // The window's dumps go to a file, read back below.
@@ -107,33 +130,32 @@ TEST(Recording, AWindowedSessionWithVaryingFrameTimesReplaysHeadlessToTheSameDum
 
   std::vector<std::string> window = dump_lines(dir.read("window.out"));
   ASSERT_EQ(window.size(), 2u);
-  EXPECT_GT(frame_times_of(dir.file("session.rec.play")).size(), 100u);  // every frame its own
+  EXPECT_NE(window[0].find("\"GameController.IsGameOver\":true"), std::string::npos);  // dead
+  EXPECT_NE(window[1].find("\"HighGoldScore\":350"), std::string::npos);               // continued for 150
+  EXPECT_GT(frame_times_of(dir.file("session.rec.play")).size(), 100u);                // every frame its own
 
   GameRun again = replay(dir, "session.rec.play");
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(dump_lines(again.out), window);
 }
 
-// A death and a continue paid with gold, in a real window at its real frame
-// times: the replay dies and continues at the same frames, with the same gold.
-TEST(Recording, ADeathAndAContinueInAWindowReplayTheSame) {
+// A real window at its real frame times (vsync, whatever the machine's load):
+// the replay ends in the same place.
+TEST(Recording, ASessionInARealWindowReplaysTheSame) {
   PrivateXvfb x;
   if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
   TempFolder dir;
-  std::string script =
-      "store int currentlevel 6\nstore int HighGoldScore 500\nwait 60\nclick /Canvas/StartUI/StartButton\n"
-      "wait 300\ndump DeathUI\nclick /Canvas/DeathUI/ContinueGold\nwait 120\ndump Player DeathUI\n";
-  dir.write("death.play", script);
-  GameRun window = run_game({"--scene", "Game", "--seed", "1", "--data-dir", dir.file("data"), "--script",
-                             dir.file("death.play"), "--record", dir.file("death.rec.play")},
+  dir.write("real.play",
+            "store int currentlevel 6\nwait 60\nclick /Canvas/StartUI/StartButton\nwait 30\nswipe left\n"
+            "wait 30\nkey d\nwait 30\ndump Player tag:Gold\n");
+  GameRun window = run_game({"--scene", "Game", "--data-dir", dir.file("data"), "--script",
+                             dir.file("real.play"), "--record", dir.file("real.rec.play")},
                             {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_EQ(window.exit_code, 0) << window.err;
   std::vector<std::string> dumps = dump_lines(window.out);
-  ASSERT_EQ(dumps.size(), 2u);
-  EXPECT_NE(dumps[0].find("\"GameController.IsGameOver\":true"), std::string::npos);  // dead
-  EXPECT_NE(dumps[1].find("\"HighGoldScore\":350"), std::string::npos);               // continued for 150
+  ASSERT_EQ(dumps.size(), 1u);
 
-  GameRun again = replay(dir, "death.rec.play");
+  GameRun again = replay(dir, "real.rec.play");
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(dump_lines(again.out), dumps);
 }
@@ -163,9 +185,10 @@ TEST(Recording, ASessionEndedByARefusedFileLeavesItsRecordingBesideTheSettings) 
 TEST(Recording, ADamagedRecordingIsRefusedWithItsLine) {
   TempFolder dir;
   dir.write("bad.play", "seed 7\nscreen 540 960\nframes 0.0167*3\nframes 0.0167*x 0.0166\n");
-  GameRun run =
-      run_game({"--headless", "--scene", "Game", "--data-dir", dir.file("data"), "--script", dir.file("bad.play")});
+  GameRun run = run_game(
+      {"--headless", "--scene", "Game", "--data-dir", dir.file("data"), "--script", dir.file("bad.play")});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, dir.file("bad.play") + ":4: frames: '0.0167*x' wants a whole COUNT, 1 or more, after '*'\n");
+  EXPECT_EQ(run.err,
+            dir.file("bad.play") + ":4: frames: '0.0167*x' wants a whole COUNT, 1 or more, after '*'\n");
   EXPECT_EQ(run.out, "");
 }

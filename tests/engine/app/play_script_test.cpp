@@ -83,12 +83,14 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirPlace) {
   const Case cases[] = {
       {"jump",
        "unknown command 'jump' (store, wait, click, swipe, touch, key, online, ad, dump, seed, dt, frames, "
-       "screen, focus)"},
+       "screen, focus, scene)"},
       {"Wait 3",
        "unknown command 'Wait' (store, wait, click, swipe, touch, key, online, ad, dump, seed, dt, frames, "
-       "screen, focus)"},
-      {"store", "store wants int or string, then KEY and VALUE"},
-      {"store float speed 2", "store wants int or string, then KEY and VALUE"},
+       "screen, focus, scene)"},
+      {"store", "store wants int or string, then KEY and VALUE (or memory)"},
+      {"store memory now", "store takes 1 argument; unexpected 'now'"},
+      {"scene", "scene wants a scene's name or file"},
+      {"store float speed 2", "store wants int or string, then KEY and VALUE (or memory)"},
       {"store int", "store int wants a KEY and a VALUE"},
       {"store int Rate", "store int Rate wants a VALUE"},
       {"store int Rate yes", "store int Rate: 'yes' is not a 32-bit integer"},
@@ -172,7 +174,7 @@ TEST(PlayScript, RecordingsReadBackTheirFrameTimesBitForBit) {
   EXPECT_EQ(c[7].frame_runs[0].count, 3);
 
   // What sets up the whole run cannot come once frames have run.
-  for (const char* line : {"seed 3", "ad clock real"}) {
+  for (const char* line : {"seed 3", "ad clock real", "store memory", "scene Game"}) {
     auto late = parse_play_script(std::string("frames 0.1\n") + line + "\n", "r.play");
     ASSERT_FALSE(late) << line;
     EXPECT_NE(late.error().text().find("r.play:2: "), std::string::npos) << late.error().text();

@@ -51,6 +51,8 @@ struct RecordingHost : engine::ScriptHost {
     return put("screen " + std::to_string(w) + "x" + std::to_string(h));
   }
   engine::LoadStatus focus_lost() override { return put("focus lost"); }
+  engine::LoadStatus store_memory() override { return put("store memory"); }
+  engine::LoadStatus first_scene(const std::string& name) override { return put("scene " + name); }
 };
 
 engine::PlayScript parse(const char* text) {
