@@ -1,7 +1,7 @@
 #include "engine/app/play_script.h"
 
-#include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/assets/file_text.h"
@@ -76,11 +76,8 @@ std::string extra_words(const std::vector<Token>& t, std::size_t expected) {
 // double), so that a recording's shortest float texts read back bit for bit.
 std::optional<float> exact_float(std::string_view text) {
   if (!parse_float(text)) return std::nullopt;  // the words the other numbers take
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return parse_float(text);
-  return v;
+  const std::string s(text);
+  return std::strtof(s.c_str(), nullptr);
 }
 
 // One parser per command: each reads a line that starts with its word into `c` and

@@ -1,7 +1,7 @@
 #include "engine/app/session_recorder.h"
 
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -32,10 +32,15 @@ const char* phase_name(TouchPhase p) {
   return "stationary";
 }
 
+// The fewest significant digits that read back (strtof, as the play-script
+// reader does) as the same float.
 std::string float_text(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "engine/app/frame_readout.h"
+#include "engine/app/frame_times.h"
 #include "engine/app/game_runtime.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/number_text.h"
@@ -59,30 +59,6 @@ void wait_for_focus(GameRuntime& rt) {
   }
   rt.audio->set_paused(false);
 }
-
-// Frame times of windowed runs: the clock's time since the last frame, in whole
-// tenths of a millisecond (a recording writes them in few digits). The rounding
-// is of the running total, so no time is lost over a session.
-class FrameTimes {
- public:
-  explicit FrameTimes(const std::function<double()>& clock) : clock_(clock), last_(clock()) {}
-  // Time from now on counts again (after a pause that must not count).
-  void restart() { last_ = clock_(); }
-  float next() {
-    double now = clock_();
-    total_ += std::max(0.0, now - last_);
-    last_ = now;
-    long long ticks = std::llround(total_ * 1e4);
-    float dt = float(double(ticks - ticks_) / 1e4);
-    ticks_ = ticks;
-    return dt;
-  }
-
- private:
-  const std::function<double()>& clock_;
-  double last_ = 0, total_ = 0;
-  long long ticks_ = 0;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/app/frame_times.h"
 #include "engine/app/game_runtime.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
@@ -87,7 +88,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   page_started(*rt.world);
 
   const bool unpaced = page_unpaced();
-  double last = clock();
+  FrameTimes frame_times(clock);
   RunControl::Next next = RunControl::Next::Done;
   bool first = true;
   for (;;) {
@@ -95,15 +96,14 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
       rt.audio->set_paused(true);
       while (!pump.focused()) gr_web_wait(100);
       rt.audio->set_paused(false);
-      last = clock();  // the pause does not count as frame time
+      frame_times.restart();  // the pause does not count as frame time
     }
     next = control.next();
     if (next != RunControl::Next::Frame) break;
 
     // A script's own frame times (a recording's) win over the clock's.
-    double now = clock();
-    float real_dt = control.frame_time().value_or(float(now - last));
-    last = now;
+    const float measured_dt = frame_times.next();
+    const float real_dt = control.frame_time().value_or(measured_dt);
     run_frame(rt, real_dt);  // polls the page's events in its input phase
     rt.window->swap();
     if (first) {
