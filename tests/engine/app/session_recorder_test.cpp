@@ -4,6 +4,8 @@
 // lines, then played through a fresh input system, gives the same touch list,
 // keys and focus flag in every frame, and the same frame times.
 
+#include "engine/app/session_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +13,6 @@
 
 #include "engine/app/game_script_host.h"
 #include "engine/app/run_control.h"
-#include "engine/app/session_recorder.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/services/settings_store.h"
@@ -28,7 +29,8 @@ struct Frame {
 };
 
 bool same(const Frame& a, const Frame& b) {
-  if (a.touches.size() != b.touches.size() || a.keys != b.keys || a.focus_lost != b.focus_lost || a.dt != b.dt)
+  if (a.touches.size() != b.touches.size() || a.keys != b.keys || a.focus_lost != b.focus_lost ||
+      a.dt != b.dt)
     return false;
   for (size_t i = 0; i < a.touches.size(); ++i) {
     const Touch &x = a.touches[i], &y = b.touches[i];
@@ -53,7 +55,9 @@ TEST(SessionRecorder, DeviceInputPlaysBackAsTheSameFrames) {
   // Between-frame device events, one list per frame.
   const engine::PointerKey mouse = 1, finger_a = 1ull << 60, finger_b = (1ull << 60) + 7;
   std::vector<std::function<void()>> events = {
-      [&] { input.pointer_down(mouse, {100, 200}); },
+      [&] {
+        input.pointer_down(mouse, {100, 200});
+      },
       [&] {
         input.pointer_move(mouse, {110, 240});
         input.pointer_move(mouse, {130, 300});  // merged into one movement
@@ -65,11 +69,17 @@ TEST(SessionRecorder, DeviceInputPlaysBackAsTheSameFrames) {
         input.pointer_down(finger_a, {400, 500});
         input.pointer_down(finger_b, {500, 600});
       },
-      [&] { input.pointer_move(finger_b, {520, 640}); },
+      [&] {
+        input.pointer_move(finger_b, {520, 640});
+      },
       [&] { input.lose_focus(); },  // both fingers cancelled
       [&] { input.key_pressed("space"); },
-      [&] { input.pointer_down(finger_b, {10, 20}); },
-      [&] { input.pointer_up(finger_b, {10, 20}); },
+      [&] {
+        input.pointer_down(finger_b, {10, 20});
+      },
+      [&] {
+        input.pointer_up(finger_b, {10, 20});
+      },
       [] {},
   };
   const float times[] = {0.0167f, 0.0166f, 0.0166f, 0.1f, 2.5f, 0, 0.0167f, 0.0167f, 0.0167f, 0.02f, 0.02f};

@@ -153,8 +153,14 @@ TEST_P(LevelOneRun, ReachesTheEndWallAndAdvancesToLevelTwo) {
 
   // Without adverts: the win screen's interstitial would hold the game until closed.
   GameRun run = run_game({"--headless", "--scene", "Game", "--seed", std::to_string(seed), "--data-dir",
-                          data.path(), "--ad-fill", "never", "--script", data.file("level1.txt")});
+                          data.path(), "--ad-fill", "never", "--script", data.file("level1.txt"), "--record",
+                          data.file("level1.rec")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The run's recording plays the finish and the next level again, line for line.
+  GameRun replay =
+      run_game({"--headless", "--data-dir", data.file("replay"), "--script", data.file("level1.rec")});
+  ASSERT_EQ(replay.exit_code, 0) << replay.err;
+  EXPECT_EQ(replay.out, run.out);
   const auto dumps = dumps_of(run.out);
   ASSERT_EQ(dumps.size(), 2u) << run.out;
   SCOPED_TRACE("seed " + std::to_string(seed) + ", script:\n" + script);
