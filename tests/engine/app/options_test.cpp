@@ -47,6 +47,8 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_TRUE(parse_options({"--ad-fill=always"})->ad_fill_always);
   EXPECT_TRUE(parse_options({"--help"})->help);
   EXPECT_TRUE(parse_options({"--version"})->version);
+  EXPECT_EQ(parse_options({"--headless", "--record", "run.play"})->record, "run.play");
+  EXPECT_EQ(d->record, "");
 }
 
 struct BadCase {
@@ -77,6 +79,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--window", "0x960"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '0x960'"},
       {{"--window", "540x960x2"}, "--window wants WIDTHxHEIGHT in pixels (such as 540x960), not '540x960x2'"},
       {{"--script="}, "--script wants a file"},
+      {{"--record="}, "--record wants a file"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--offline", "--online"}, "--offline and --online contradict each other"},
       {{"--ad-fill", "sometimes"}, "--ad-fill wants always or never, not 'sometimes'"},
@@ -116,7 +119,7 @@ TEST(Options, UsageListsEveryOption) {
   std::string usage = engine::usage_text();
   for (const char* opt : {"--headless", "--dt", "--frames", "--script", "--scene", "--seed", "--data-dir",
                           "--offline", "--online", "--screenshot", "--fullscreen", "--no-vsync", "--window",
-                          "--help", "--version", "--ad-fill"})
+                          "--help", "--version", "--ad-fill", "--record"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
