@@ -57,6 +57,8 @@ struct PendingMesh {
   Color color;
   const Animator* animator;
   bool shadow;
+  float shadow_reach = 8;
+  float finish = 0;  // 1: the danger look
 };
 
 struct Walk {
@@ -93,7 +95,8 @@ struct Walk {
           if (r->distant)
             distant.push_back({a, world, r->get_color(), nullptr, false});
           else
-            meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
+            meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow,
+                              r->shadow_reach, r->material == SurfaceMaterial::Danger ? 1.0f : 0.0f});
         }
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;
@@ -142,9 +145,10 @@ float max_axis_scale(const Mat4& m) {
 
 // A soft round shadow on whatever collider lies below `centre`: a fan whose
 // centre is dark and whose rim fades out, fainter the higher the caster floats.
-void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha) {
+void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha,
+                     float max_height) {
   RaycastHit hit;
-  const float max_height = 8;
+  max_height = std::max(max_height, 1e-3f);
   if (!physics::raycast(centre, {0, -1, 0}, max_height + radius, &hit) || hit.normal.y < 0.5f) return;
   float height = std::max(0.0f, centre.y - hit.point.y - radius * 0.5f);
   float k = 1 - std::min(height / max_height, 1.0f);
@@ -163,7 +167,8 @@ void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, 
   }
 }
 
-void fill_instance(InstanceData& d, const Mat4& m, Color c) {
+void fill_instance(InstanceData& d, const Mat4& m, Color c, float finish = 0) {
+  d.finish[0] = finish;
   std::memcpy(d.model, m.m, sizeof d.model);
   d.color[0] = c.r;
   d.color[1] = c.g;
@@ -279,11 +284,14 @@ struct MeshGather {
     const CameraView& cv = out.camera;
     float radius = a.bounds_radius * max_axis_scale(pm.world) * (pm.animator ? 1.5f : 1.0f);
     Vec3 centre = pm.world.transform_point(a.bounds_centre);
-    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
+    const bool fogged = distance(centre, cv.position) - radius > fog_cull;
+    // The shadow is cast before the view test: a body high above the view
+    // still marks the ground it will land on.
+    if (pm.shadow && !fogged) add_shadow(pm, centre);
+    if (fogged || !frustum.sphere_visible(centre, radius)) {
       ++out.culled;
       return;
     }
-    if (pm.shadow) add_shadow(pm, centre);
     float depth = (centre - cv.position).length_squared();
     // Models smaller on screen than a few dozen pixels draw at half resolution:
     // the same look from there at a fraction of the triangles.
@@ -306,7 +314,7 @@ struct MeshGather {
     float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
     float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
     add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f,
-                    0.38f * pm.color.a);
+                    0.38f * pm.color.a, pm.shadow_reach);
   }
 
   void emit(const PendingMesh& pm, int lod, float depth, int node, const Mat4& m) {
@@ -316,11 +324,11 @@ struct MeshGather {
     ++out.mesh_instances;
     if (pm.color.a < 0.999f) {
       TransparentDraw td{slot, depth, {}};
-      fill_instance(td.instance, m, pm.color);
+      fill_instance(td.instance, m, pm.color, pm.finish);
       out.transparent.push_back(td);
     } else {
       SortedDraw& d = opaque.emplace_back(SortedDraw{depth, slot, {}});
-      fill_instance(d.instance, m, pm.color);
+      fill_instance(d.instance, m, pm.color, pm.finish);
     }
   }
 };

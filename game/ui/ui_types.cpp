@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 #include "game/ui/active_with.h"
 #include "game/ui/character_selection.h"
+#include "game/ui/death_caption.h"
 #include "game/ui/every_nth_showing.h"
 #include "game/ui/hero_holder.h"
 #include "game/ui/popup_controller.h"
@@ -10,6 +11,7 @@
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
   registry.component<ActiveWith>();
+  registry.component<DeathCaption>();
   registry.component<EveryNthShowing>();
   registry.component<CharacterSelection>();
   registry.component<HeroHolder>();
