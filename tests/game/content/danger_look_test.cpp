@@ -42,7 +42,8 @@ void expect_danger_look_matches_tags(const GameObject& o, const std::string& whe
     EXPECT_GT(renderers, 0) << at << " kills unseen";
   }
   const Transform& t = o.transform();
-  for (int i = 0; i < t.child_count(); ++i) expect_danger_look_matches_tags(t.child(i)->game_object(), where, count);
+  for (int i = 0; i < t.child_count(); ++i)
+    expect_danger_look_matches_tags(t.child(i)->game_object(), where, count);
 }
 
 TEST(DangerLook, EveryTemplateShowsWhatKillsAndOnlyThat) {
