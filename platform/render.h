@@ -94,6 +94,9 @@ class TrailRenderer : public Component {
  public:
   void reflect(Reflector& r) override;
   void late_update() override;  // ages points and adds the object's position while emitting
+  // A trail starts afresh when its object comes back: a pooled projectile sent
+  // out again draws no streak from where it was put away.
+  void on_disable() override { clear(); }
   void clear() { points_.clear(); }
   float time = 0.5f;
   float width = 0.5f;

@@ -143,10 +143,27 @@ float max_axis_scale(const Mat4& m) {
   return std::sqrt(std::max({sx, sy, sz}));
 }
 
+// A warm ring on the ground around `c`, from `inner` to `outer` units.
+void add_warning_ring(std::vector<RibbonVertex>& out, Vec3 c, float inner, float outer, float alpha) {
+  const int n = 24;
+  const float col[3] = {1.0f, 0.42f, 0.08f};
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * float(i) / n, a1 = 2 * kPi * float(i + 1) / n;
+    Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+    RibbonVertex i0{c + d0 * inner, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex i1{c + d1 * inner, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex o0{c + d0 * outer, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex o1{c + d1 * outer, {col[0], col[1], col[2], alpha}, 0};
+    out.insert(out.end(), {i0, o0, o1, i0, o1, i1});
+  }
+}
+
 // A soft round shadow on whatever collider lies below `centre`: a fan whose
 // centre is dark and whose rim fades out, fainter the higher the caster floats.
-void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha,
-                     float max_height) {
+// With `warn` (a caster that kills) a warm ring marks the spot too, growing and
+// brightening as the caster comes down, and staying round it once it stands there.
+void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha, float max_height,
+                     bool warn = false) {
   RaycastHit hit;
   max_height = std::max(max_height, 1e-3f);
   if (!physics::raycast(centre, {0, -1, 0}, max_height + radius, &hit) || hit.normal.y < 0.5f) return;
@@ -164,6 +181,11 @@ void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, 
     out.push_back(mid);
     out.push_back(v0);
     out.push_back(v1);
+  }
+  if (warn) {
+    const float ring = radius * (0.7f + 0.8f * k);
+    add_warning_ring(out, c + hit.normal * 0.005f, ring, ring + std::max(0.12f, radius * 0.22f),
+                     0.25f + 0.6f * k);
   }
 }
 
@@ -314,7 +336,7 @@ struct MeshGather {
     float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
     float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
     add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f,
-                    0.38f * pm.color.a, pm.shadow_reach);
+                    0.38f * pm.color.a, pm.shadow_reach, pm.finish > 0.5f);
   }
 
   void emit(const PendingMesh& pm, int lod, float depth, int node, const Mat4& m) {

@@ -119,7 +119,7 @@ void main() {
     float bw = max(fwidth(v_band), 1e-4);
     float band = smoothstep(0.5 - bw, 0.5 + bw, abs(fract(v_band) * 2.0 - 1.0));
     lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
-    lit += vec3(1.0, 0.4, 0.06) * (0.1 + rim * rim * 1.1);
+    lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
   }
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading

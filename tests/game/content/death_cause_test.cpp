@@ -61,7 +61,8 @@ TEST(DeathCause, AFlyingRockNamesItself) {
   ASSERT_TRUE(w.load());
   w.step();
   w.clear_level();
-  GameObject* field = scene::instantiate(TemplateRef{"prefabs/hazards/easy_rock_fall.json"}, {0, 0, 40}, Quat{});
+  GameObject* field =
+      scene::instantiate(TemplateRef{"prefabs/hazards/easy_rock_fall.json"}, {0, 0, 40}, Quat{});
   ASSERT_NE(field, nullptr);
   w.step();
   w.click("/Canvas/StartUI/StartButton");
