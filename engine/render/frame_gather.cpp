@@ -183,9 +183,9 @@ void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, 
     out.push_back(v1);
   }
   if (warn) {
-    const float ring = radius * (0.7f + 0.8f * k);
-    add_warning_ring(out, c + hit.normal * 0.005f, ring, ring + std::max(0.12f, radius * 0.22f),
-                     0.25f + 0.6f * k);
+    const float ring = radius * (0.9f + 1.1f * k);
+    add_warning_ring(out, c + hit.normal * 0.005f, ring, ring + std::max(0.15f, radius * 0.3f),
+                     0.3f + 0.6f * k);
   }
 }
 
