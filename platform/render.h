@@ -36,6 +36,11 @@ class Light : public Component {
   float fog_start = 60, fog_end = 220;  // units from the camera
 };
 
+// How a renderer's surface is finished. `Danger` is the one look of everything
+// that kills: dark diagonal bands fixed to the object (so they turn and travel
+// with it, and read without colour) and a warm glowing rim. Nothing safe wears it.
+enum class SurfaceMaterial { Plain, Danger };
+
 // Draws a mesh: "cube", "sphere", "plane", "quad", or a voxel model by asset path
 // ("models/star.json"), tinted by the material colour "_Color".
 class MeshRenderer : public Component {
@@ -54,6 +59,10 @@ class MeshRenderer : public Component {
   // A soft round shadow on the collider below (found by a ray cast straight
   // down, up to 8 units), fading as the object rises.
   bool cast_shadow = false;
+  // How far below the shadow still reaches (units): a falling object's mark
+  // shows on the ground long before it lands, darkening as it nears.
+  float shadow_reach = 8;
+  SurfaceMaterial material = SurfaceMaterial::Plain;
   // Drawn in the camera's distant layer (see Camera): behind the world, never
   // over it, with the layer's own range and fog. Opaque; no shadow.
   bool distant = false;
@@ -85,6 +94,9 @@ class TrailRenderer : public Component {
  public:
   void reflect(Reflector& r) override;
   void late_update() override;  // ages points and adds the object's position while emitting
+  // A trail starts afresh when its object comes back: a pooled projectile sent
+  // out again draws no streak from where it was put away.
+  void on_disable() override { clear(); }
   void clear() { points_.clear(); }
   float time = 0.5f;
   float width = 0.5f;

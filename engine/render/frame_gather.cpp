@@ -57,6 +57,8 @@ struct PendingMesh {
   Color color;
   const Animator* animator;
   bool shadow;
+  float shadow_reach = 8;
+  float finish = 0;  // 1: the danger look
 };
 
 struct Walk {
@@ -93,7 +95,8 @@ struct Walk {
           if (r->distant)
             distant.push_back({a, world, r->get_color(), nullptr, false});
           else
-            meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow});
+            meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow,
+                              r->shadow_reach, r->material == SurfaceMaterial::Danger ? 1.0f : 0.0f});
         }
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;
@@ -140,11 +143,29 @@ float max_axis_scale(const Mat4& m) {
   return std::sqrt(std::max({sx, sy, sz}));
 }
 
+// A warm ring on the ground around `c`, from `inner` to `outer` units.
+void add_warning_ring(std::vector<RibbonVertex>& out, Vec3 c, float inner, float outer, float alpha) {
+  const int n = 24;
+  const float col[3] = {1.0f, 0.42f, 0.08f};
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * float(i) / n, a1 = 2 * kPi * float(i + 1) / n;
+    Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+    RibbonVertex i0{c + d0 * inner, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex i1{c + d1 * inner, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex o0{c + d0 * outer, {col[0], col[1], col[2], alpha}, 0};
+    RibbonVertex o1{c + d1 * outer, {col[0], col[1], col[2], alpha}, 0};
+    out.insert(out.end(), {i0, o0, o1, i0, o1, i1});
+  }
+}
+
 // A soft round shadow on whatever collider lies below `centre`: a fan whose
 // centre is dark and whose rim fades out, fainter the higher the caster floats.
-void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha) {
+// With `warn` (a caster that kills) a warm ring marks the spot too, growing and
+// brightening as the caster comes down, and staying round it once it stands there.
+void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, float alpha, float max_height,
+                     bool warn = false) {
   RaycastHit hit;
-  const float max_height = 8;
+  max_height = std::max(max_height, 1e-3f);
   if (!physics::raycast(centre, {0, -1, 0}, max_height + radius, &hit) || hit.normal.y < 0.5f) return;
   float height = std::max(0.0f, centre.y - hit.point.y - radius * 0.5f);
   float k = 1 - std::min(height / max_height, 1.0f);
@@ -161,9 +182,15 @@ void add_blob_shadow(std::vector<RibbonVertex>& out, Vec3 centre, float radius, 
     out.push_back(v0);
     out.push_back(v1);
   }
+  if (warn) {
+    const float ring = radius * (0.9f + 1.1f * k);
+    add_warning_ring(out, c + hit.normal * 0.005f, ring, ring + std::max(0.15f, radius * 0.3f),
+                     0.3f + 0.6f * k);
+  }
 }
 
-void fill_instance(InstanceData& d, const Mat4& m, Color c) {
+void fill_instance(InstanceData& d, const Mat4& m, Color c, float finish = 0) {
+  d.finish[0] = finish;
   std::memcpy(d.model, m.m, sizeof d.model);
   d.color[0] = c.r;
   d.color[1] = c.g;
@@ -279,11 +306,14 @@ struct MeshGather {
     const CameraView& cv = out.camera;
     float radius = a.bounds_radius * max_axis_scale(pm.world) * (pm.animator ? 1.5f : 1.0f);
     Vec3 centre = pm.world.transform_point(a.bounds_centre);
-    if (!frustum.sphere_visible(centre, radius) || distance(centre, cv.position) - radius > fog_cull) {
+    const bool fogged = distance(centre, cv.position) - radius > fog_cull;
+    // The shadow is cast before the view test: a body high above the view
+    // still marks the ground it will land on.
+    if (pm.shadow && !fogged) add_shadow(pm, centre);
+    if (fogged || !frustum.sphere_visible(centre, radius)) {
       ++out.culled;
       return;
     }
-    if (pm.shadow) add_shadow(pm, centre);
     float depth = (centre - cv.position).length_squared();
     // Models smaller on screen than a few dozen pixels draw at half resolution:
     // the same look from there at a fraction of the triangles.
@@ -306,7 +336,7 @@ struct MeshGather {
     float sx = std::sqrt(pm.world.m[0] * pm.world.m[0] + pm.world.m[2] * pm.world.m[2]);
     float sz = std::sqrt(pm.world.m[8] * pm.world.m[8] + pm.world.m[10] * pm.world.m[10]);
     add_blob_shadow(out.ribbons, centre, pm.asset->bounds_radius * std::max(sx, sz) * 0.8f,
-                    0.38f * pm.color.a);
+                    0.38f * pm.color.a, pm.shadow_reach, pm.finish > 0.5f);
   }
 
   void emit(const PendingMesh& pm, int lod, float depth, int node, const Mat4& m) {
@@ -316,11 +346,11 @@ struct MeshGather {
     ++out.mesh_instances;
     if (pm.color.a < 0.999f) {
       TransparentDraw td{slot, depth, {}};
-      fill_instance(td.instance, m, pm.color);
+      fill_instance(td.instance, m, pm.color, pm.finish);
       out.transparent.push_back(td);
     } else {
       SortedDraw& d = opaque.emplace_back(SortedDraw{depth, slot, {}});
-      fill_instance(d.instance, m, pm.color);
+      fill_instance(d.instance, m, pm.color, pm.finish);
     }
   }
 };

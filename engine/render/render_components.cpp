@@ -32,6 +32,8 @@ void MeshRenderer::reflect(Reflector& r) {
   r.value("visible", visible_);
   r.value("color", color_);
   r.value("cast_shadow", cast_shadow);
+  r.value("shadow_reach", shadow_reach);
+  r.value("material", material, {"Plain", "Danger"});
   r.value("distant", distant);
 }
 

@@ -21,6 +21,7 @@ layout(location = 5) in vec4 i_model1;
 layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_finish;  // x: 1 for the danger look
 
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;    // the way the light travels, normalised
@@ -37,10 +38,17 @@ out vec2 v_face;        // position within the face in cells
 // The way to the eye and the eye's height over the face's plane: both linear
 // across a flat face, so every pixel gets them exact from the vertices.
 out vec4 v_eye;
+flat out float v_danger;
+out float v_band;  // the danger bands' coordinate, in bands, fixed to the object
 
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
+  // Bands run diagonally over every face in the object's own space, at world
+  // scale, so they keep their width on stretched blocks and turn with the object.
+  vec3 scaled = a_position * vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+  v_band = (scaled.x + scaled.y + scaled.z) * 1.25;
+  v_danger = i_finish.x;
   // Inverse-transpose of a rotation-and-scale matrix without inverting: divide
   // by the squared scale of each axis before rotating.
   mat3 m = mat3(model);
@@ -84,6 +92,8 @@ flat in float v_alpha;
 flat in float v_edge;
 in vec2 v_face;
 in vec4 v_eye;
+flat in float v_danger;
+in float v_band;
 
 uniform vec3 u_sky;
 uniform vec2 u_fog_ramp;  // fog = distance * x + y, clamped to 0..1; (0, 0) without fog
@@ -102,6 +112,15 @@ void main() {
   // along the face, the more.
   float rim = 1.0 - clamp(v_eye.w * inv_dist, 0.0, 1.0);
   lit += u_sky * (rim * rim * rim * 0.22);
+
+  // The danger look: dark bands (a shape that reads without colour) and a warm
+  // glow on the silhouette and over the whole face.
+  if (v_danger > 0.5) {
+    float bw = max(fwidth(v_band), 1e-4);
+    float band = smoothstep(0.5 - bw, 0.5 + bw, abs(fract(v_band) * 2.0 - 1.0));
+    lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
+    lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
+  }
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
   // out on cells too small on screen to carry them (none where v_edge is 0):

@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 #include "game/hazards/button_cube_script.h"
+#include "game/hazards/death_cause.h"
 #include "game/hazards/dino_controller.h"
 #include "game/hazards/dino_spawner.h"
 #include "game/hazards/dino_walk_animation.h"
@@ -34,4 +35,6 @@ void register_hazards_types(TypeRegistry& registry) {
   registry.component<FireCube>();
   registry.component<fireCubes>();
   registry.component<MeteorShowerSpawner>();
+  registry.component<DeathCause>();
+  registry.add_static("DeathCause.LastCaption", &DeathCause::LastCaption);
 }

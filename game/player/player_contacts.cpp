@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ads/tz_google_admob.h"
+#include "game/hazards/death_cause.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
@@ -39,6 +40,7 @@ void PlayerController::on_collision_enter(const Contact& other) {
   }
   if (Shield::shieldOff) {
     if (GameController::IsGameOver) return;
+    DeathCause::LastCaption = DeathCause::caption_of(other.object);
     _countDownto = 5;
     CameraController::Shakecamera();
     SetAnimBool(RunForward, false);

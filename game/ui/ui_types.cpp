@@ -1,8 +1,11 @@
 #include "game/game_types.h"
 #include "game/ui/active_with.h"
+#include "game/ui/best_level_score.h"
 #include "game/ui/character_selection.h"
+#include "game/ui/death_caption.h"
 #include "game/ui/every_nth_showing.h"
 #include "game/ui/hero_holder.h"
+#include "game/ui/levels_reached.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/shown_again_events.h"
 #include "game/ui/ui_controller.h"
@@ -10,6 +13,9 @@
 void register_ui_types(TypeRegistry& registry) {
   registry.component<UIController>();
   registry.component<ActiveWith>();
+  registry.component<DeathCaption>();
+  registry.component<LevelsReached>();
+  registry.component<BestLevelScore>();
   registry.component<EveryNthShowing>();
   registry.component<CharacterSelection>();
   registry.component<HeroHolder>();

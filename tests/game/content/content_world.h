@@ -58,6 +58,8 @@ class ContentWorld : public PhysicsTestWorld {
     if (!status) ADD_FAILURE() << status.error().text();
     return status.ok();
   }
+  // The loader of load(), and with it the templates it serves.
+  engine::SceneLoader& loader() { return *loader_; }
 
   GameObject& find(std::string_view path) {
     GameObject* o = scene::find_including_inactive(path);
