@@ -155,6 +155,39 @@ TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
   EXPECT_EQ(GameController::GlobalCurLevelEasy, 2);
 }
 
+// A payout near the top of the balance stops at the largest 32-bit integer
+// instead of turning the balance into a debt.
+struct TopPayout {
+  const char* name;
+  int stored;
+  bool free_gold, x2;
+  int level_gold;
+  int expected;
+};
+class PayoutAtTheTop : public ::testing::TestWithParam<TopPayout> {
+ protected:
+  AdWorld w;
+};
+
+TEST_P(PayoutAtTheTop, StopsAtTheLargestBalance) {
+  const TopPayout& c = GetParam();
+  ASSERT_TRUE(w.load());
+  w.step();
+  settings::set_int("HighGoldScore", c.stored);
+  Tz_GoogleAdmob::GiveFreeGold = c.free_gold;
+  PlayerController::x2Flag = c.x2;
+  ScoreController::LevelGold = c.level_gold;
+  w.admob().RewardBasedVideoRewarded(ads::AdSender{}, ads::Reward{"coins", 1});
+  EXPECT_EQ(settings::get_int("HighGoldScore"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grants, PayoutAtTheTop,
+                         ::testing::Values(TopPayout{"FreeGold", 2147483640, true, false, 0, 2147483647},
+                                           TopPayout{"DoubleGold", 2147483647, false, true, 38, 2147483647},
+                                           TopPayout{"Both", 2147483000, true, true, 1000, 2147483647},
+                                           TopPayout{"BelowTheTop", 2147483000, true, true, 97, 2147483147}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AdService, AdvertButtonsShowOnlyRewardedVideos) {
   ASSERT_TRUE(w.load());
   ASSERT_TRUE(w.step_until_loaded());
