@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ad_world.h"
 #include "game/ads/button_admob.h"
 #include "game/ads/on_enabled_and_disabled_admob.h"
@@ -164,6 +166,7 @@ struct TopPayout {
   int level_gold;
   int expected;
 };
+void PrintTo(const TopPayout& c, std::ostream* os) { *os << c.name; }
 class PayoutAtTheTop : public ::testing::TestWithParam<TopPayout> {
  protected:
   AdWorld w;
