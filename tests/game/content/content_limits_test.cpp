@@ -39,8 +39,9 @@ TEST_P(ContentCounts, AboveTheLimitIsRefusedWithFileAndPlace) {
   files.write("prefabs/p.json", R"({"name": "P"})");
   SceneTestWorld w;
   auto scene = [&](const std::string& value) {
-    files.write("scenes/S.json", R"({"objects": [{"name": "Holder", "active": false, "components": [{"type": ")" +
-                                     c.type + R"(", ")" + c.field + R"(": )" + value + "}]}]}");
+    files.write("scenes/S.json",
+                R"({"objects": [{"name": "Holder", "active": false, "components": [{"type": ")" + c.type +
+                    R"(", ")" + c.field + R"(": )" + value + "}]}]}");
     return w.loader().load_now("S");
   };
   EXPECT_TRUE(scene(c.at_limit)) << "at the limit";
@@ -52,15 +53,16 @@ TEST_P(ContentCounts, AboveTheLimitIsRefusedWithFileAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ContentCounts,
-    ::testing::Values(
-        CountCase{"Meteors", "MeteorShowerSpawner", "maxCount", "200", "100000",
-                  "must be at most 200 (the limit), got 100000"},
-        CountCase{"Stars", "MapCreator", "StarsCount", "1000", "1001", "must be at most 1000 (the limit), got 1001"},
-        CountCase{"Walls", "MapCreator", "wallsCaunt", "100", "5000", "must be at most 100 (the limit), got 5000"},
-        CountCase{"StarRuns", "MapCreator", "maksSerialCount", "100", "2147483647",
-                  "must be at most 100 (the limit), got 2147483647"},
-        CountCase{"PowerUps", "MapCreator", "PowerUps", list_of(32), list_of(33),
-                  "holds 33 entries, more than 32 (the limit)"}),
+    ::testing::Values(CountCase{"Meteors", "MeteorShowerSpawner", "maxCount", "200", "100000",
+                                "must be at most 200 (the limit), got 100000"},
+                      CountCase{"Stars", "MapCreator", "StarsCount", "1000", "1001",
+                                "must be at most 1000 (the limit), got 1001"},
+                      CountCase{"Walls", "MapCreator", "wallsCaunt", "100", "5000",
+                                "must be at most 100 (the limit), got 5000"},
+                      CountCase{"StarRuns", "MapCreator", "maksSerialCount", "100", "2147483647",
+                                "must be at most 100 (the limit), got 2147483647"},
+                      CountCase{"PowerUps", "MapCreator", "PowerUps", list_of(32), list_of(33),
+                                "holds 33 entries, more than 32 (the limit)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 static_assert(MeteorShowerSpawner::kMaxCountLimit == 200 && MapCreator::kStarsCountLimit == 1000);
