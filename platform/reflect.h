@@ -63,6 +63,20 @@ class Reflector {
     value(name, v);
   }
 
+  // A count of things a component makes or walks (objects it creates, entries it
+  // places): a file may not give more than `limit`, so that no content can make
+  // the game hang or run out of memory. Writers and copies see a plain value.
+  virtual void count(const char* name, int& v, int limit) {
+    (void)limit;
+    value(name, v);
+  }
+  // A list whose every entry costs work (each one placed on every level): a file
+  // may not give more than `limit` entries. Otherwise begin_list.
+  virtual std::size_t begin_counted_list(const char* name, std::size_t current_size, std::size_t limit) {
+    (void)limit;
+    return begin_list(name, current_size);
+  }
+
   // Bindable methods: named timers and button clicks find methods here.
   virtual void method(const char* name, std::function<void(Component&)> fn) {
     (void)name;
@@ -96,6 +110,13 @@ class Reflector {
   requires(!std::is_base_of_v<ComponentRefBase, T> &&
            !std::is_same_v<T, bool>) void value(const char* name, std::vector<T>& list) {
     list.resize(begin_list(name, list.size()));
+    for (auto& e : list) value(nullptr, e);
+    end_list();
+  }
+  // r.counted_list("PowerUps", PowerUps, kMaxPowerUps);
+  template <class T>
+  void counted_list(const char* name, std::vector<T>& list, std::size_t limit) {
+    list.resize(begin_counted_list(name, list.size(), limit));
     for (auto& e : list) value(nullptr, e);
     end_list();
   }

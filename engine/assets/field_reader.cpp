@@ -106,6 +106,16 @@ void JsonFieldReader::value(const char* name, Quat& v) {
 void JsonFieldReader::value(const char* name, Color& v) {
   read(name, v, [](const nlohmann::json& j, Color& o) { return decode(j, o); });
 }
+void JsonFieldReader::count(const char* name, int& v, int limit) {
+  read(name, v, [limit](const nlohmann::json& j, int& o) -> std::optional<Problem> {
+    if (auto p = decode(j, o)) return p;
+    if (o > limit)
+      return Problem{"bad_value",
+                     "must be at most " + std::to_string(limit) + " (the limit), got " + brief(j)};
+    return std::nullopt;
+  });
+}
+
 void JsonFieldReader::enum_value(const char* name, int& v, const char* const* names, std::size_t count) {
   read(name, v, [&](const nlohmann::json& j, int& o) { return decode_enum(j, o, names, count); });
 }
@@ -192,6 +202,19 @@ std::size_t JsonFieldReader::begin_list(const char* name, std::size_t current_si
   }
   stack_.push_back({Frame::Array, j, pointer.str()});
   return j->size();
+}
+
+std::size_t JsonFieldReader::begin_counted_list(const char* name, std::size_t current_size,
+                                                std::size_t limit) {
+  std::size_t size = begin_list(name, current_size);
+  const Frame& f = stack_.back();
+  if (f.kind == Frame::Array && size > limit) {
+    fail(f.pointer, Problem{"bad_value", "holds " + std::to_string(size) + " entries, more than " +
+                                             std::to_string(limit) + " (the limit)"});
+    stack_.back().kind = Frame::Skip;
+    return current_size;
+  }
+  return size;
 }
 
 void JsonFieldReader::end_list() {

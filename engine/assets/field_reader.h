@@ -59,7 +59,9 @@ class JsonFieldReader : public Reflector {
   void value(const char* name, AudioClipRef& v) override;
   void value(const char* name, SpriteRef& v) override;
   void enum_value(const char* name, int& v, const char* const* names, std::size_t count) override;
+  void count(const char* name, int& v, int limit) override;
   std::size_t begin_list(const char* name, std::size_t current_size) override;
+  std::size_t begin_counted_list(const char* name, std::size_t current_size, std::size_t limit) override;
   void end_list() override;
   void begin_record(const char* name) override;
   void end_record() override;

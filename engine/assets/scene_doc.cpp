@@ -10,9 +10,35 @@ namespace {
 
 using json = nlohmann::json;
 
+bool is_collider(const std::string& type) { return type.ends_with("Collider"); }
+
+// What one file may make, template instances included: every object and every
+// collider costs the loader, the physics and each frame, and a few megabytes of
+// JSON could otherwise ask for more than the game can build in minutes.
+struct Made {
+  std::size_t objects = 0, colliders = 0;
+  void add(const ObjectDesc& o) {
+    ++objects;
+    for (const ComponentDesc& c : o.components) colliders += is_collider(c.type);
+    for (const ObjectDesc& child : o.children) add(child);
+  }
+};
+
 struct Parser {
   std::shared_ptr<const FileDoc> file;
   const DocContext& ctx;
+  mutable Made made{};
+
+  std::optional<LoadError> over_limits(const std::string& pointer) const {
+    if (made.objects > kMaxFileObjects)
+      return error("bad_value", pointer,
+                   "the file makes more than " + std::to_string(kMaxFileObjects) + " objects (the limit)");
+    if (made.colliders > kMaxFileColliders)
+      return error(
+          "bad_value", pointer,
+          "the file makes more than " + std::to_string(kMaxFileColliders) + " colliders (the limit)");
+    return std::nullopt;
+  }
 
   LoadError error(const char* id, const std::string& pointer, std::string message) const {
     return LoadError{id, file->path, pointer, std::move(message), ""};
@@ -79,6 +105,10 @@ struct Parser {
       d.fields = &c;
       d.pointer = p;
       d.file = file;
+      if (is_collider(d.type)) {
+        ++made.colliders;
+        if (auto e = over_limits(p)) return e;
+      }
       o.components.push_back(std::move(d));
     }
     return std::nullopt;
@@ -108,9 +138,13 @@ struct Parser {
       o = *loaded.value();
       o.scope_root = true;
       o.template_path = tmpl->get<std::string>();
+      made.add(o);
+      if (auto e = over_limits(tp)) return *e;
     } else {
       auto name = j.find("name");
       if (name == j.end()) return error("missing_field", pointer, "an object needs a \"name\"");
+      ++made.objects;
+      if (auto e = over_limits(pointer)) return *e;
     }
     auto text = [](const json& v, std::string& s) { return decode(v, s); };
     if (auto e = field(j, pointer, "name", o.name, text)) return *e;

@@ -7,6 +7,7 @@
 // checked when the objects are built (scene_builder.h). Descriptions point into
 // their file's JSON, which they keep alive.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,11 @@ struct DocContext {
   // Returns the template's root description or the error that loading it gave.
   std::function<LoadResult<const ObjectDesc*>(const std::string& path)> template_desc;
 };
+
+// The most objects and colliders one scene or template file may make, the
+// copies of its template instances included.
+inline constexpr std::size_t kMaxFileObjects = 2048;
+inline constexpr std::size_t kMaxFileColliders = 512;
 
 LoadResult<SceneDesc> parse_scene(std::shared_ptr<const FileDoc> file, std::string name,
                                   const DocContext& ctx);

@@ -38,6 +38,7 @@ class EngineAccess {
   // keeping only the room of its name, component list and child list: building a
   // level then allocates none of them again. Every other field is built afresh.
   static constexpr std::size_t kRenewedNameRoom = 31;
+  static constexpr std::size_t kRenewedChildRoom = 16;
   static void renew(GameObject& o) {
     std::string name = std::move(o.name_);
     std::vector<std::unique_ptr<Component>> components = std::move(o.components_);
@@ -48,6 +49,10 @@ class EngineAccess {
     name.reserve(kRenewedNameRoom);
     components.clear();
     children.clear();
+    // A holder's room for hundreds of children (a level's background or stars)
+    // must not stay with whichever object the renewed one becomes next: spare
+    // objects would gather such rooms level after level, and the heap with them.
+    if (children.capacity() > kRenewedChildRoom) std::vector<Transform*>().swap(children);
     o.~GameObject();
     ::new (&o) GameObject();
     o.name_ = std::move(name);

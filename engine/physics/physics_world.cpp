@@ -537,6 +537,7 @@ void PhysicsWorld::step(float dt) {
     update_proxies(b);
   }
   collect_pairs();
+  add_swept_pairs();
 
   // Both lists are sorted by key: walk them together.
   events_.clear();
@@ -603,6 +604,62 @@ void PhysicsWorld::collect_pairs() {
       if (!per_point) break;
     }
   }
+  std::sort(pairs_.begin(), pairs_.end());
+  pairs_.erase(
+      std::unique(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+      pairs_.end());
+}
+
+namespace {
+
+// Every trigger that a swept shape meets on its way, other than those of its own body.
+struct SweptTriggers : btCollisionWorld::ConvexResultCallback {
+  const void* own_body = nullptr;
+  std::vector<PhysicsShape*>* hits = nullptr;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if ((proxy->m_collisionFilterGroup & kTriggers) == 0) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return owner_of(o) != own_body;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    hits->push_back(static_cast<PhysicsShape*>(r.m_hitCollisionObject->getUserPointer()));
+    return m_closestHitFraction;  // keep going: every trigger on the way counts
+  }
+};
+
+}  // namespace
+
+// Triggers are met where a step ends, so a body that moves further in one step
+// than it is thick can pass a small trigger between two steps (a star at the
+// super boot's speed). Such a body's one solid shape is swept along the step's
+// path, and a trigger it met on the way but touches neither now nor before the
+// step counts as touched in this step: it is entered now and left in the next.
+// A body that moves less than its thinnest width covers its path with its two
+// places, so slower steps find exactly what they found before.
+void PhysicsWorld::add_swept_pairs() {
+  const size_t met = pairs_.size();
+  for (PhysicsBody* b : moved_) {
+    if (b->solids.size() != 1) continue;  // compounds do not sweep
+    PhysicsShape* solid = b->solids[0];
+    const btTransform& to = b->rb->getWorldTransform();
+    const float thinnest = 2 * min_half(solid->desc);
+    if ((to.getOrigin() - b->last.getOrigin()).length() <= thinnest) continue;
+    swept_.clear();
+    SweptTriggers sweep;
+    sweep.own_body = b;
+    sweep.hits = &swept_;
+    bt_->world.convexSweepTest(static_cast<btConvexShape*>(solid->shape), b->last, to, sweep);
+    for (PhysicsShape* t : swept_) {
+      PhysicsShape *lo = t, *hi = solid;
+      if (lo->id > hi->id) std::swap(lo, hi);
+      const Pair p{(uint64_t(lo->id) << 32) | hi->id, lo, hi};
+      if (std::binary_search(pairs_.begin(), pairs_.begin() + met, p) ||
+          std::binary_search(previous_.begin(), previous_.end(), p))
+        continue;
+      pairs_.push_back(p);
+    }
+  }
+  if (pairs_.size() == met) return;
   std::sort(pairs_.begin(), pairs_.end());
   pairs_.erase(
       std::unique(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),

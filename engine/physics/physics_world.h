@@ -134,6 +134,7 @@ class PhysicsWorld {
  private:
   void add_pair(PhysicsShape* a, PhysicsShape* b);
   void collect_pairs();
+  void add_swept_pairs();
   void forget_pairs_of(const PhysicsShape* shape);
   void reinsert_body(PhysicsBody* body);
   void update_proxies(PhysicsBody* body);
@@ -154,6 +155,7 @@ class PhysicsWorld {
     bool operator<(const Pair& o) const { return key < o.key; }
   };
   std::vector<Pair> pairs_, previous_;
+  std::vector<PhysicsShape*> swept_;  // scratch of add_swept_pairs
   std::vector<ContactEvent> events_;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/number_text.h"
+#include "engine/assets/value_codec.h"
 #include "engine/services/settings_writer.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,10 @@ void SettingsStore::open(const std::string& folder, Report report) {
   values_.clear();
   dirty_ = false;
   path_.clear();
+  from_file_.clear();
+  file_text_.clear();
+  kept_aside_ = false;
+  report_ = report;
 
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -89,6 +94,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
       if (!set_aside("settings: " + read.error().text())) return;
     } else {
       values_ = std::move(read->values);
+      for (const auto& [key, value] : values_) from_file_.insert(key);
+      file_text_ = file.text;
       if (!read->dropped.empty()) {
         // Every other key keeps its value; the file as it was goes aside, and the
         // next write leaves out what could not be read.
@@ -105,6 +112,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
         report(escape_controls(line + "; the file is kept aside as " + aside +
                                " and every other key keeps its value"));
         dirty_ = true;
+        kept_aside_ = true;
+        file_text_.clear();
       }
     }
   }
@@ -124,6 +133,7 @@ int SettingsStore::get_int(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return 0;
   const int* i = std::get_if<int>(&it->second);
+  if (!i) wrong_kind_read(key, "a 32-bit integer");
   return i ? *i : 0;
 }
 
@@ -131,12 +141,45 @@ std::string SettingsStore::get_string(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return {};
   const std::string* s = std::get_if<std::string>(&it->second);
+  if (!s) wrong_kind_read(key, "a text");
   return s ? *s : std::string();
+}
+
+void SettingsStore::wrong_kind_read(std::string_view key, const char* wanted) const {
+  // Only what the file brought in is bad input; a key the game itself wrote with
+  // the other kind is read as absent, as before.
+  auto from_file = from_file_.find(key);
+  if (from_file == from_file_.end()) return;
+  from_file_.erase(from_file);
+  auto it = values_.find(key);
+  const nlohmann::json got = std::visit([](const auto& v) { return nlohmann::json(v); }, it->second);
+  std::string line =
+      "settings: " + path_ + ": " + pointer_child("", key) + ": expected " + wanted + ", got " + brief(got);
+  if (!kept_aside_) {
+    std::string error;
+    std::string aside = keep_aside_copy(path_, file_text_, error);
+    if (aside.empty()) {
+      // The value stays, and nothing writes over the file that still holds it.
+      writer_.reset();
+      report_(escape_controls(line + "; cannot keep the file aside (" + error +
+                              "), so settings are kept in memory only and the file is left as it is"));
+      return;
+    }
+    kept_aside_ = true;
+    file_text_.clear();
+    line += "; the file is kept aside as " + aside + " and every other key keeps its value";
+  } else {
+    line += "; every other key keeps its value";
+  }
+  report_(escape_controls(line));
+  values_.erase(it);
+  dirty_ = true;
 }
 
 bool SettingsStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SettingsStore::set_int(std::string_view key, int value) {
+  if (auto f = from_file_.find(key); f != from_file_.end()) from_file_.erase(f);
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), value);
@@ -149,6 +192,7 @@ void SettingsStore::set_int(std::string_view key, int value) {
 }
 
 void SettingsStore::set_string(std::string_view key, std::string_view value) {
+  if (auto f = from_file_.find(key); f != from_file_.end()) from_file_.erase(f);
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::string(value));
@@ -161,6 +205,7 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
 }
 
 void SettingsStore::clear() {
+  from_file_.clear();
   if (values_.empty()) return;
   values_.clear();
   changed();

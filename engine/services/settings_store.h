@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,12 @@ class SettingsStore {
   // Writes what is pending and waits for it; the store goes on in memory.
   void close();
 
-  int get_int(std::string_view key) const;             // 0 when absent or a text
-  std::string get_string(std::string_view key) const;  // "" when absent or an integer
+  // 0 when absent or a text, "" when absent or an integer. A value read from the
+  // file that is of the other kind than the read asks for is reported once, the
+  // file as it was read is kept aside, and the key is left out from then on
+  // (the same as a value of the wrong kind found while loading).
+  int get_int(std::string_view key) const;
+  std::string get_string(std::string_view key) const;
   bool has_key(std::string_view key) const;
   void set_int(std::string_view key, int value);
   void set_string(std::string_view key, std::string_view value);
@@ -73,11 +78,21 @@ class SettingsStore {
 
  private:
   void changed() { dirty_ = true; }
+  // A read of `key` met a value of the other kind (`wanted` names the kind read).
+  void wrong_kind_read(std::string_view key, const char* wanted) const;
 
-  SettingsMap values_;
-  bool dirty_ = false;
+  // Reads may drop a value read from the file (wrong_kind_read), so these change
+  // under const reads.
+  mutable SettingsMap values_;
+  mutable bool dirty_ = false;
   std::string path_;
-  std::unique_ptr<SettingsWriter> writer_;
+  mutable std::unique_ptr<SettingsWriter> writer_;
+  Report report_;
+  // The keys whose values came from the file and have not been written since,
+  // and the file's text as it was read, kept until a copy of it has been set aside.
+  mutable std::set<std::string, std::less<>> from_file_;
+  mutable std::string file_text_;
+  mutable bool kept_aside_ = false;
 };
 
 // The store the platform functions (settings::get_int, ...) use. By default a

@@ -4,6 +4,7 @@
 
 #include "game/ads/amount_text.h"
 #include "game/player/player_controller.h"
+#include "game/progression/saturating.h"
 #include "game/progression/score_controller.h"
 #include "platform/animation.h"
 #include "platform/build_settings.h"
@@ -163,12 +164,13 @@ void Tz_GoogleAdmob::RewardBasedVideoClosed(const ads::AdSender&, const ads::AdE
 void Tz_GoogleAdmob::RewardBasedVideoRewarded(const ads::AdSender&, const ads::Reward& args) {
   if (GiveFreeGold) {
     popUpFreeGold = true;
-    settings::set_int("HighGoldScore", settings::get_int("HighGoldScore") + FreeGold);
+    settings::set_int("HighGoldScore", saturating_add(settings::get_int("HighGoldScore"), FreeGold));
     GiveFreeGold = false;
   }
   if (PlayerController::AdsFlag) AdsTrue = true;
   if (PlayerController::x2Flag) {
-    settings::set_int("HighGoldScore", settings::get_int("HighGoldScore") + ScoreController::LevelGold);
+    settings::set_int("HighGoldScore",
+                      saturating_add(settings::get_int("HighGoldScore"), ScoreController::LevelGold));
     PlayerController::x2Flag = false;
     // Only with the win screen up: a wish left from an earlier win pays the
     // gold but must not re-time a level advance in the middle of a run.

@@ -10,7 +10,7 @@ int whole_in(Vec2 range) { return rng::range_int(static_cast<int>(range.x), stat
 
 void MeteorShowerSpawner::reflect(Reflector& r) {
   r.value("Meteors", Meteors);
-  r.value("maxCount", maxCount);
+  r.count("maxCount", maxCount, kMaxCountLimit);
   r.value("xAround", xAround);
   r.value("yAround", yAround);
   r.value("zAround", zAround);

@@ -18,7 +18,10 @@ class MeteorShowerSpawner : public Component {
   void CreateLineHead();
 
   std::vector<TemplateRef> Meteors;
-  int maxCount = 20;     // exclusive bound of the count
+  int maxCount = 20;  // exclusive bound of the count
+  // A file may not ask for more: each meteor is an object with a body, and a
+  // few thousand falling together take seconds a frame.
+  static constexpr int kMaxCountLimit = 200;
   Vec2 xAround{-8, 8};   // world x range
   Vec2 yAround{20, 50};  // world y range
   Vec2 zAround{-5, 5};   // z offset from the spawner

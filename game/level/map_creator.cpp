@@ -28,8 +28,8 @@ void MapCreator::reflect(Reflector& r) {
   r.value("cameraThemeC", cameraThemeC);
   r.value("floor", floor);
   r.value("distanceSlider", distanceSlider);
-  r.value("StarsCount", StarsCount);
-  r.value("wallsCaunt", wallsCaunt);
+  r.count("StarsCount", StarsCount, kStarsCountLimit);
+  r.count("wallsCaunt", wallsCaunt, kWallsCauntLimit);
   r.value("walls", walls);
   r.value("walls3", walls3);
   r.value("tutorialWalls", tutorialWalls);
@@ -51,9 +51,9 @@ void MapCreator::reflect(Reflector& r) {
   r.value("easyLevel", easyLevel);
   r.value("hardLevel", hardLevel);
   r.value("Star", Star);
-  r.value("maksSerialCount", maksSerialCount);
+  r.count("maksSerialCount", maksSerialCount, kMaksSerialCountLimit);
   r.value("StarsParent", StarsParent);
-  r.value("PowerUps", PowerUps);
+  r.counted_list("PowerUps", PowerUps, kPowerUpsLimit);
   r.value("_powerUpCounter", _powerUpCounter);
   r.value("_powerUpCounterMade", _powerUpCounterMade);
   r.value("PowerUpsParent", PowerUpsParent);

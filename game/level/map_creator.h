@@ -23,6 +23,7 @@
 // of it in three depth layers under "BackgroundParent" at the scene root, until
 // the next ClearScene; a lane step shifts them the other way.
 
+#include <cstddef>
 #include <vector>
 
 #include "game/pickups/super_boot.h"
@@ -58,6 +59,13 @@ class MapCreator : public Component {
   // The spacing P between walls (units): set by each schedule row that applies,
   // kept for the rest of the run.
   static float addWallsPadding;
+
+  // What a scene may ask of one build at most: each star, wall and power-up is
+  // an object made on every level, so larger numbers only stall the advance.
+  static constexpr int kStarsCountLimit = 1000;
+  static constexpr int kWallsCauntLimit = 100;
+  static constexpr int kMaksSerialCountLimit = 100;
+  static constexpr std::size_t kPowerUpsLimit = 32;
 
   ComponentRef<ThemeController> cameraThemeC;
   ObjectRef floor;

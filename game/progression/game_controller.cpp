@@ -1,11 +1,13 @@
 #include "game/progression/game_controller.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/ads/tz_google_admob.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
 #include "game/progression/saturating.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -19,9 +21,18 @@ int GameController::GlobalCurLevelEasy = 1;
 
 namespace {
 
+// Levels start at 1. A counter below that (a save edited by hand, or broken)
+// would give a negative speed and a floor run backwards, so level 1 is played
+// and the next finish stores a good counter.
 int stored_level(const char* key) {
   int v = settings::get_int(key);
-  return v == 0 ? 1 : v;
+  if (v == 0) return 1;
+  if (v < 0) {
+    log_line(std::string("stored \"") + key + "\" is " + std::to_string(v) +
+             ", below the first level: level 1 is played");
+    return 1;
+  }
+  return v;
 }
 
 // Plays or stops every particle effect of an object's tree.

@@ -203,3 +203,49 @@ TEST(TemplateNesting, AChainOfTemplatesDeeperThanTheLimitIsRefusedNotOverflowed)
 }
 
 }  // namespace
+
+namespace {
+
+// One file may make at most so many objects and colliders, its template
+// instances' copies included: a few megabytes of JSON must not ask the loader
+// and the physics for minutes of work.
+TEST(FileLimits, ObjectsAndCollidersPastTheLimitAreRefusedAtTheObjectThatPassesIt) {
+  TempAssets files;
+  auto many = [](int n, bool colliders) {
+    std::string s = "[";
+    for (int i = 0; i < n; ++i)
+      s += std::string(i ? ", " : "") + R"({"name": "C)" + std::to_string(i) + "\"" +
+           (colliders ? R"(, "components": [{"type": "BoxCollider"}, {"type": "SphereCollider"}]})" : "}");
+    return s + "]";
+  };
+  // 64 objects and 126 colliders a copy.
+  files.write("prefabs/row.json", R"({"name": "Row", "children": )" + many(63, true) + "}");
+  auto scene = [&](int copies, const std::string& more) {
+    std::string objects;
+    for (int i = 0; i < copies; ++i) objects += R"({"template": "prefabs/row.json"}, )";
+    files.write("scenes/S.json",
+                R"({"objects": [)" + objects + R"({"name": "More", "children": )" + more + "}]}");
+    SceneTestWorld w;
+    return w.loader().load_now("S");
+  };
+  const std::string file = files.dir() + "/scenes/S.json";
+  EXPECT_TRUE(scene(4, many(2048 - 4 * 64 - 1, false))) << "2048 objects and 512 colliders";
+  auto objects = scene(4, many(2048 - 4 * 64, false));
+  ASSERT_FALSE(objects);
+  EXPECT_EQ(objects.error().text(),
+            file + ": /objects/4/children/1791: the file makes more than 2048 objects (the limit)");
+  auto colliders = scene(5, "[]");
+  ASSERT_FALSE(colliders);
+  EXPECT_EQ(colliders.error().text(),
+            file + ": /objects/4/template: the file makes more than 512 colliders (the limit)");
+  // A template is a file of its own: its copies in a scene count there too.
+  files.write("prefabs/row.json", R"({"name": "Row", "children": )" + many(2048, false) + "}");
+  auto inside = scene(1, "[]");
+  ASSERT_FALSE(inside);
+  EXPECT_EQ(inside.error().text(), files.dir() +
+                                       "/prefabs/row.json: /children/2047: the file makes more than 2048 "
+                                       "objects (the limit) (used at " +
+                                       file + ": /objects/0/template)");
+}
+
+}  // namespace

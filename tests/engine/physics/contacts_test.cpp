@@ -69,6 +69,43 @@ TEST(PhysicsContacts, TriggerEnterStayExitForDynamicAndKinematicMovers) {
   }
 }
 
+// At the super boot's speed a body moves further in one step than it and a
+// small trigger are long together: the trigger it passed between two steps is
+// entered in the step that passed it and left in the next, once, on both sides.
+// Another body's trigger on the way counts the same; the mover's own do not.
+TEST(PhysicsContacts, ATriggerPassedBetweenTwoStepsIsEnteredAndLeftOnce) {
+  for (float speed : {90.f, 250.f, 1000.f}) {
+    SCOPED_TRACE(::testing::Message() << speed << " units per second");
+    PhysicsTestWorld w;
+    GameObject* star = w.object("Star", {0, 0, 22.6f});
+    w.add<SphereCollider>(star)->set_trigger(true);
+    star->transform().set_local_scale({0.5f, 0.5f, 0.5f});
+    w.add<ContactRecorder>(star);
+    GameObject* rider = w.object("Rider", {0, 0, 40.7f});
+    auto* rider_body = w.add<Rigidbody>(rider);
+    rider_body->set_kinematic(true);
+    w.box(rider, {0.2f, 0.2f, 0.2f}, true);
+    w.add<ContactRecorder>(rider);
+
+    GameObject* mover = w.object("Mover", {0, 0, 0});
+    auto* rb = w.add<Rigidbody>(mover);
+    rb->set_use_gravity(false);
+    w.box(mover, {0.9f, 0.9f, 0.9f});
+    GameObject* own = w.object("OwnTrigger", {0, 0, 0}, mover);
+    w.box(own, {0.3f, 0.3f, 0.3f}, true);
+    w.add<ContactRecorder>(mover);
+    for (int i = 0; i < 60 && mover->transform().position().z < 70; ++i) {
+      rb->set_velocity({0, 0, speed});
+      w.step();
+    }
+    ASSERT_GT(mover->transform().position().z, 45);
+    EXPECT_EQ(runs(PhysicsTestWorld::log_of(star).log), (Log{"enter:Mover", "exit:Mover"}));
+    EXPECT_EQ(runs(PhysicsTestWorld::log_of(rider).log), (Log{"enter:Mover", "exit:Mover"}));
+    EXPECT_EQ(runs(PhysicsTestWorld::log_of(mover).log),
+              (Log{"enter:Star", "exit:Star", "enter:Rider", "exit:Rider"}));
+  }
+}
+
 // Two static colliders never meet, and a kinematic solid does not collide with
 // a static one: only pairs with a moving side report.
 TEST(PhysicsContacts, StaticAndKinematicSolidsReportNothing) {

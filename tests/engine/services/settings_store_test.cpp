@@ -57,7 +57,6 @@ TEST(SettingsStore, ValuesSurviveAReopenAndTheFileIsPlainJson) {
   EXPECT_EQ(again.get_int("CurrentLevel"), 7);
   EXPECT_EQ(again.get_string("characterName"), "Grumlet Fiery");
   EXPECT_EQ(again.get_string("Grumlet Fiery"), "now a text");
-  EXPECT_EQ(again.get_int("Grumlet Fiery"), 0);  // a text read as an integer
   EXPECT_EQ(again.get_int("HighScore"), -2147483647 - 1);
   EXPECT_FALSE(again.has_key("Rate"));
   EXPECT_EQ(again.get_int("Rate"), 0);
@@ -187,6 +186,41 @@ TEST(SettingsStore, AValueOfTheWrongKindIsKeptAsideAndEveryOtherKeyKeepsItsValue
   EXPECT_EQ(again.values().size(), 3u);
   EXPECT_EQ(reports.all().size(), 1u);
   EXPECT_FALSE(dir.exists("settings.json.corrupt.1"));
+}
+
+TEST(SettingsStore, AValueOfTheOtherKindThanItsReadIsReportedAndTheFileKeptAside) {
+  // The file alone cannot tell that "1500" is wrong: the read of an integer
+  // gold balance can. Until then the text stays, so nothing is lost on a whim.
+  TempFolder dir;
+  const std::string text =
+      "{\"CurrentLevel\": 7, \"HighGoldScore\": \"1500\", \"characterName\": 3, \"note\": \"x\"}";
+  dir.write("settings.json", text);
+  Reports reports;
+  SettingsStore store;
+  store.open(dir.path(), reports.sink());
+  EXPECT_TRUE(reports.all().empty()) << "every value is a 32-bit integer or a text";
+  store.set_string("note", "y");
+  EXPECT_EQ(store.get_int("note"), 0) << "a key the game wrote itself is no bad input";
+  EXPECT_FALSE(dir.exists("settings.json.corrupt"));
+
+  EXPECT_EQ(store.get_int("HighGoldScore"), 0);
+  EXPECT_EQ(store.get_string("characterName"), "");
+  EXPECT_EQ(store.get_int("HighGoldScore"), 0);
+  EXPECT_EQ(store.get_int("CurrentLevel"), 7) << "every other key keeps its value";
+  EXPECT_EQ(dir.read("settings.json.corrupt"), text) << "the file as it was read is kept aside";
+  EXPECT_FALSE(dir.exists("settings.json.corrupt.1")) << "one copy of one file";
+  const std::string f = dir.file("settings.json");
+  EXPECT_EQ(
+      reports.all(),
+      (std::vector<std::string>{
+          "settings: " + f +
+              ": /HighGoldScore: expected a 32-bit integer, got \"1500\"; the file is kept "
+              "aside as " +
+              dir.file("settings.json.corrupt") + " and every other key keeps its value",
+          "settings: " + f + ": /characterName: expected a text, got 3; every other key keeps its value"}));
+  store.set_int("HighGoldScore", 50);
+  store.flush();
+  EXPECT_EQ(dir.read("settings.json"), "{\"CurrentLevel\":7,\"HighGoldScore\":50,\"note\":\"y\"}\n");
 }
 
 TEST(SettingsStore, ASecondBrokenFileNeverOverwritesTheFirstKeptAside) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ad_world.h"
 #include "game/ads/button_admob.h"
 #include "game/ads/on_enabled_and_disabled_admob.h"
@@ -154,6 +156,40 @@ TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
   EXPECT_NEAR(w->clock().time, paid + 4, 0.05) << "the advance comes NextLevelTime - 1 after the payout";
   EXPECT_EQ(GameController::GlobalCurLevelEasy, 2);
 }
+
+// A payout near the top of the balance stops at the largest 32-bit integer
+// instead of turning the balance into a debt.
+struct TopPayout {
+  const char* name;
+  int stored;
+  bool free_gold, x2;
+  int level_gold;
+  int expected;
+};
+void PrintTo(const TopPayout& c, std::ostream* os) { *os << c.name; }
+class PayoutAtTheTop : public ::testing::TestWithParam<TopPayout> {
+ protected:
+  AdWorld w;
+};
+
+TEST_P(PayoutAtTheTop, StopsAtTheLargestBalance) {
+  const TopPayout& c = GetParam();
+  ASSERT_TRUE(w.load());
+  w.step();
+  settings::set_int("HighGoldScore", c.stored);
+  Tz_GoogleAdmob::GiveFreeGold = c.free_gold;
+  PlayerController::x2Flag = c.x2;
+  ScoreController::LevelGold = c.level_gold;
+  w.admob().RewardBasedVideoRewarded(ads::AdSender{}, ads::Reward{"coins", 1});
+  EXPECT_EQ(settings::get_int("HighGoldScore"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grants, PayoutAtTheTop,
+                         ::testing::Values(TopPayout{"FreeGold", 2147483640, true, false, 0, 2147483647},
+                                           TopPayout{"DoubleGold", 2147483647, false, true, 38, 2147483647},
+                                           TopPayout{"Both", 2147483000, true, true, 1000, 2147483647},
+                                           TopPayout{"BelowTheTop", 2147483000, true, true, 97, 2147483147}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdService, AdvertButtonsShowOnlyRewardedVideos) {
   ASSERT_TRUE(w.load());

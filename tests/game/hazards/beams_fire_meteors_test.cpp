@@ -78,6 +78,20 @@ TEST_F(Beam, InClearSightSlowsToTwentyDrawsTheLineAndPullsOnceTowardTheHead) {
   EXPECT_NEAR(countdown(), t0 - 2 * PhysicsTestWorld::kStep, 1e-4f) << "counted down in steps of contact";
 }
 
+// Level with the head on an axis (d's component exactly 0), the pull on that
+// axis goes the negative way, as for a character on the far side.
+TEST_F(Beam, APullAlongAnAxisWhereTheCharacterIsLevelWithTheHeadGoesTheNegativeWay) {
+  who->set_use_gravity(false);  // so the character stays level with the head in y too
+  enter({1, 3, 12});            // d = (0, 0, -8)
+  ASSERT_FALSE(armed()) << "pulled";
+  const Vec3 v = who->velocity();
+  EXPECT_LE(v.x, -3 + 0.01f);
+  EXPECT_GE(v.x, -10 - 0.01f);
+  EXPECT_LE(v.y, -6 + 0.01f);
+  EXPECT_GE(v.y, -20 - 0.01f);
+  EXPECT_GE(v.z, 450 - 0.01f) << "back toward the head, as ever";
+}
+
 TEST_F(Beam, RearmsWhenTheCountdownRunsOutAndPullsAgain) {
   enter();
   ASSERT_FALSE(armed());

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "engine/core/random_source.h"
 #include "game/field_access.h"
 #include "game/game_world.h"
 #include "game/level/map_creator.h"
@@ -80,6 +82,58 @@ TEST_F(Background, HoldsThreeLayersOfAHundredCubesOffTheAxesAsDeepAsTheLevel) {
   EXPECT_GT(largest[1], 299);
   EXPECT_GT(deepest[2], 7920);
   EXPECT_GT(deepest[1], 3960);
+}
+
+// The draws of each cube come in the order size, depth, x, y, and a position
+// drawn as exactly 0 is pushed half the size to the positive side. Replayed
+// from a copy of the random source taken before the build: the background's
+// draws start after the layout's, at the first place where all 300 cubes agree.
+TEST_F(Background, EachCubeDrawsSizeDepthXThenYAndAZeroGoesToThePlusSide) {
+  GameController::GlobalCurLevelEasy = 1;
+  // Off the plane through 0 by half the size, toward the drawn value's side; a
+  // value of exactly 0 counts as positive.
+  auto push = [](int drawn, float s) {
+    const float v = static_cast<float>(drawn);
+    if (-s / 2 < v && v < s / 2) return v + (v < 0 ? -s / 2 : s / 2);
+    return v;
+  };
+  w.step();  // the generator's own start build
+  int zeros_seen = 0;
+  for (uint64_t seed = 1; seed <= 40 && zeros_seen == 0; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    engine::seed_random(seed);
+    const engine::RandomSource before = engine::random_source();
+    mc->ClearScene();
+    mc->createMap();
+    const float distance = get<float>(*mc, "_distance");
+    const std::vector<GameObject*> all = cubes();
+    ASSERT_EQ(all.size(), 300u);
+    bool replayed = false;
+    for (int skip = 0; skip < 5000 && !replayed; ++skip) {
+      engine::RandomSource r = before;
+      for (int k = 0; k < skip; ++k) r.next_u32();
+      int zeros = 0;
+      bool same = true;
+      for (size_t i = 0; i < all.size() && same; ++i) {
+        const int layer = int(i / 100) + 1;
+        const float fl = float(layer);
+        const float s = float(r.range_int(1, 300 * layer));
+        const float z0 = r.range_float(0, 4 * distance * fl);
+        const int x = r.range_int(-1000, 1000) * layer;
+        const int y = r.range_int(-1000, 1000) * layer;
+        zeros += (x == 0) + (y == 0);
+        const Vec3 p = all[i]->transform().position();
+        same = all[i]->transform().local_scale().x == s && p.x == push(x, s) && p.y == push(y, s) &&
+               p.z == z0 + fl * s;
+      }
+      if (same) {
+        replayed = true;
+        zeros_seen = zeros;
+      }
+    }
+    ASSERT_TRUE(replayed) << "the cubes follow the draws in the order size, depth, x, y";
+  }
+  EXPECT_GT(zeros_seen, 0) << "some seed draws a position of exactly 0";
 }
 
 TEST_F(Background, EveryBuildReplacesItAndTheAdvancesSecondBuildStays) {

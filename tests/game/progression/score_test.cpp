@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/log_buffer.h"
 #include "engine/services/settings_store.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
@@ -13,22 +17,34 @@
 
 namespace {
 
-TEST(LevelCounters, AStoredZeroOrAbsentLevelIsOneAnyOtherValueIsUsed) {
+TEST(LevelCounters, AStoredLevelBelowOneIsPlayedAsOneAnyOtherValueIsUsed) {
   struct Case {
     bool stored;
-    int value, level;
+    int hard, easy;
+    int hard_level, easy_level;
+    std::vector<std::string> said;
   };
-  for (Case c : {Case{false, 0, 1}, Case{true, 0, 1}, Case{true, 7, 7}, Case{true, -3, -3}}) {
+  const std::string below = ", below the first level: level 1 is played";
+  for (const Case& c : {
+           Case{false, 0, 0, 1, 1, {}},
+           Case{true, 0, 0, 1, 1, {}},
+           Case{true, 7, 8, 7, 8, {}},
+           Case{true, 2147483647, 1, 2147483647, 1, {}},
+           Case{true, -3, 5, 1, 5, {"stored \"CurrentLevel\" is -3" + below}},
+           Case{true, 4, -2147483647 - 1, 4, 1, {"stored \"CurrentLevelEasy\" is -2147483648" + below}},
+       }) {
     TestWorld w;
     engine::current_settings().clear();
+    engine::clear_log();
     if (c.stored) {
-      settings::set_int("CurrentLevel", c.value);
-      settings::set_int("CurrentLevelEasy", c.value + 1);
+      settings::set_int("CurrentLevel", c.hard);
+      settings::set_int("CurrentLevelEasy", c.easy);
     }
     GameController::GlobalCurLevel = GameController::GlobalCurLevelEasy = 99;
     w.add<GameController>(w.object("EndWall"));
-    EXPECT_EQ(GameController::GlobalCurLevel, c.level) << c.value;
-    EXPECT_EQ(GameController::GlobalCurLevelEasy, c.stored && c.value + 1 != 0 ? c.value + 1 : 1) << c.value;
+    EXPECT_EQ(GameController::GlobalCurLevel, c.hard_level) << c.hard;
+    EXPECT_EQ(GameController::GlobalCurLevelEasy, c.easy_level) << c.easy;
+    EXPECT_EQ(engine::take_log_lines(), c.said);
   }
 }
 
