@@ -198,21 +198,22 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
   ASSERT_TRUE(w.load());
   w.step();
 
-  // The first level's layout leaves the stops room: no wall right after the
-  // left hint, the jump or the crouch.
+  // Each stop has the wall its swipe is for right in front of it; a wall slot
+  // with nothing in it leaves a breather after the crouch.
   std::vector<float> wall_z;
   std::vector<std::string> names;
   for (GameObject* wall : walls()) {
     wall_z.push_back(wall->transform().position().z);
     names.push_back(wall->name().substr(0, wall->name().find("(Clone)")));
   }
-  EXPECT_EQ(wall_z, (std::vector<float>{180, 270, 360, 450, 720, 810, 900}));
+  EXPECT_EQ(wall_z, (std::vector<float>{100, 205, 270, 360, 503, 600, 720, 810, 900}));
 
-  // Where each wall lets the character through (a lane), or a jump.
-  constexpr float kJump = 100;
+  // Where each wall lets the character through (a lane), or a jump or a crouch.
+  constexpr float kJump = 100, kCrouch = 200;
   const std::map<std::string, float> moves = {
       {"GapMiddle", -0.5f},     {"GapLeft", -1.5f},     {"GapRight", 1.5f},     {"LowBar", kJump},
-      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump}};
+      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump},
+      {"HighBar", kCrouch},     {"EasyHighBar", kCrouch}};
   const Swipe for_hint[] = {Swipe::Left, Swipe::Right, Swipe::Up, Swipe::Down};
 
   w.click("/Canvas/StartUI/StartButton");
@@ -225,13 +226,19 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
     int shown = -1;
     for (int i = 0; i < 4; ++i)
       if (holder->transform().child(i)->game_object().active_in_hierarchy()) shown = i;
+    const float z = w.player_pos().z;
     if (shown >= 0) {
       w.swipe(for_hint[shown]);
       ++hints_followed;
       continue;
     }
-    const float z = w.player_pos().z;
-    if (next_wall < wall_z.size()) {
+    // The wall in front of a stop is passed by the hinted swipe alone.
+    const auto hinted = [](float wall) {
+      return std::any_of(std::begin(kSteps), std::end(kSteps),
+                         [wall](const Step& s) { return s.z < wall && wall < s.z + 30; });
+    };
+    while (next_wall < wall_z.size() && hinted(wall_z[next_wall]) && z > wall_z[next_wall]) ++next_wall;
+    if (next_wall < wall_z.size() && !hinted(wall_z[next_wall])) {
       const float move = moves.at(names[next_wall]);
       // The swipe starts 8 units before the bar: the jump itself comes on its
       // second frame, about 7 units before.
@@ -240,7 +247,12 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
         ++next_wall;
         continue;
       }
-      if (move != kJump && z >= wall_z[next_wall] - 60) {
+      if (move == kCrouch && z >= wall_z[next_wall] - 6) {
+        w.swipe(Swipe::Down);
+        ++next_wall;
+        continue;
+      }
+      if (move != kJump && move != kCrouch && z >= wall_z[next_wall] - 60) {
         const float x = w.player_pos().x;
         if (std::abs(x - move) > 0.01f) {
           w.swipe(move < x ? Swipe::Left : Swipe::Right);
@@ -251,7 +263,7 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
     }
     w.step();
   }
-  EXPECT_FALSE(GameController::IsGameOver) << "died at z = " << w.player_pos().z;
+  EXPECT_FALSE(GameController::IsGameOver) << "died at z = " << w.player_pos().z << " x = " << w.player_pos().x;
   EXPECT_EQ(hints_followed, 4);
   EXPECT_EQ(settings::get_int("currentlevel"), 1);
   EXPECT_GT(w.player_pos().z, 985) << "reached the end wall";
