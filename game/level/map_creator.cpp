@@ -169,8 +169,9 @@ void MapCreator::LayoutBuild() {
       if (tutorial && i < static_cast<int>(tutorial->size())) {
         const TemplateRef& slot = (*tutorial)[static_cast<size_t>(i)];
         const size_t at_i = static_cast<size_t>(i);
-        const float z = at_i < tutorialWallsZ.size() && tutorialWallsZ[at_i] > 0 ? tutorialWallsZ[at_i]
-                                                                                 : p * static_cast<float>(i + 1);
+        const float z = at_i < tutorialWallsZ.size() && tutorialWallsZ[at_i] > 0
+                            ? tutorialWallsZ[at_i]
+                            : p * static_cast<float>(i + 1);
         if (slot) _wallsOnFloor.push_back(scene::instantiate(slot, Vec3{0, 0, z}, Quat::identity(), nullptr));
         continue;
       }
