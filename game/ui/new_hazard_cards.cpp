@@ -18,7 +18,8 @@ void NewHazardCards::reflect(Reflector& r) {
 
 const HazardKind* NewHazardCards::KindOf(const std::string& objectName) const {
   std::string_view name = objectName;
-  if (const size_t clone = name.find("(Clone)"); clone != std::string_view::npos) name = name.substr(0, clone);
+  if (const size_t clone = name.find("(Clone)"); clone != std::string_view::npos)
+    name = name.substr(0, clone);
   if (name.starts_with("Easy")) name.remove_prefix(4);
   for (const HazardKind& k : Kinds)
     if (k.wall == name) return &k;

@@ -21,7 +21,8 @@ void NextCharacterGoal::update() {
     if (Label)
       Label->set_text("NEXT: " + name + "  " + std::to_string(std::min(gold, card->price)) + " / " +
                       std::to_string(card->price));
-    if (Fill) Fill->anchor_max.x = std::clamp(static_cast<float>(gold) / static_cast<float>(card->price), 0.0f, 1.0f);
+    if (Fill)
+      Fill->anchor_max.x = std::clamp(static_cast<float>(gold) / static_cast<float>(card->price), 0.0f, 1.0f);
     if (Bar) Bar->set_active(true);
     return;
   }
