@@ -7,9 +7,9 @@
 
 #include "ad_world.h"
 #include "engine/ui/layout.h"
-#include "game/ui/gold_price_look.h"
 #include "game/field_access.h"
 #include "game/progression/score_controller.h"
+#include "game/ui/gold_price_look.h"
 #include "platform/settings.h"
 
 using ads_test::AdWorld;
@@ -114,16 +114,18 @@ TEST_F(Continue, TheGoldContinueLooksUnaffordableAndItsNoticeHidesNoLabel) {
       for (const engine::UiElement& e : engine::layout_ui(width, height)) {
         const std::string path = e.object->path();
         if (path == "/Canvas/DeathUI/NotEnougt") notice = e.rect;
-        if ((path.starts_with("/Canvas/DeathUI/ContinueGold/") || path.starts_with("/Canvas/DeathUI/ContinueAds")) &&
+        if ((path.starts_with("/Canvas/DeathUI/ContinueGold/") ||
+             path.starts_with("/Canvas/DeathUI/ContinueAds")) &&
             e.object->get_component<Text>())
           labels.push_back(e.rect);
       }
       ASSERT_GT(notice.width, 0);
       EXPECT_GE(labels.size(), 4u);
       for (const engine::UiRect& l : labels)
-        EXPECT_TRUE(notice.top() <= l.y || notice.y >= l.top() || notice.right() <= l.x || notice.x >= l.right())
-            << width << "x" << height << ": the notice " << notice.y << ".." << notice.top() << " covers a label at "
-            << l.y << ".." << l.top();
+        EXPECT_TRUE(notice.top() <= l.y || notice.y >= l.top() || notice.right() <= l.x ||
+                    notice.x >= l.right())
+            << width << "x" << height << ": the notice " << notice.y << ".." << notice.top()
+            << " covers a label at " << l.y << ".." << l.top();
     }
     run_out_the_death();
     w.start_run();

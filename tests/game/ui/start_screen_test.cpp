@@ -122,7 +122,9 @@ TEST_F(StartScreen, ACharacterTooDearSaysWhatIsMissingAndTheGoalFollowsTheGold) 
     return w.get<Text>("/Canvas/StartUI/NextGoal/Label").text();
   };
   const auto fill = [this] { return w.get<RectTransform>("/Canvas/StartUI/NextGoal/Bar/Fill").anchor_max.x; };
-  const auto notice = [this] { return w.get<Animator>("/Canvas/StartUI/CharacterNotice/Label").current_state(); };
+  const auto notice = [this] {
+    return w.get<Animator>("/Canvas/StartUI/CharacterNotice/Label").current_state();
+  };
   settings::set_int("HighGoldScore", 120);
   EXPECT_EQ(goal(), "NEXT: FIERY  120 / 1500");
   EXPECT_FLOAT_EQ(fill(), 0.08f);
