@@ -17,6 +17,7 @@ struct Step {
   bool PlayerController::*swipe;
   const char* key;
   bool PlayerController::*others[3];  // the swipes the blocks hold back
+  float keyJumps;                     // 1: the key is the jump itself (space makes no swipe of its own)
 };
 
 // A hint's panel: its instruction ("Word") and the line that takes its place
@@ -61,28 +62,32 @@ void PlayerController::TutorialControl() {
        {&P::_constrainR, &P::_constrainU, &P::_constrainD},
        &P::_swipeLeft,
        "a",
-       {&P::_swipeRight, &P::_swipeUp, &P::_swipeDown}},
+       {&P::_swipeRight, &P::_swipeUp, &P::_swipeDown},
+       0},
       {185,
        &P::_isRightInt,
        1,
        {&P::_constrainL, &P::_constrainU, &P::_constrainD},
        &P::_swipeRight,
        "d",
-       {&P::_swipeLeft, &P::_swipeUp, &P::_swipeDown}},
+       {&P::_swipeLeft, &P::_swipeUp, &P::_swipeDown},
+       0},
       {492,
        &P::_isUpInt,
        2,
        {&P::_constrainL, &P::_constrainR, &P::_constrainD},
        &P::_swipeUp,
        "space",
-       {&P::_swipeLeft, &P::_swipeRight, &P::_swipeDown}},
+       {&P::_swipeLeft, &P::_swipeRight, &P::_swipeDown},
+       1},
       {592,
        &P::_isDownInt,
        3,
        {&P::_constrainL, &P::_constrainR, &P::_constrainU},
        &P::_swipeDown,
        "s",
-       {&P::_swipeLeft, &P::_swipeRight, &P::_swipeUp}},
+       {&P::_swipeLeft, &P::_swipeRight, &P::_swipeUp},
+       0},
   };
 
   const auto hint = [this](int i) -> GameObject* {
@@ -108,6 +113,13 @@ void PlayerController::TutorialControl() {
     if (slider) slider->set_active(false);
 
     if (this->*s.swipe || input::key_down(s.key)) {
+      // The jump's stop faces a low bar: space, which makes no swipe, jumps it
+      // in this frame as the swipe up would, instead of letting the character
+      // run into it.
+      if (s.keyJumps > 0 && !(this->*s.swipe)) {
+        this->*s.swipe = true;
+        _swipeDirectionY = s.keyJumps;
+      }
       show_again(hint(s.hint), false);
       if (GameObject* h = hint(s.hint)) h->set_active(false);
       if (slider) slider->set_active(true);

@@ -29,7 +29,8 @@ TEST_P(HazardCards, EachKindIsAnnouncedOnceAsItComesIntoView) {
   w.clear_level();
   const std::vector<TemplateRef>& list = hard ? w.map().walls : w.map().walls3;
   const std::string prefix = hard ? "" : "Easy";
-  for (auto [name, z] : {std::pair{"ButtonGate", 150.0f}, std::pair{"ButtonGate", 400.0f}, std::pair{"Windmill", 700.0f}})
+  for (auto [name, z] :
+       {std::pair{"ButtonGate", 150.0f}, std::pair{"ButtonGate", 400.0f}, std::pair{"Windmill", 700.0f}})
     scene::instantiate(template_named(list, prefix + name), Vec3{0, 0, z}, Quat::identity(), nullptr);
   w.click("/Canvas/StartUI/StartButton");
   w.step();

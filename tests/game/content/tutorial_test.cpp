@@ -136,6 +136,23 @@ TEST_F(Tutorial, TheHintedSwipeIsCarriedOutAndTheOthersAreHeld) {
   EXPECT_FALSE(stopped());
 }
 
+// Space lets the jump's stop go (as the hint's keys do theirs) and makes no
+// swipe of its own: it jumps the low bar in front of the stop itself.
+TEST_F(Tutorial, SpaceAtTheJumpStopJumpsTheBar) {
+  for (const Step& s : {kSteps[0], kSteps[1]}) {
+    stand_at(s.z);
+    press(s.key);
+  }
+  stand_at(492);
+  w.step(10);
+  ASSERT_TRUE(hint_shown(2));
+  press("space");
+  EXPECT_TRUE(flag("_isUpInt"));
+  for (int i = 0; i < 120 && !GameController::IsGameOver; ++i) w.step();
+  EXPECT_FALSE(GameController::IsGameOver) << "died at z = " << w.player_pos().z;
+  EXPECT_GT(w.player_pos().z, 510) << "over the bar";
+}
+
 // A wrong swipe at a stop is answered on the hint and used up there: the next
 // stop still waits for its own swipe, so nobody is let go into a wall.
 TEST_F(Tutorial, AWrongSwipeIsToldAgainAndDoesNotReleaseALaterStop) {
