@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/quiet_alsa.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,7 @@ class SdlAudioDevice : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> open_sdl_audio_device(std::string* why_not) {
+  quiet_alsa_errors();  // the reason is said once, in the game's own line
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why_not) *why_not = SDL_GetError();
     return nullptr;

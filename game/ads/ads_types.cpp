@@ -1,3 +1,4 @@
+#include "game/ads/advert_wait.h"
 #include "game/ads/button_admob.h"
 #include "game/ads/on_enabled_and_disabled_admob.h"
 #include "game/ads/tz_google_admob.h"
@@ -9,6 +10,7 @@ void register_ads_types(TypeRegistry& registry) {
   registry.component<Tz_GoogleAdmob>();
   registry.component<Tz_RequestADS>();
   registry.component<ButtonADMOB>();
+  registry.component<AdvertWait>();
   registry.component<OnEnabledAndDisabledADMOB>();
   registry.component<UnikDontDestroy>();
   registry.add_static("Tz_GoogleAdmob.GiveFreeGold", &Tz_GoogleAdmob::GiveFreeGold);

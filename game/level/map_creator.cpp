@@ -34,6 +34,7 @@ void MapCreator::reflect(Reflector& r) {
   r.value("walls3", walls3);
   r.value("tutorialWalls", tutorialWalls);
   r.value("tutorialWalls3", tutorialWalls3);
+  r.value("tutorialWallsZ", tutorialWallsZ);
   r.value("player", player);
   r.value("_distance", _distance);
   r.value("_wallsOnFloor", _wallsOnFloor);
@@ -167,9 +168,11 @@ void MapCreator::LayoutBuild() {
     for (int i = 0; i < n; ++i) {
       if (tutorial && i < static_cast<int>(tutorial->size())) {
         const TemplateRef& slot = (*tutorial)[static_cast<size_t>(i)];
-        if (slot)
-          _wallsOnFloor.push_back(
-              scene::instantiate(slot, Vec3{0, 0, p * static_cast<float>(i + 1)}, Quat::identity(), nullptr));
+        const size_t at_i = static_cast<size_t>(i);
+        const float z = at_i < tutorialWallsZ.size() && tutorialWallsZ[at_i] > 0
+                            ? tutorialWallsZ[at_i]
+                            : p * static_cast<float>(i + 1);
+        if (slot) _wallsOnFloor.push_back(scene::instantiate(slot, Vec3{0, 0, z}, Quat::identity(), nullptr));
         continue;
       }
       const int t = CreateRandomWall();

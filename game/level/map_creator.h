@@ -80,6 +80,10 @@ class MapCreator : public Component {
   // null, so the tutorial's stops have room around them. Slots past the list's
   // end are drawn as usual. Every other build ignores the lists.
   std::vector<TemplateRef> tutorialWalls, tutorialWalls3;
+  // Where slot i's tutorial wall stands (entry i, both modes), so that each of
+  // the tutorial's stops has the wall its swipe is for right in front of it; a
+  // missing or non-positive entry keeps the slot's usual place.
+  std::vector<float> tutorialWallsZ;
   ObjectRef player;
 
   // The mode profile in force (set by createMap).

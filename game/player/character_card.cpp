@@ -1,5 +1,6 @@
 #include "game/player/character_card.h"
 
+#include "platform/animation.h"
 #include "platform/settings.h"
 
 void CharacterCard::reflect(Reflector& r) {
@@ -12,6 +13,7 @@ void CharacterCard::reflect(Reflector& r) {
   r.value("Carousel", Carousel);
   r.value("Display", Display);
   r.value("Content", Content);
+  r.value("Notice", Notice);
   r.value("chosenColor", chosenColor);
   r.value("ownedColor", ownedColor);
   r.value("buyableColor", buyableColor);
@@ -22,6 +24,16 @@ void CharacterCard::reflect(Reflector& r) {
   r.value("_chosen", _chosen);
   r.value("_affordable", _affordable);
   r.value("_ownedTextColor", _ownedTextColor);
+  r.method("Tapped", &CharacterCard::Tapped);
+}
+
+void CharacterCard::Tapped() {
+  if (price <= 0 || settings::get_int(characterName) != 0 || !Notice) return;
+  const int missing = price - settings::get_int("HighGoldScore");
+  if (missing <= 0) return;
+  Notice->set_text(std::to_string(missing) + " MORE GOLD NEEDED");
+  static const int kOpen = animator_param_id("Open");
+  if (auto* anim = Notice->game_object().get_component<Animator>()) anim->set_trigger(kOpen);
 }
 
 void CharacterCard::awake() {

@@ -14,6 +14,10 @@
 // Carousel, Display (this character's display) and Content (the button, shown
 // while Display is the carousel's shown one); put the component on an object
 // that stays active, above Content.
+//
+// A tap on a character the gold does not cover yet is answered: Notice (a
+// text whose animator shows it on the trigger "Open") says how much gold is
+// missing. Bind Tapped on the button's on_click before the buy operation.
 
 #include <string>
 
@@ -27,6 +31,7 @@ class CharacterCard : public Component {
   void reflect(Reflector& r) override;
   void awake() override;
   void update() override;
+  void Tapped();
 
   std::string characterName;
   int price = 0;  // gold; 0: always owned
@@ -36,6 +41,7 @@ class CharacterCard : public Component {
   ObjectRef SelectedMark;
   ComponentRef<CharacterSelection> Carousel;
   ObjectRef Display, Content;
+  ComponentRef<Text> Notice;
 
   Color chosenColor{1.0f, 0.88f, 0.29f, 1};         // the character that runs
   Color ownedColor{1, 1, 1, 0.92f};                 // owned, not chosen

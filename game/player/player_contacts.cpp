@@ -70,7 +70,8 @@ void PlayerController::EndWall() {
   set_text(LevelCompleted, "level\n" + std::to_string(CurrentLevel()));
   set_text(WinGold, std::to_string(ScoreController::LevelGold));
   set_text(WinScore, std::to_string(ScoreController::LevelScore));
-  set_text(x2Free, std::to_string(ScoreController::LevelGold) + " x 2");
+  // What the double-gold offer gives, in words a newcomer reads at a glance.
+  set_text(x2Free, "x2 GOLD  +" + std::to_string(ScoreController::LevelGold));
 
   if (ScoreController::LevelScore > 909) {
     ScoreController::HighScore = saturating_add(settings::get_int("HighScore"), ScoreController::LevelScore);

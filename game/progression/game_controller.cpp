@@ -80,6 +80,8 @@ void GameController::Finish() {
   if (WinUI) WinUI->set_active(true);
   if (GameUI) GameUI->set_active(false);
   invoke("NextLevel", NextLevelTime);
+  _nextLevelWait = NextLevelTime;
+  _nextLevelAt = game_time::time() + NextLevelTime;
 }
 
 void GameController::Explode() {
@@ -123,6 +125,10 @@ void GameController::StopOnTheFloor() {
   rb->set_velocity(v);
 }
 
+float GameController::NextLevelLeft() const {
+  return _win ? std::max(0.0f, _nextLevelAt - game_time::time()) : 0;
+}
+
 void GameController::CancelInvokeWin() {
   if (!Tz_GoogleAdmob::cancelWinInvoke) return;
   Tz_GoogleAdmob::cancelWinInvoke = false;
@@ -132,6 +138,8 @@ void GameController::CancelInvokeWin() {
   cancel_invoke("NextLevel");
   if (_audioSource) _audioSource->play();
   invoke("NextLevel", NextLevelTime - 1);
+  _nextLevelWait = NextLevelTime - 1;
+  _nextLevelAt = game_time::time() + NextLevelTime - 1;
 }
 
 void GameController::NextLevel() {

@@ -33,6 +33,11 @@ class GameController : public Component {
   ObjectRef GameUI;
   float NextLevelTime = 5;  // seconds from the finish to the next level
 
+  // While the win screen is up: the game seconds until the next level is built
+  // and the seconds the wait started from (the win screen's time bar); 0 otherwise.
+  float NextLevelLeft() const;
+  float NextLevelWait() const { return _win ? _nextLevelWait : 0; }
+
  private:
   void Finish();
   void Explode();
@@ -48,4 +53,5 @@ class GameController : public Component {
   ComponentRef<AudioSource> _audioSource;
   ObjectRef _playerTransform;  // the character, whose rotation the win turns
   bool _win = false;
+  float _nextLevelAt = 0, _nextLevelWait = 0;  // game time of the pending advance, and its delay
 };

@@ -10,6 +10,7 @@
 #include "game/ads/button_admob.h"
 #include "game/ads/on_enabled_and_disabled_admob.h"
 #include "game/ads/tz_request_ads.h"
+#include "game/progression/game_controller.h"
 #include "game/progression/score_controller.h"
 #include "platform/settings.h"
 
@@ -228,25 +229,41 @@ TEST_F(AdService, ADelayedShowStartsAgainAtEveryShowingAndStopsWhenHidden) {
   EXPECT_FALSE(w.net.in_front()) << "one show per showing";
 }
 
-TEST_F(AdService, TheWinScreenShowsTheInterstitialOnEveryThirdShowingOnly) {
+// Every third showing of the win screen carries the interstitial, once the
+// levels finished in both modes together (the one just finished included) are
+// six or more: a newcomer meets the first after the sixth level, not the third.
+TEST_F(AdService, TheWinScreenShowsTheInterstitialOnEveryThirdShowingFromTheSixthLevel) {
+  struct Case {
+    int hard, easy;  // the level counters at the first showing
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {1, 1, {false, false, false, false, false, true}},  // a fresh install
+      {3, 2, {false, false, true, false, false, true}},   // the sixth level, over both modes
+      {10, 1, {false, false, true, false, false, true}},  // a returning player
+  };
   ASSERT_TRUE(w.load());
   w.step(60 + engine::AdNetwork::kLoadFrames + 2);
   ASSERT_TRUE(w.admob().interstitial && ads::interstitial::is_loaded(w.admob().interstitial));
   GameObject* win = &w.find("/Canvas/WinUI");
-  std::vector<bool> shown;
-  for (int showing = 1; showing <= 6; ++showing) {
-    win->set_active(true);
-    w.step();
-    w.step_seconds(4);
-    shown.push_back(w.net.in_front().has_value());
-    if (w.net.in_front()) {
-      ASSERT_EQ(w.net.close(), "");
-      w.step(engine::AdNetwork::kLoadFrames + 2);  // the next one loads again
+  for (const Case& c : cases) {
+    GameController::GlobalCurLevel = c.hard;
+    std::vector<bool> shown;
+    for (int showing = 1; showing <= 6; ++showing) {
+      GameController::GlobalCurLevelEasy = c.easy + showing - 1;  // each showing finished one more level
+      win->set_active(true);
+      w.step();
+      w.step_seconds(4);
+      shown.push_back(w.net.in_front().has_value());
+      if (w.net.in_front()) {
+        ASSERT_EQ(w.net.close(), "");
+        w.step(engine::AdNetwork::kLoadFrames + 2);  // the next one loads again
+      }
+      win->set_active(false);
+      w.step();
     }
-    win->set_active(false);
-    w.step();
+    EXPECT_EQ(shown, c.shown) << c.hard << " " << c.easy;
   }
-  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, true}));
 }
 
 TEST_F(AdService, TheFirstServiceObjectLivesOnAcrossTheSceneLoadAndTheNewOneGoes) {

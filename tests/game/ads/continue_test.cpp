@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "ad_world.h"
+#include "engine/ui/layout.h"
 #include "game/field_access.h"
 #include "game/progression/score_controller.h"
+#include "game/ui/gold_price_look.h"
 #include "platform/settings.h"
 
 using ads_test::AdWorld;
@@ -82,6 +84,52 @@ TEST_F(Continue, GoldPaysTheContinueOnlyWhenThereIsEnough) {
       w.start_run();
       w.step(30);
     }
+  }
+}
+
+// The gold continue says whether it can be paid before it is tapped, and a tap
+// that cannot pay shakes it and shows the notice clear of every label of both
+// continue buttons, on a 9:16 screen and on a taller phone.
+TEST_F(Continue, TheGoldContinueLooksUnaffordableAndItsNoticeHidesNoLabel) {
+  GoldPriceLook& look = w.get<GoldPriceLook>("/Canvas/DeathUI/ContinueGold");
+  const Color yellow = w.get<Image>("/Canvas/DeathUI/ContinueGold").color;
+  const Color price = w.get<Text>("/Canvas/DeathUI/ContinueGold/Price").color;
+  for (int gold : {149, 0, 150}) {
+    SCOPED_TRACE(gold);
+    settings::set_int("HighGoldScore", gold);
+    w.die();
+    w.step();
+    const bool poor = gold < 150;
+    EXPECT_EQ(w.get<Image>("/Canvas/DeathUI/ContinueGold").color, poor ? look.disabledColor : yellow);
+    EXPECT_EQ(w.get<Text>("/Canvas/DeathUI/ContinueGold/Price").color, poor ? look.poorPriceColor : price);
+    if (!poor) break;  // the last case: paid, the death screen goes
+    w.click("/Canvas/DeathUI/ContinueGold");
+    w.step();
+    EXPECT_EQ(w.get<Animator>("/Canvas/DeathUI/ContinueGold").current_state(), "Shake");
+    EXPECT_EQ(w.get<Animator>("/Canvas/DeathUI/NotEnougt").current_state(), "Show");
+    w.step(20);  // the notice has popped up to its full size
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{390, 844}}) {
+      std::vector<engine::UiRect> labels;
+      engine::UiRect notice{};
+      for (const engine::UiElement& e : engine::layout_ui(width, height)) {
+        const std::string path = e.object->path();
+        if (path == "/Canvas/DeathUI/NotEnougt") notice = e.rect;
+        if ((path.starts_with("/Canvas/DeathUI/ContinueGold/") ||
+             path.starts_with("/Canvas/DeathUI/ContinueAds")) &&
+            e.object->get_component<Text>())
+          labels.push_back(e.rect);
+      }
+      ASSERT_GT(notice.width, 0);
+      EXPECT_GE(labels.size(), 4u);
+      for (const engine::UiRect& l : labels)
+        EXPECT_TRUE(notice.top() <= l.y || notice.y >= l.top() || notice.right() <= l.x ||
+                    notice.x >= l.right())
+            << width << "x" << height << ": the notice " << notice.y << ".." << notice.top()
+            << " covers a label at " << l.y << ".." << l.top();
+    }
+    run_out_the_death();
+    w.start_run();
+    w.step(30);
   }
 }
 

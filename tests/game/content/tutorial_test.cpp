@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets_dir.h"
+#include "engine/render/frame_gather.h"
+#include "engine/render/model_library.h"
 #include "engine/services/settings_store.h"
+#include "engine/ui/layout.h"
 #include "game/content/content_world.h"
 #include "game/progression/game_controller.h"
 
@@ -132,6 +136,49 @@ TEST_F(Tutorial, TheHintedSwipeIsCarriedOutAndTheOthersAreHeld) {
   EXPECT_FALSE(stopped());
 }
 
+// Space lets the jump's stop go (as the hint's keys do theirs) and makes no
+// swipe of its own: it jumps the low bar in front of the stop itself.
+TEST_F(Tutorial, SpaceAtTheJumpStopJumpsTheBar) {
+  for (const Step& s : {kSteps[0], kSteps[1]}) {
+    stand_at(s.z);
+    press(s.key);
+  }
+  stand_at(492);
+  w.step(10);
+  ASSERT_TRUE(hint_shown(2));
+  press("space");
+  EXPECT_TRUE(flag("_isUpInt"));
+  for (int i = 0; i < 120 && !GameController::IsGameOver; ++i) w.step();
+  EXPECT_FALSE(GameController::IsGameOver) << "died at z = " << w.player_pos().z;
+  EXPECT_GT(w.player_pos().z, 510) << "over the bar";
+}
+
+// A wrong swipe at a stop is answered on the hint and used up there: the next
+// stop still waits for its own swipe, so nobody is let go into a wall.
+TEST_F(Tutorial, AWrongSwipeIsToldAgainAndDoesNotReleaseALaterStop) {
+  const auto panel = [this](int i, const char* name) -> GameObject& {
+    return hint(i)->transform().find("Panel")->find(name)->game_object();
+  };
+  stand_at(80);
+  ASSERT_TRUE(hint_shown(0));
+  EXPECT_TRUE(panel(0, "Word").active_self());
+  EXPECT_FALSE(panel(0, "Again").active_self());
+  w.swipe(Swipe::Right);
+  EXPECT_TRUE(hint_shown(0));
+  EXPECT_FALSE(panel(0, "Word").active_self());
+  EXPECT_TRUE(panel(0, "Again").active_in_hierarchy()) << "told again";
+  EXPECT_FALSE(flag("_swipeRight"));
+  w.swipe(Swipe::Left);
+  EXPECT_TRUE(flag("_isLeftInt"));
+  stand_at(185);
+  w.step(5);
+  EXPECT_TRUE(hint_shown(1)) << "the wrong swipe at the first stop does not make the second";
+  EXPECT_TRUE(stopped());
+  EXPECT_TRUE(panel(1, "Word").active_self());
+  w.swipe(Swipe::Right);
+  EXPECT_FALSE(hint_shown(1));
+}
+
 TEST_F(Tutorial, ARespawnKeepsWhatWasLearned) {
   for (const Step& s : {kSteps[0], kSteps[1]}) {
     stand_at(s.z);
@@ -173,6 +220,108 @@ TEST(TutorialTaught, AStoredCurrentLevelNeverStopsTheRun) {
   }
 }
 
+// At every stop the wall its swipe is for stands in full view on the screen
+// and clear of the hint's panel, in each mode, on a 9:16 screen and on a
+// taller phone.
+struct Screen {
+  bool hard;
+  int width, height;
+};
+class HintAndWall : public ::testing::TestWithParam<Screen> {};
+
+// The level's walls, nearest first.
+std::vector<GameObject*> walls();
+
+// The screen rectangle (window pixels, y up) of everything solid in a wall.
+engine::UiRect wall_on_screen(GameObject& wall, const engine::Mat4& view_proj, int width, int height) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  std::vector<Transform*> todo{&wall.transform()};
+  while (!todo.empty()) {
+    Transform* t = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < t->child_count(); ++i) todo.push_back(t->child(i));
+    auto* box = t->game_object().get_component<BoxCollider>();
+    if (!box || !t->game_object().active_in_hierarchy()) continue;
+    const Vec3 c = t->position(), half = t->lossy_scale() * 0.5f;
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner{c.x + (k & 1 ? half.x : -half.x), c.y + (k & 2 ? half.y : -half.y),
+                        c.z + (k & 4 ? half.z : -half.z)};
+      const Vec3 ndc = view_proj.project_point(corner);
+      const float x = (ndc.x + 1) * 0.5f * float(width), y = (ndc.y + 1) * 0.5f * float(height);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST_P(HintAndWall, TheWallOfEachStopIsInFullViewAndClearOfTheHint) {
+  const Screen screen = GetParam();
+  ContentWorld w;
+  engine::current_settings().clear();
+  PlayerController::Mode = screen.hard;
+  w.input.set_screen_size(screen.width, screen.height);
+  ASSERT_TRUE(w.load());
+  w.step();
+  w.click("/Canvas/StartUI/StartButton");
+  w.step();
+  engine::ModelLibrary library(engine::assets_dir());
+  engine::FrameDraws frame;
+
+  // The wall each swipe is for, by the name of its template.
+  const char* const kind[2][4] = {{"EasyGapLeft", "EasyGapMiddle", "EasyLowBar", "EasyHighBar"},
+                                  {"GapLeft", "GapMiddle", "LowBar", "HighBar"}};
+  for (const Step& s : kSteps) {
+    // The stop is reached running, as in play: the camera has caught up.
+    w.get<Rigidbody>("/Player").set_velocity({0, 0, 0});
+    w.player().transform().set_position({w.player_pos().x, w.player_pos().y, s.z});
+    w.step(90);
+    GameObject* holder = scene::find("Tutorial(Clone)");
+    ASSERT_NE(holder, nullptr);
+    GameObject& shown = holder->transform().child(s.hint)->game_object();
+    ASSERT_TRUE(shown.active_in_hierarchy()) << s.z;
+
+    GameObject* ahead = nullptr;
+    for (GameObject* wall : walls())
+      if (wall->transform().position().z > s.z) {
+        ahead = wall;
+        break;
+      }
+    ASSERT_NE(ahead, nullptr) << s.z;
+    EXPECT_EQ(ahead->name(), std::string(kind[screen.hard][s.hint]) + "(Clone)") << s.z;
+    EXPECT_LT(ahead->transform().position().z - s.z, 25) << "right in front of the stop";
+
+    engine::gather_frame(library, screen.width, screen.height, frame, /*world_drawn=*/false);
+    const engine::UiRect wall = wall_on_screen(*ahead, frame.camera.view_proj, screen.width, screen.height);
+    const float W = float(screen.width), H = float(screen.height);
+    EXPECT_TRUE(wall.x >= 0 && wall.right() <= W && wall.y >= 0 && wall.top() <= H)
+        << s.z << ": the wall " << wall.x << ".." << wall.right() << " x " << wall.y << ".." << wall.top()
+        << " leaves the screen";
+
+    const GameObject* panel = &shown.transform().find("Panel")->game_object();
+    bool found = false;
+    for (const engine::UiElement& e : engine::layout_ui(screen.width, screen.height)) {
+      if (e.object != panel) continue;
+      found = true;
+      const bool apart = e.rect.top() <= wall.y || e.rect.y >= wall.top() || e.rect.right() <= wall.x ||
+                         e.rect.x >= wall.right();
+      EXPECT_TRUE(apart) << s.z << ": the hint " << e.rect.y << ".." << e.rect.top() << " covers the wall "
+                         << wall.y << ".." << wall.top();
+    }
+    EXPECT_TRUE(found) << s.z;
+    w.input.inject_key(s.key, false);
+    w.step();
+    ASSERT_TRUE(game_test::get<bool>(w.pc(), s.done));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HintAndWall,
+                         ::testing::Values(Screen{false, 540, 960}, Screen{true, 540, 960},
+                                           Screen{false, 390, 844}, Screen{true, 390, 844}),
+                         [](const auto& info) {
+                           return std::string(info.param.hard ? "Hard" : "Easy") + "_" +
+                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 // A fresh install plays its whole first level by the hints, in each mode: the
 // hinted swipe at each stop and the walls of the level dodged in between. The
 // character never dies, reaches the end wall, the tutorial is stored as done
@@ -198,21 +347,22 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
   ASSERT_TRUE(w.load());
   w.step();
 
-  // The first level's layout leaves the stops room: no wall right after the
-  // left hint, the jump or the crouch.
+  // Each stop has the wall its swipe is for right in front of it; a wall slot
+  // with nothing in it leaves a breather after the crouch.
   std::vector<float> wall_z;
   std::vector<std::string> names;
   for (GameObject* wall : walls()) {
     wall_z.push_back(wall->transform().position().z);
     names.push_back(wall->name().substr(0, wall->name().find("(Clone)")));
   }
-  EXPECT_EQ(wall_z, (std::vector<float>{180, 270, 360, 450, 720, 810, 900}));
+  EXPECT_EQ(wall_z, (std::vector<float>{100, 205, 270, 360, 503, 600, 720, 810, 900}));
 
-  // Where each wall lets the character through (a lane), or a jump.
-  constexpr float kJump = 100;
+  // Where each wall lets the character through (a lane), or a jump or a crouch.
+  constexpr float kJump = 100, kCrouch = 200;
   const std::map<std::string, float> moves = {
-      {"GapMiddle", -0.5f},     {"GapLeft", -1.5f},     {"GapRight", 1.5f},     {"LowBar", kJump},
-      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f}, {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump}};
+      {"GapMiddle", -0.5f},     {"GapLeft", -1.5f},      {"GapRight", 1.5f},     {"LowBar", kJump},
+      {"EasyGapMiddle", -0.5f}, {"EasyGapLeft", -2.5f},  {"EasyGapRight", 1.5f}, {"EasyLowBar", kJump},
+      {"HighBar", kCrouch},     {"EasyHighBar", kCrouch}};
   const Swipe for_hint[] = {Swipe::Left, Swipe::Right, Swipe::Up, Swipe::Down};
 
   w.click("/Canvas/StartUI/StartButton");
@@ -225,13 +375,19 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
     int shown = -1;
     for (int i = 0; i < 4; ++i)
       if (holder->transform().child(i)->game_object().active_in_hierarchy()) shown = i;
+    const float z = w.player_pos().z;
     if (shown >= 0) {
       w.swipe(for_hint[shown]);
       ++hints_followed;
       continue;
     }
-    const float z = w.player_pos().z;
-    if (next_wall < wall_z.size()) {
+    // The wall in front of a stop is passed by the hinted swipe alone.
+    const auto hinted = [](float wall) {
+      return std::any_of(std::begin(kSteps), std::end(kSteps),
+                         [wall](const Step& s) { return s.z < wall && wall < s.z + 30; });
+    };
+    while (next_wall < wall_z.size() && hinted(wall_z[next_wall]) && z > wall_z[next_wall]) ++next_wall;
+    if (next_wall < wall_z.size() && !hinted(wall_z[next_wall])) {
       const float move = moves.at(names[next_wall]);
       // The swipe starts 8 units before the bar: the jump itself comes on its
       // second frame, about 7 units before.
@@ -240,7 +396,12 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
         ++next_wall;
         continue;
       }
-      if (move != kJump && z >= wall_z[next_wall] - 60) {
+      if (move == kCrouch && z >= wall_z[next_wall] - 6) {
+        w.swipe(Swipe::Down);
+        ++next_wall;
+        continue;
+      }
+      if (move != kJump && move != kCrouch && z >= wall_z[next_wall] - 60) {
         const float x = w.player_pos().x;
         if (std::abs(x - move) > 0.01f) {
           w.swipe(move < x ? Swipe::Left : Swipe::Right);
@@ -251,7 +412,8 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
     }
     w.step();
   }
-  EXPECT_FALSE(GameController::IsGameOver) << "died at z = " << w.player_pos().z;
+  EXPECT_FALSE(GameController::IsGameOver)
+      << "died at z = " << w.player_pos().z << " x = " << w.player_pos().x;
   EXPECT_EQ(hints_followed, 4);
   EXPECT_EQ(settings::get_int("currentlevel"), 1);
   EXPECT_GT(w.player_pos().z, 985) << "reached the end wall";

@@ -176,7 +176,7 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
   EXPECT_EQ(ScoreController::HighScore, c.banked ? 1000 + c.score : 0);
   EXPECT_EQ(w.text("/Canvas/WinUI/WinScore"), std::to_string(c.score));
   EXPECT_EQ(w.text("/Canvas/WinUI/WinGold"), std::to_string(c.gold));
-  EXPECT_EQ(w.text("/Canvas/WinUI/x2Free"), std::to_string(c.gold) + " x 2");
+  EXPECT_EQ(w.text("/Canvas/WinUI/x2Free"), "x2 GOLD  +" + std::to_string(c.gold));
   EXPECT_EQ(w.text("/Canvas/WinUI/LevelCompleted"), "level\n1");
   EXPECT_TRUE(Shield::shieldOff);
   EXPECT_TRUE(Magnet::MagnetOff);

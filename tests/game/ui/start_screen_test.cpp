@@ -114,6 +114,44 @@ TEST_F(StartScreen, BadgesTurnIntoTheCharacterInTheFrameAfterThePurchase) {
   EXPECT_EQ(w.get<Image>("/Canvas/StartUI/Badges/Fiery/Picture").sprite.path, "models/grumlet_fiery.json");
 }
 
+// A tap on a character the gold does not cover says how much is missing; the
+// goal line shows the gold against the next character's price all along.
+TEST_F(StartScreen, ACharacterTooDearSaysWhatIsMissingAndTheGoalFollowsTheGold) {
+  const auto goal = [this] {
+    w.step();
+    return w.get<Text>("/Canvas/StartUI/NextGoal/Label").text();
+  };
+  const auto fill = [this] { return w.get<RectTransform>("/Canvas/StartUI/NextGoal/Bar/Fill").anchor_max.x; };
+  const auto notice = [this] {
+    return w.get<Animator>("/Canvas/StartUI/CharacterNotice/Label").current_state();
+  };
+  settings::set_int("HighGoldScore", 120);
+  EXPECT_EQ(goal(), "NEXT: FIERY  120 / 1500");
+  EXPECT_FLOAT_EQ(fill(), 0.08f);
+  click("RightArrow");
+  w.click("/Canvas/StartUI/Carousel/Fiery/Button");
+  w.step();
+  EXPECT_EQ(w.get<Text>("/Canvas/StartUI/CharacterNotice/Label").text(), "1380 MORE GOLD NEEDED");
+  EXPECT_EQ(notice(), "Show");
+  EXPECT_EQ(settings::get_int("HighGoldScore"), 120) << "nothing is paid";
+  w.step(150);
+  EXPECT_EQ(notice(), "Hidden") << "the notice goes by itself";
+
+  // Bought: no notice, and the goal moves on to the next character.
+  settings::set_int("HighGoldScore", 1600);
+  w.click("/Canvas/StartUI/Carousel/Fiery/Button");
+  w.step();
+  EXPECT_EQ(notice(), "Hidden");
+  EXPECT_EQ(settings::get_int("Grumlet Fiery"), 1);
+  EXPECT_EQ(goal(), "NEXT: CONO  100 / 4000");
+  settings::set_int("HighGoldScore", 9000);
+  EXPECT_EQ(goal(), "NEXT: CONO  4000 / 4000");
+  EXPECT_FLOAT_EQ(fill(), 1);
+  settings::set_int("Grumlet Cono", 1);
+  EXPECT_EQ(goal(), "EVERY CHARACTER UNLOCKED");
+  EXPECT_FALSE(w.find("/Canvas/StartUI/NextGoal/Bar").active_self());
+}
+
 class RatePrompt : public StartScreen {
  protected:
   UIController& ui() { return w.get<UIController>("/EndWall"); }

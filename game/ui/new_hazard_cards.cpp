@@ -1,0 +1,48 @@
+#include "game/ui/new_hazard_cards.h"
+
+#include <string_view>
+
+#include "game/level/wall.h"
+#include "game/progression/game_controller.h"
+#include "game/ui/ui_controller.h"
+#include "platform/animation.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+void NewHazardCards::reflect(Reflector& r) {
+  r.value("Kinds", Kinds);
+  r.value("Card", Card);
+  r.value("Player", Player);
+  r.value("viewDistance", viewDistance);
+}
+
+const HazardKind* NewHazardCards::KindOf(const std::string& objectName) const {
+  std::string_view name = objectName;
+  if (const size_t clone = name.find("(Clone)"); clone != std::string_view::npos)
+    name = name.substr(0, clone);
+  if (name.starts_with("Easy")) name.remove_prefix(4);
+  for (const HazardKind& k : Kinds)
+    if (k.wall == name) return &k;
+  return nullptr;
+}
+
+void NewHazardCards::update() {
+  // Only while a run is on: not on the start, death or win screens.
+  if (!Player || !Card || UIController::StartButtonActive || GameController::IsGameOver) return;
+  const float z = Player->transform().position().z;
+  const GameObject* nearest = nullptr;
+  float nearest_z = z + viewDistance;
+  for (GameObject* o : scene::root_objects()) {
+    const float wz = o->transform().position().z;
+    if (wz <= z || wz > nearest_z || !o->get_component<Wall>()) continue;
+    nearest = o;
+    nearest_z = wz;
+  }
+  if (!nearest) return;
+  const HazardKind* kind = KindOf(nearest->name());
+  if (!kind || kind->key.empty() || settings::get_int(kind->key) == 1) return;
+  settings::set_int(kind->key, 1);
+  Card->set_text(kind->text);
+  static const int kOpen = animator_param_id("Open");
+  if (auto* anim = Card->game_object().get_component<Animator>()) anim->set_trigger(kOpen);
+}
