@@ -8,6 +8,7 @@
 
 namespace device {
 
+// clang-format off
 void keep_screen_on(bool on) {
   EM_ASM({ if (Module.grKeepScreenOn) Module.grKeepScreenOn($0 !== 0); }, on ? 1 : 0);
 }
@@ -15,5 +16,6 @@ void keep_screen_on(bool on) {
 void vibrate(int milliseconds) {
   EM_ASM({ if (Module.grVibrate) Module.grVibrate($0); }, milliseconds);
 }
+// clang-format on
 
 }  // namespace device
