@@ -487,7 +487,7 @@ try {
     await swipeLeft(appPage, appCdp, 195, 600);
     await until(appPage, 'Player', (d) => object(d, 'Player').position[0] < ox0 - 0.5, 'a lane step offline', 20000);
     check('offline, a second visit starts the game and plays a lane step', true);
-    console.log(`first frame: ${firstVisit.replace('grumlet-run: first frame ', '')} (first visit), ` +
+    console.log(`first frame: ${firstVisit.replace('grumlet-run: first frame ', '')} (first visit, its WebAssembly held back 2.5 s), ` +
       `${laterVisit.replace('grumlet-run: first frame ', '')} (later visit, from the offline copy)`);
 
     // ---- a new build: the next visit after it is in runs it whole ----------------
