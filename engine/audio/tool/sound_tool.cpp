@@ -56,7 +56,8 @@ int loudness(const std::string& raw, int rate) {
   }
   std::vector<float> samples;
   float block[4096];
-  for (std::size_t n; (n = std::fread(block, sizeof(float), 4096, f)) > 0;) samples.insert(samples.end(), block, block + n);
+  for (std::size_t n; (n = std::fread(block, sizeof(float), 4096, f)) > 0;)
+    samples.insert(samples.end(), block, block + n);
   std::fclose(f);
   const engine::Loudness l = engine::measure_loudness(samples.data(), samples.size() / 2, 2, rate);
   std::printf("%s: %.1f s, integrated %.1f LUFS, true peak %.1f dBTP\n", raw.c_str(),

@@ -12,7 +12,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // `seconds` of a sine in both channels (or the left alone).
-std::vector<float> sine(double hz, double amplitude, double seconds, int rate, double phase = 0, bool both = true) {
+std::vector<float> sine(double hz, double amplitude, double seconds, int rate, double phase = 0,
+                        bool both = true) {
   std::vector<float> out;
   for (int i = 0; i < int(seconds * rate); ++i) {
     const float v = float(amplitude * std::sin(2 * kPi * hz * i / rate + phase));
@@ -35,8 +36,8 @@ TEST(Loudness, ReadsSinesAsTheStandardSays) {
     int rate;
     double lufs;
   };
-  for (const Case& c : {Case{1.0, false, 48000, -3.01}, Case{1.0, true, 48000, 0.0}, Case{0.1, true, 44100, -20.0},
-                        Case{0.1, false, 44100, -23.01}}) {
+  for (const Case& c : {Case{1.0, false, 48000, -3.01}, Case{1.0, true, 48000, 0.0},
+                        Case{0.1, true, 44100, -20.0}, Case{0.1, false, 44100, -23.01}}) {
     const engine::Loudness l = measure(sine(997, c.amplitude, 5, c.rate, 0, c.both), c.rate);
     EXPECT_NEAR(l.integrated_lufs, c.lufs, 0.1) << c.amplitude << " at " << c.rate;
     EXPECT_NEAR(l.true_peak_dbtp, 20 * std::log10(c.amplitude), 0.1) << c.amplitude << " at " << c.rate;

@@ -89,7 +89,7 @@ TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
   const int effect_frames = static_cast<int>(effect->frames);
 
   for (float music_scale : {1.0f, 1.5f}) {  // a bonus level plays the music half as loud again
-    float peak = -200;  // dBTP, the highest of the starts
+    float peak = -200;                      // dBTP, the highest of the starts
     for (double start : {0.0, 0.4, 1.1, 2.3, 3.7}) {
       engine::Mixer game(kRate, 1), plain(kRate, 1, 1.0f, false);
       std::vector<float> heard(static_cast<std::size_t>(effect_frames)), sum(heard.size());
@@ -104,9 +104,11 @@ TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
       for (int i = 0; i < effect_frames; ++i)
         ASSERT_LE(std::fabs(heard[i]), engine::Mixer::kMasterGain * std::fabs(sum[i]) + 1e-5f)
             << "the limiter only turns down; frame " << i;
-      peak = std::max(peak, float(engine::measure_loudness(heard.data(), heard.size(), 1, kRate).true_peak_dbtp));
+      peak = std::max(peak,
+                      float(engine::measure_loudness(heard.data(), heard.size(), 1, kRate).true_peak_dbtp));
     }
-    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBTP", std::to_string(peak));
+    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBTP",
+                   std::to_string(peak));
     EXPECT_GT(peak, -6) << "music x" << music_scale << " with " << loudest->clip().path;
     EXPECT_LE(peak, -1) << "music x" << music_scale << " with " << loudest->clip().path;
   }
