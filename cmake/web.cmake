@@ -18,7 +18,8 @@ set(GR_DESKTOP_ONLY_SOURCES
   engine/app/windowed_loop.cpp
   engine/services/settings_writer.cpp
   engine/services/url_spawn.cpp
-  engine/services/system_network.cpp)
+  engine/services/system_network.cpp
+  engine/services/device_desktop.cpp)
 
 # Assets are packed into the page's data file under this folder.
 set(GR_ASSETS_DIR "/assets")

@@ -37,4 +37,8 @@ bool focus_lost();
 int screen_width();   // pixels
 int screen_height();  // pixels
 
+// True where touch is the device's main input (a phone): hints show the swipe,
+// not the keyboard's keys.
+bool touch_screen();
+
 }  // namespace input

@@ -7,9 +7,9 @@ namespace engine {
 namespace {
 
 // The level that a peak `e` above the knee is brought to: rises with slope 1 at
-// the knee (no corner to hear) and approaches full scale without reaching it.
+// the knee (no corner to hear) and approaches the ceiling without reaching it.
 float limited_level(float e) {
-  constexpr float room = 1.0f - Limiter::kKnee;
+  constexpr float room = Limiter::kCeiling - Limiter::kKnee;
   const float over = (e - Limiter::kKnee) / room;
   return Limiter::kKnee + room * over / (1.0f + over);
 }

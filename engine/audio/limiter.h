@@ -1,23 +1,27 @@
 #pragma once
-// The mix's last stage: a peak limiter that keeps many sounds at once under full
-// scale without clipping them.
+// The mix's last stage: a peak limiter that keeps the loud mix, and many sounds
+// at once, under its ceiling without clipping them.
 //
-// Below the knee it does nothing at all, so ordinary play (the music and an
-// effect or two) passes untouched and nothing pumps. Above it, a peak envelope
-// (instant attack, slow release) sets one gain for the whole waveform, bending
-// the level smoothly towards full scale: the waveform is turned down, never
-// flattened. Runs on the audio thread: no allocation, no locks.
+// Below the knee it does nothing at all, so the quiet stretches pass untouched.
+// Above it (the music's loudest notes, an effect over them, pile-ups), a peak
+// envelope (instant attack, slow release) sets one gain for the whole waveform,
+// bending the level smoothly towards the ceiling: the waveform is turned down,
+// never flattened. Runs on the audio thread: no allocation, no locks.
 
 namespace engine {
 
 class Limiter {
  public:
-  static constexpr float kKnee = 0.708f;          // -3 dBFS: where limiting starts
+  // The level the mix never reaches: 1.5 dB under full scale, so that the
+  // peaks between the samples stay under -1 dBFS too, where a phone's
+  // converter and an encoder no longer clip them.
+  static constexpr float kCeiling = 0.841f;
+  static constexpr float kKnee = 0.5f;            // -6 dBFS: where limiting starts
   static constexpr double kReleaseSeconds = 0.2;  // how fast the gain comes back
 
   explicit Limiter(int sample_rate);
 
-  // Limits `frames` mono samples in place; every result lies inside -1..1.
+  // Limits `frames` mono samples in place; every result lies under kCeiling.
   void process(float* samples, int frames);
   // `frames` frames of silence pass (the envelope falls as if mixed).
   void advance(int frames);

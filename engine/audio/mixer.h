@@ -27,9 +27,10 @@ class Mixer {
   static constexpr int kBlockFrames = 1024;  // mixed in blocks of at most this many frames
 
   // The whole mix's gain. The game's sources are balanced against each other
-  // at low volumes (so that many fit at once); this brings the music with an
-  // effect up to a healthy level, and the limiter takes care of the pile-ups.
-  static constexpr float kMasterGain = 2.8f;  // +8.9 dB
+  // at low volumes (so that many fit at once); this brings the whole mix to
+  // where phone games and apps play (about -16 LUFS over the start screen and a
+  // run, measured by MixLoudness), and the limiter holds its peaks under -1 dBTP.
+  static constexpr float kMasterGain = 13.6f;  // +22.7 dB
 
   // `channels` 1 or 2 (a mono mix copied to both); `sample_rate` in Hz. Without
   // `limit` the sum is only clamped to -1..1 (for measuring the limiter's cost).

@@ -44,6 +44,13 @@ bool log_echo() {
 
 void log_line(std::string_view line) {
   std::lock_guard lock(engine::g_mutex);
-  if (engine::g_echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+#ifdef __EMSCRIPTEN__
+  // A page's stderr is the browser console's errors: the game's routine lines
+  // (advert events) are not.
+  FILE* echo = stdout;
+#else
+  FILE* echo = stderr;
+#endif
+  if (engine::g_echo) std::fprintf(echo, "%.*s\n", static_cast<int>(line.size()), line.data());
   engine::g_lines.emplace_back(line);
 }

@@ -155,4 +155,9 @@ int screen_height() {
   return in ? in->screen_height() : 960;
 }
 
+bool touch_screen() {
+  auto* in = engine::InputSystem::current();
+  return in && in->touch_screen();
+}
+
 }  // namespace input

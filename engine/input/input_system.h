@@ -69,6 +69,10 @@ class InputSystem : public WorldSystem {
   void hold_screen_size(int width, int height);
   int screen_width() const { return width_; }
   int screen_height() const { return height_; }
+  // Touch is the device's main input (a phone's browser): the game shows
+  // swipes where it would show keys. Off unless the device input says so.
+  void set_touch_screen(bool on) { touch_screen_ = on; }
+  bool touch_screen() const { return touch_screen_; }
 
   // --- Device input (between frames; shows in the next frame) ---
   // Pointers: the mouse's left button, touch-screen fingers. Pixels, y up.
@@ -127,6 +131,7 @@ class InputSystem : public WorldSystem {
   bool focus_lost_pending_ = false, focus_lost_ = false;
   int width_ = 540, height_ = 960;
   bool size_held_ = false;
+  bool touch_screen_ = false;
 };
 
 // "A" -> "a", "Escape" -> "escape": the form key_down compares.

@@ -1,5 +1,6 @@
 #include "engine/web/web_event_pump.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -10,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// Touches and the mouse are taken on the whole page: a swipe that starts in the
+// margins beside the game (a tablet held sideways) steers it too.
+const char* const kPage = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
 
 // The names the game and play scripts use, from the DOM's key value.
 std::string key_name(const char* key) {
@@ -31,10 +35,18 @@ std::string key_name(const char* key) {
 // Touch-screen fingers, kept clear of the mouse and the injected fingers.
 PointerKey finger_key(long identifier) { return (uint64_t(identifier) & ((1ull << 32) - 1)) | (1ull << 60); }
 
-Vec2 page_pixels(double x, double y, const WebEventPump& pump) {
+// A point of the page's window (CSS pixels) in the canvas's pixels, y up. Points
+// beside the canvas fall outside its size.
+Vec2 page_pixels(double client_x, double client_y, const WebEventPump& pump) {
   const InputSystem& input = *pump.input();
-  float r = pump.device_pixel_ratio();
-  return {float(x) * r, float(input.screen_height()) - float(y) * r};
+  // clang-format off
+  double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+  double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+  double width = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().width; });
+  // clang-format on
+  // The canvas's pixels per CSS pixel (the device's ratio, give or take the rounding).
+  float r = width > 0 ? float(input.screen_width() / width) : pump.device_pixel_ratio();
+  return {float(client_x - left) * r, float(input.screen_height()) - float(client_y - top) * r};
 }
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* data) {
@@ -45,7 +57,7 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* data) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     PointerKey key = finger_key(t.identifier);
-    Vec2 p = page_pixels(double(t.targetX), double(t.targetY), *pump);
+    Vec2 p = page_pixels(double(t.clientX), double(t.clientY), *pump);
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
         input->pointer_down(key, p);
@@ -68,7 +80,7 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* data) {
   auto* pump = static_cast<WebEventPump*>(data);
   InputSystem* input = pump->input();
   if (!input) return EM_FALSE;
-  Vec2 p = page_pixels(double(e->targetX), double(e->targetY), *pump);
+  Vec2 p = page_pixels(double(e->clientX), double(e->clientY), *pump);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button == 0) input->pointer_down(WebEventPump::kMouse, p);
@@ -103,13 +115,13 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data)
 }  // namespace
 
 WebEventPump::WebEventPump() {
-  emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, on_touch);
-  emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, on_touch);
-  emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, on_touch);
-  emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, on_touch);
-  emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, on_mouse);
-  emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, on_mouse);
-  // A drag that leaves the canvas still ends when the button comes up.
+  emscripten_set_touchstart_callback(kPage, this, EM_FALSE, on_touch);
+  emscripten_set_touchmove_callback(kPage, this, EM_FALSE, on_touch);
+  emscripten_set_touchend_callback(kPage, this, EM_FALSE, on_touch);
+  emscripten_set_touchcancel_callback(kPage, this, EM_FALSE, on_touch);
+  emscripten_set_mousedown_callback(kPage, this, EM_FALSE, on_mouse);
+  emscripten_set_mousemove_callback(kPage, this, EM_FALSE, on_mouse);
+  // A drag that leaves the window still ends when the button comes up.
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_mouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
@@ -118,12 +130,12 @@ WebEventPump::WebEventPump() {
 }
 
 WebEventPump::~WebEventPump() {
-  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchstart_callback(kPage, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchmove_callback(kPage, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchend_callback(kPage, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchcancel_callback(kPage, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousedown_callback(kPage, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousemove_callback(kPage, nullptr, EM_FALSE, nullptr);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
@@ -134,11 +146,28 @@ void WebEventPump::set_visible(bool visible) {
   visible_ = visible;
 }
 
+bool WebEventPump::focused() const {
+  // The page holds the game while a phone is sideways (page.js).
+  return visible_ && EM_ASM_INT({ return Module.grHeld && Module.grHeld() ? 1 : 0; }) == 0;
+}
+
 void WebEventPump::fit_canvas(InputSystem& input) {
   double css_w = 0, css_h = 0;
   emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
   ratio_ = float(emscripten_get_device_pixel_ratio());
   int w = int(std::lround(css_w * ratio_)), h = int(std::lround(css_h * ratio_));
+  // The browser's own device-pixel size of the canvas where it tells it (page.js):
+  // at a ratio such as 2.625 the product above can be a pixel off, and the
+  // browser would rescale every frame.
+  // clang-format off
+  int exact_w = EM_ASM_INT({ return Module.grCanvasPixels ? Module.grCanvasPixels[0] : 0; });
+  int exact_h = EM_ASM_INT({ return Module.grCanvasPixels ? Module.grCanvasPixels[1] : 0; });
+  // clang-format on
+  // (A browser that emulates a ratio may tell its CSS size instead: not taken.)
+  if (exact_w > 0 && exact_h > 0 && std::abs(exact_w - w) <= 2 && std::abs(exact_h - h) <= 2) {
+    w = exact_w;
+    h = exact_h;
+  }
   if (w <= 0 || h <= 0) return;
   int cw = 0, ch = 0;
   emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
@@ -148,6 +177,7 @@ void WebEventPump::fit_canvas(InputSystem& input) {
 
 void WebEventPump::poll(InputSystem& input) {
   input_ = &input;
+  input.set_touch_screen(EM_ASM_INT({ return Module.grTouchScreen ? 1 : 0; }) != 0);
   fit_canvas(input);
 }
 

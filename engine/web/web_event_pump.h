@@ -2,9 +2,9 @@
 // The browser's device input: the page's DOM events into an InputSystem, and the
 // page state the web loop needs.
 //
-//   touch     the canvas's touch events are fingers (a phone's swipes); the page
-//             neither scrolls nor zooms on them
-//   mouse     the left button held on the canvas is one finger, as on the desktop
+//   touch     the page's touch events are fingers (a phone's swipes), beside the
+//             canvas too; the page neither scrolls nor zooms on them
+//   mouse     the left button held on the page is one finger, as on the desktop
 //   keys      presses (not auto-repeats) by the names InputSystem::key_down uses;
 //             arrows and W/A/S/D also swipe, Escape and the browser's back key
 //             are "escape"
@@ -30,7 +30,8 @@ class WebEventPump : public InputSource {
   // Hands this frame's events to `input` and fits the canvas to the page.
   void poll(InputSystem& input) override;
 
-  bool focused() const { return visible_; }
+  // Visible, and not held by the page (a phone turned sideways).
+  bool focused() const;
   bool quit_requested() const { return false; }  // a page is closed by closing its tab
 
   // Called from the DOM handlers.

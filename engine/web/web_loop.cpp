@@ -93,6 +93,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   bool first = true;
   for (;;) {
     if (!pump.focused()) {
+      rt.input->cancel_all();  // a finger down when the page was held goes no further
       rt.audio->set_paused(true);
       while (!pump.focused()) gr_web_wait(100);
       rt.audio->set_paused(false);

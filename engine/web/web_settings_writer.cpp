@@ -19,7 +19,10 @@ EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {
     window.localStorage.setItem('grumlet-run/settings.json', UTF8ToString(text));
     return 0;
   } catch (e) {
-    stringToUTF8("cannot keep the settings in the browser's storage: " + e, why, size);
+    var reason = "cannot keep the settings in the browser's storage: " + e;
+    // The player is told once (page.js); the game's report goes to the console.
+    if (Module.grStorageFailed) Module.grStorageFailed(reason);
+    stringToUTF8(reason, why, size);
     return 1;
   }
 });

@@ -33,8 +33,9 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
   attrs.stencil = false;
   attrs.antialias = desc.msaa_samples > 0;
   attrs.premultipliedAlpha = false;
-  // Screenshots and tests read the canvas after the frame was shown.
-  attrs.preserveDrawingBuffer = true;
+  // The browser shows each frame and may then drop it; keeping it would cost a
+  // copy every frame (screenshots of the page come from the browser's display).
+  attrs.preserveDrawingBuffer = false;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {

@@ -15,6 +15,7 @@
 #include "game/progression/saturating.h"
 #include "game/progression/score_controller.h"
 #include "game/ui/ui_controller.h"
+#include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -26,6 +27,7 @@ void show(const ObjectRef& o, bool on) {
 void set_text(const ComponentRef<Text>& t, std::string s) {
   if (t) t->set_text(std::move(s));
 }
+constexpr int kDeathBuzzMs = 120;  // a short buzz, felt but not startling
 }  // namespace
 
 void PlayerController::on_collision_enter(const Contact& other) {
@@ -87,6 +89,8 @@ void PlayerController::EndWall() {
 }
 
 void PlayerController::OnDeath() {
+  // Called every frame of the death; the first one buzzes the phone.
+  if (!isDeath) device::vibrate(kDeathBuzzMs);
   isDeath = true;
   set_text(YourGold, std::to_string(settings::get_int("HighGoldScore")));
   _playerDeathPositionZ.z = transform().position().z;

@@ -6,6 +6,7 @@
 #include "game/presentation/audio_manager.h"
 #include "game/presentation/theme_controller.h"
 #include "game/progression/game_controller.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -173,6 +174,15 @@ void PlayerController::update() {
     RelaxCrouch();
   }
   if (isDeath) DeathCountdowns();
+  KeepScreenOn(!isDeath);
+}
+
+void PlayerController::on_disable() { KeepScreenOn(false); }
+
+void PlayerController::KeepScreenOn(bool on) {
+  if (on == _screenKeptOn) return;
+  _screenKeptOn = on;
+  device::keep_screen_on(on);
 }
 
 void PlayerController::Move() {

@@ -42,6 +42,7 @@ class PlayerController : public Component {
   void awake() override;
   void start() override;
   void update() override;
+  void on_disable() override;
   void on_collision_enter(const Contact& other) override;
   void on_trigger_enter(const Contact& other) override;
 
@@ -173,6 +174,9 @@ class PlayerController : public Component {
   ComponentRef<Animator> _animCont;
   ComponentRef<AudioManager> _audioManager;
   ObjectRef _ıntroObject;
+  // The screen is kept on while a run goes: the controller enabled and alive.
+  void KeepScreenOn(bool on);
+  bool _screenKeptOn = false;
 
   Vec3 _touchBeganPos{};  // swipe anchor, screen pixels, z = 0
   bool _swipeLeft = false, _swipeRight = false, _swipeUp = false, _swipeDown = false;

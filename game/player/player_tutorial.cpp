@@ -94,6 +94,15 @@ void PlayerController::TutorialControl() {
     if (!_ıntroObject || i >= _ıntroObject->transform().child_count()) return nullptr;
     return &_ıntroObject->transform().child(i)->game_object();
   };
+  // A hint shows its swipe; its keyboard keys ("Keys") only where input is not touch.
+  const auto show_hint = [&hint](int i) {
+    GameObject* h = hint(i);
+    if (!h) return;
+    h->set_active(true);
+    Transform* panel = h->transform().find("Panel");
+    if (Transform* keys = panel ? panel->find("Keys") : nullptr)
+      keys->game_object().set_active(!input::touch_screen());
+  };
 
   for (const Step& s : kSteps) {
     if (this->*s.done) continue;
@@ -109,7 +118,7 @@ void PlayerController::TutorialControl() {
     }
     for (bool P::*b : s.blocks) this->*b = true;
     PlayerSpeed = 0;
-    if (GameObject* h = hint(s.hint)) h->set_active(true);
+    show_hint(s.hint);
     if (slider) slider->set_active(false);
 
     if (this->*s.swipe || input::key_down(s.key)) {

@@ -2,6 +2,9 @@
 //
 //   grumlet-sound RECIPE.json OUT.wav [--rate HZ]
 //   grumlet-sound --all OUT_DIR [--rate HZ]    every recipe under assets/sounds/
+//   grumlet-sound --loudness MIX.raw [--rate HZ]
+//       the loudness of a recorded mix: 32-bit float stereo, as SDL's disk audio
+//       driver writes the game's output (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=MIX.raw)
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,7 @@
 
 #include "engine/assets/assets_dir.h"
 #include "engine/assets/number_text.h"
+#include "engine/audio/loudness.h"
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_file.h"
@@ -44,6 +48,23 @@ int render(const std::string& recipe_file, const std::string& wav, int rate) {
   return 0;
 }
 
+int loudness(const std::string& raw, int rate) {
+  std::FILE* f = std::fopen(raw.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "%s: cannot open\n", raw.c_str());
+    return 1;
+  }
+  std::vector<float> samples;
+  float block[4096];
+  for (std::size_t n; (n = std::fread(block, sizeof(float), 4096, f)) > 0;)
+    samples.insert(samples.end(), block, block + n);
+  std::fclose(f);
+  const engine::Loudness l = engine::measure_loudness(samples.data(), samples.size() / 2, 2, rate);
+  std::printf("%s: %.1f s, integrated %.1f LUFS, true peak %.1f dBTP\n", raw.c_str(),
+              double(samples.size() / 2) / rate, l.integrated_lufs, l.true_peak_dbtp);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,9 +79,11 @@ int main(int argc, char** argv) {
   if (args.size() != 2 || rate < 8000 || rate > 192000) {
     std::fprintf(stderr,
                  "usage: grumlet-sound RECIPE.json OUT.wav [--rate HZ]\n"
-                 "       grumlet-sound --all OUT_DIR [--rate HZ]\n");
+                 "       grumlet-sound --all OUT_DIR [--rate HZ]\n"
+                 "       grumlet-sound --loudness MIX.raw [--rate HZ]\n");
     return 2;
   }
+  if (args[0] == "--loudness") return loudness(args[1], rate);
   if (args[0] != "--all") return render(args[0], args[1], rate);
   namespace fs = std::filesystem;
   int failures = 0;

@@ -160,20 +160,20 @@ TEST_F(Recorded, TheMixIsTheClipAtTheSourcesVolume) {
   auto clip = engine::clip_for("sounds/coin.json", kRate);
   auto* s = w.add<AudioSource>(w.object("Speaker"));
   s->set_clip({"sounds/coin.json"});
-  s->set_volume(0.12f);
+  s->set_volume(0.03f);  // under the limiter's knee
   s->play();
   w.step(10);
   const auto& got = out->samples();
   ASSERT_GE(got.size(), static_cast<std::size_t>(kRate / 6 - 1));
   for (std::size_t i = 0; i < got.size(); ++i)
-    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.12f * clip->sample(i), 1e-6f) << "frame " << i;
+    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.03f * clip->sample(i), 1e-6f) << "frame " << i;
 }
 
 TEST_F(Recorded, MutedSourcesAreSilentAndResumeWhereTimeHasGot) {
   auto clip = engine::clip_for("sounds/theme.json", kRate);
   auto* s = w.add<AudioSource>(w.object("Music"));
   s->set_clip({"sounds/theme.json"});
-  s->set_volume(0.06f);
+  s->set_volume(0.015f);
   s->play();
   w.step(6);
   s->set_mute(true);
@@ -185,7 +185,7 @@ TEST_F(Recorded, MutedSourcesAreSilentAndResumeWhereTimeHasGot) {
   const auto& got = out->samples();
   for (std::size_t i = muted_from; i < muted_to; ++i) ASSERT_EQ(got[i], 0.0f);
   for (std::size_t i = muted_to; i < got.size(); ++i)
-    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.06f * clip->sample(i), 1e-6f) << "frame " << i;
+    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.015f * clip->sample(i), 1e-6f) << "frame " << i;
   EXPECT_TRUE(s->is_playing());
 }
 

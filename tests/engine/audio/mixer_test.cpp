@@ -187,13 +187,13 @@ AudioClip sine(float amplitude, float hz, double seconds) {
 TEST(MixerMaster, AQuietSoundOnlyGetsTheMasterGain) {
   Mixer m(kDeviceRate, 1);
   AudioClip c = sine(0.9f, 330, 0.5);
-  m.play(m.claim_voice(), &c, 0.1f, 1, false, false);
+  m.play(m.claim_voice(), &c, 0.03f, 1, false, false);  // under the limiter's knee
   std::vector<float> out = mix(m, static_cast<int>(c.frames));
   for (std::size_t i = 0; i < c.frames; ++i)
-    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.1f * c.sample(i), 1e-6f) << "frame " << i;
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.03f * c.sample(i), 1e-6f) << "frame " << i;
 }
 
-TEST(MixerMaster, EveryVoiceAtFullVolumeStaysUnderFullScale) {
+TEST(MixerMaster, EveryVoiceAtFullVolumeStaysUnderTheCeiling) {
   Mixer m(kDeviceRate, 2);
   AudioClip c = sine(1, 220, 1);
   for (int i = 0; i < Mixer::kVoices; ++i)  // nearly in phase: the worst pile-up
@@ -201,10 +201,10 @@ TEST(MixerMaster, EveryVoiceAtFullVolumeStaysUnderFullScale) {
   float peak = 0;
   for (int block = 0; block < 20; ++block)
     for (float s : mix(m, 4800)) {
-      ASSERT_LE(std::fabs(s), 1.0f);
+      ASSERT_LE(std::fabs(s), engine::Limiter::kCeiling);
       peak = std::max(peak, std::fabs(s));
     }
-  EXPECT_GT(peak, 0.95f) << "turned down to just under full scale, not further";
+  EXPECT_GT(peak, 0.95f * engine::Limiter::kCeiling) << "turned down to just under the ceiling, not further";
 }
 
 // Many loud sounds at once are turned down as a whole: the waveform keeps its
@@ -213,7 +213,7 @@ TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
   Mixer m(kDeviceRate, 1);
   AudioClip loud = sine(0.9f, 440, 0.5), quiet = sine(0.9f, 330, 3);
   for (int i = 0; i < 4; ++i) m.play(m.claim_voice(), &loud, 1, 1, false, false);
-  m.play(m.claim_voice(), &quiet, 0.05f, 1, false, false);
+  m.play(m.claim_voice(), &quiet, 0.03f, 1, false, false);  // under the knee alone
   const int loud_end = static_cast<int>(loud.frames);
   std::vector<float> out = mix(m, static_cast<int>(quiet.frames));
 
@@ -221,7 +221,7 @@ TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
   // one slowly moving gain, well under the master gain.
   float lowest = 1e9f, highest = 0;
   for (int i = kDeviceRate / 100; i < loud_end; ++i) {
-    const float in = 4 * loud.sample(i) + 0.05f * quiet.sample(i);
+    const float in = 4 * loud.sample(i) + 0.03f * quiet.sample(i);
     if (std::fabs(in) < 0.5f) continue;
     const float gain = out[i] / in;
     lowest = std::min(lowest, gain);
@@ -229,11 +229,11 @@ TEST(MixerMaster, APileUpIsTurnedDownNotClippedAndTheGainComesBack) {
   }
   EXPECT_LT(highest, 0.2f * Mixer::kMasterGain);
   EXPECT_LT(highest / lowest, 1.03f) << "the gain varies within a period: the tops are flattened";
-  for (float s : out) ASSERT_LE(std::fabs(s), 1.0f);
+  for (float s : out) ASSERT_LE(std::fabs(s), engine::Limiter::kCeiling);
 
   // A second after the pile-up the quiet sound is back at the master gain.
   for (int i = loud_end + kDeviceRate; i < static_cast<int>(quiet.frames); ++i)
-    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.05f * quiet.sample(i), 1e-6f) << "frame " << i;
+    ASSERT_NEAR(out[i], Mixer::kMasterGain * 0.03f * quiet.sample(i), 1e-6f) << "frame " << i;
 }
 
 }  // namespace

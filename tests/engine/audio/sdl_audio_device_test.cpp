@@ -43,7 +43,7 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
     engine::AudioSystem audio(std::move(device));
     engine::Mixer& m = audio.mixer();
     int voice = m.claim_voice();
-    std::uint32_t gen = m.play(voice, &clip, 0.2f, 1, false, false);
+    std::uint32_t gen = m.play(voice, &clip, 0.05f, 1, false, false);
     for (int i = 0; i < 200 && m.playing(voice, gen); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(m.playing(voice, gen)) << "the device's thread played the clip through";
@@ -56,7 +56,7 @@ TEST(SdlAudioDevice, MixedSoundReachesTheDevice) {
   std::vector<float> out(bytes.size() / sizeof(float));
   std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
   // Both channels carry the wave at the master gain, for as many frames as the clip has.
-  const float level = 0.2f * std::fabs(clip.sample(0)) * engine::Mixer::kMasterGain;
+  const float level = 0.05f * std::fabs(clip.sample(0)) * engine::Mixer::kMasterGain;
   std::size_t frames = 0;
   for (std::size_t i = 0; i + 1 < out.size(); i += 2)
     frames += std::fabs(std::fabs(out[i]) - level) < 1e-4f && out[i] == out[i + 1];

@@ -14,6 +14,7 @@
 
 #include "content_world.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/loudness.h"
 #include "engine/audio/mixer.h"
 #include "platform/audio.h"
 
@@ -66,8 +67,10 @@ TEST(SoundBalance, TheMusicIsHeardBesideTheEffectsWithoutClipping) {
 }
 
 // The loudest effect of the Game scene, started at several points of the music,
-// mixed at the game's volumes (normal and bonus levels): the output's peak lies
-// between -6 and -1 dBFS, and the output is the plain sum times the master gain.
+// mixed at the game's volumes (normal and bonus levels): the output's true peak
+// lies between -6 and -1 dBTP (the mix is loud, as a phone plays it, and the
+// limiter holds the pile-up clear of clipping, between the samples too), and
+// the output never rises above the plain sum times the master gain.
 TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
   ContentWorld w;
   ASSERT_TRUE(w.load());
@@ -86,7 +89,7 @@ TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
   const int effect_frames = static_cast<int>(effect->frames);
 
   for (float music_scale : {1.0f, 1.5f}) {  // a bonus level plays the music half as loud again
-    float peak = 0;
+    float peak = -200;                      // dBTP, the highest of the starts
     for (double start : {0.0, 0.4, 1.1, 2.3, 3.7}) {
       engine::Mixer game(kRate, 1), plain(kRate, 1, 1.0f, false);
       std::vector<float> heard(static_cast<std::size_t>(effect_frames)), sum(heard.size());
@@ -98,16 +101,16 @@ TEST(SoundBalance, TheMusicWithTheLoudestEffectPlaysAtAHealthyLevel) {
       }
       game.mix(heard.data(), effect_frames);
       plain.mix(sum.data(), effect_frames);
-      for (int i = 0; i < effect_frames; ++i) {
-        ASSERT_NEAR(heard[i], engine::Mixer::kMasterGain * sum[i], 1e-5f)
-            << "the limiter is idle; frame " << i;
-        peak = std::max(peak, std::fabs(heard[i]));
-      }
+      for (int i = 0; i < effect_frames; ++i)
+        ASSERT_LE(std::fabs(heard[i]), engine::Mixer::kMasterGain * std::fabs(sum[i]) + 1e-5f)
+            << "the limiter only turns down; frame " << i;
+      peak = std::max(peak,
+                      float(engine::measure_loudness(heard.data(), heard.size(), 1, kRate).true_peak_dbtp));
     }
-    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBFS",
-                   std::to_string(dbfs(peak)));
-    EXPECT_GT(dbfs(peak), -6) << "music x" << music_scale << " with " << loudest->clip().path;
-    EXPECT_LT(dbfs(peak), -1) << "music x" << music_scale << " with " << loudest->clip().path;
+    RecordProperty("music x" + std::to_string(music_scale) + " with the loudest effect dBTP",
+                   std::to_string(peak));
+    EXPECT_GT(peak, -6) << "music x" << music_scale << " with " << loudest->clip().path;
+    EXPECT_LE(peak, -1) << "music x" << music_scale << " with " << loudest->clip().path;
   }
 }
 
