@@ -42,6 +42,7 @@ class PlayerController : public Component {
   void awake() override;
   void start() override;
   void update() override;
+  void fixed_update() override;
   void on_collision_enter(const Contact& other) override;
   void on_trigger_enter(const Contact& other) override;
 

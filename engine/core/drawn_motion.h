@@ -1,0 +1,93 @@
+#pragma once
+// Where objects are drawn between physics steps. The steps move the world 50
+// times a second while frames come at the display's own rate; drawing the
+// stepped state as it stands makes everything stand still in some frames and
+// jump in others. This record keeps, for each object a step moved, its local
+// pose before and after the last step that moved it, and draws it between the
+// two at the frame's place between steps (blend = time not yet stepped / step).
+//
+// Game logic, physics and dumps' "position" keep reading the stepped state;
+// only what is drawn (and the camera's eye) is blended. A move made outside a
+// step (a respawn, a continue, a lane recovery: anything a frame hook, timer or
+// routine sets) is drawn at once on each axis it changed, never blended across;
+// an object created, or activated again, is drawn where it stands.
+//
+// A slide is a drawn offset that eases back to nothing over a short time: an
+// object set somewhere at once by the rules can be seen travelling there.
+//
+// One per world. Main thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+class Transform;
+
+namespace engine {
+
+struct DrawnPose {
+  Vec3 position{};
+  Quat rotation{};
+};
+
+class DrawnMotion {
+ public:
+  // Around one physics step (its step hooks, the world's step and its contacts):
+  // changes to transforms in between are step motion.
+  void begin_step();
+  void end_step();
+  bool recording() const { return recording_; }
+  // The recording step's world, if any (what Transform's setters ask).
+  static DrawnMotion* recorder() { return recorder_; }
+
+  // Before `t` first changes in the recording step: keeps where it stood.
+  void before_change(Transform& t);
+  // Drops what is known of `t`: it is drawn where it stands from now (an
+  // activated object, a teleport inside a step).
+  void forget(Transform& t);
+
+  // The frame's place between the last step and the next, 0 .. 1.
+  void set_blend(float blend) { blend_ = blend; }
+  float blend() const { return blend_; }
+
+  // `t` is drawn `offset` (its parent's axes, units) away from its place,
+  // easing back to it over `seconds` of game time (quick at first, gentle at
+  // the end). A new slide replaces a running one, starting from where that one
+  // is drawn now. seconds <= 0 ends a slide.
+  void slide(Transform& t, Vec3 offset, float seconds);
+  // Runs the slides down by one frame's game time.
+  void advance(float dt);
+
+  // The local pose `t` is drawn at, or false when that is simply where it stands.
+  bool drawn_local(const Transform& t, DrawnPose* out) const;
+  // The world pose `t` is drawn at (drawn local poses along the parent chain).
+  DrawnPose drawn_world(const Transform& t) const;
+
+  size_t tracked_count() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    ObjectRef object;
+    Transform* transform = nullptr;
+    Vec3 prev_position{}, curr_position{};
+    Quat prev_rotation{}, curr_rotation{};
+    uint64_t step = 0;     // the step that last changed it
+    bool stepped = false;  // prev .. curr is the last step's motion
+    Vec3 slide_offset{};
+    float slide_left = 0, slide_total = 0;
+  };
+  Entry& entry_of(Transform& t);
+  void drop(size_t index);
+  bool valid(const Entry& e) const;
+  static Vec3 slide_now(const Entry& e);
+
+  std::vector<Entry> entries_;
+  uint64_t step_ = 0;
+  float blend_ = 1;
+  bool recording_ = false;
+  static inline DrawnMotion* recorder_ = nullptr;
+};
+
+}  // namespace engine
