@@ -21,7 +21,9 @@ Quat nlerp(Quat a, Quat b, float t) {
 
 // One coordinate: blended while it is still where the last step left it; set
 // since (outside a step) it is drawn where it was set.
-float blend_axis(float now, float prev, float curr, float k) { return now == curr ? std::lerp(prev, curr, k) : now; }
+float blend_axis(float now, float prev, float curr, float k) {
+  return now == curr ? std::lerp(prev, curr, k) : now;
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ void DrawnMotion::drop(size_t index) {
   if (valid(entries_[index])) EA::drawn_entry(*entries_[index].transform) = 0;
   if (index + 1 != entries_.size()) {
     entries_[index] = entries_.back();
-    if (valid(entries_[index])) EA::drawn_entry(*entries_[index].transform) = static_cast<uint32_t>(index + 1);
+    if (valid(entries_[index]))
+      EA::drawn_entry(*entries_[index].transform) = static_cast<uint32_t>(index + 1);
   }
   entries_.pop_back();
 }
