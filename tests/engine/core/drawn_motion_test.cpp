@@ -28,7 +28,9 @@ GameObject* stepped_runner(TestWorld& w, const char* name = "Runner") {
   return o;
 }
 
-float drawn_z(TestWorld& w, GameObject* o) { return w->drawn_motion().drawn_world(o->transform()).position.z; }
+float drawn_z(TestWorld& w, GameObject* o) {
+  return w->drawn_motion().drawn_world(o->transform()).position.z;
+}
 
 // The spread of the advances between frames against their mean, in percent.
 float variation(const std::vector<float>& z) {
@@ -65,8 +67,11 @@ TEST_P(DrawnSmoothness, TheDrawnPlaceAdvancesEvenlyEveryFrame) {
   EXPECT_NEAR(per_frame, kSpeed * GetParam(), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnSmoothness, ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 144.0f, 1 / 30.0f),
-                         [](const auto& info) { return "fps" + std::to_string(int(std::lround(1 / info.param))); });
+INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnSmoothness,
+                         ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 144.0f, 1 / 30.0f),
+                         [](const auto& info) {
+                           return "fps" + std::to_string(int(std::lround(1 / info.param)));
+                         });
 
 // A move made by a frame hook (a respawn) is drawn where it lands at once, on
 // the axes it changes; the axis the steps keep moving stays blended.

@@ -20,7 +20,9 @@ using content_test::Swipe;
 
 namespace {
 
-engine::DrawnPose drawn(ContentWorld& w, GameObject& o) { return w->drawn_motion().drawn_world(o.transform()); }
+engine::DrawnPose drawn(ContentWorld& w, GameObject& o) {
+  return w->drawn_motion().drawn_world(o.transform());
+}
 
 // The spread of the advances between samples against their mean, in percent.
 float variation(const std::vector<float>& z) {
@@ -63,8 +65,11 @@ TEST_P(DrawnRun, TheCharacterAndTheCameraAdvanceEvenly) {
   EXPECT_LT(variation(eye), 3.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnRun, ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 120.0f, 1 / 144.0f),
-                         [](const auto& info) { return "fps" + std::to_string(int(std::lround(1 / info.param))); });
+INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnRun,
+                         ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 120.0f, 1 / 144.0f),
+                         [](const auto& info) {
+                           return "fps" + std::to_string(int(std::lround(1 / info.param)));
+                         });
 
 // A respawn is drawn at the start at once, not swept back along the track; a
 // lane step is drawn as a slide of at most 80 ms while the body stands in its
