@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ struct PlacedHazard {
   const char* path;
   float across;
 };
+
+void PrintTo(const PlacedHazard& h, std::ostream* os) { *os << h.path << " " << h.across << " units across"; }
 
 class LongFrames : public ::testing::TestWithParam<PlacedHazard> {};
 
