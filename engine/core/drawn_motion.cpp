@@ -27,6 +27,10 @@ float blend_axis(float now, float prev, float curr, float k) {
 
 }  // namespace
 
+DrawnMotion::~DrawnMotion() {
+  if (recorder_ == this) recorder_ = nullptr;
+}
+
 bool DrawnMotion::valid(const Entry& e) const {
   GameObject* o = e.object.get();
   return o && &o->transform() == e.transform;

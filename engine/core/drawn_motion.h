@@ -34,10 +34,23 @@ struct DrawnPose {
 
 class DrawnMotion {
  public:
+  DrawnMotion() = default;
+  DrawnMotion(const DrawnMotion&) = delete;
+  DrawnMotion& operator=(const DrawnMotion&) = delete;
+  ~DrawnMotion();
+
   // Around one physics step (its step hooks, the world's step and its contacts):
   // changes to transforms in between are step motion.
   void begin_step();
   void end_step();
+  // begin_step .. end_step for a scope, also when a hook throws (a failed check).
+  struct StepRecording {
+    explicit StepRecording(DrawnMotion& d) : motion(d) { motion.begin_step(); }
+    ~StepRecording() { motion.end_step(); }
+    StepRecording(const StepRecording&) = delete;
+    StepRecording& operator=(const StepRecording&) = delete;
+    DrawnMotion& motion;
+  };
   bool recording() const { return recording_; }
   // The recording step's world, if any (what Transform's setters ask).
   static DrawnMotion* recorder() { return recorder_; }

@@ -156,10 +156,11 @@ void World::step_frame(float real_dt) {
       clock_.steps_last_frame += 1;
       clock_.delta_time = Clock::kFixedStep;
       clock_.in_physics_step = true;
-      drawn_.begin_step();
-      each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
-      each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
-      drawn_.end_step();
+      {
+        DrawnMotion::StepRecording recording(drawn_);
+        each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
+        each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
+      }
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
     }
