@@ -12,6 +12,9 @@ namespace {
 
 using EA = EngineAccess;
 
+// Idle entries are swept out every so many steps.
+constexpr uint64_t kSweepEvery = 32;
+
 Quat nlerp(Quat a, Quat b, float t) {
   if (dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
   Quat q{std::lerp(a.x, b.x, t), std::lerp(a.y, b.y, t), std::lerp(a.z, b.z, t), std::lerp(a.w, b.w, t)};
@@ -42,25 +45,32 @@ DrawnMotion::Entry& DrawnMotion::entry_of(Transform& t) {
     Entry e;
     e.object = ObjectRef(&t.game_object());
     e.transform = &t;
-    e.prev_position = e.curr_position = t.local_position();
-    e.prev_rotation = e.curr_rotation = t.local_rotation();
     entries_.push_back(e);
     index = static_cast<uint32_t>(entries_.size());
   }
   return entries_[index - 1];
 }
 
-void DrawnMotion::drop(size_t index) {
-  if (valid(entries_[index])) EA::drawn_entry(*entries_[index].transform) = 0;
-  if (index + 1 != entries_.size()) {
-    entries_[index] = entries_.back();
-    if (valid(entries_[index]))
-      EA::drawn_entry(*entries_[index].transform) = static_cast<uint32_t>(index + 1);
+// Drops the entries of destroyed objects and of those that neither moved in
+// the last step nor slide. Only valid entries are told their new place.
+void DrawnMotion::sweep() {
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    const bool live = valid(e);
+    if (live && (e.step == step_ || e.slide_left > 0)) {
+      if (kept != i) entries_[kept] = e;
+      EA::drawn_entry(*entries_[kept].transform) = static_cast<uint32_t>(kept + 1);
+      ++kept;
+    } else if (live) {
+      EA::drawn_entry(*e.transform) = 0;
+    }
   }
-  entries_.pop_back();
+  entries_.resize(kept);
 }
 
 void DrawnMotion::begin_step() {
+  if (step_ % kSweepEvery == 0 && !entries_.empty()) sweep();
   ++step_;
   recording_ = true;
   recorder_ = this;
@@ -69,29 +79,26 @@ void DrawnMotion::begin_step() {
 void DrawnMotion::end_step() {
   recording_ = false;
   recorder_ = nullptr;
-  for (size_t i = entries_.size(); i-- > 0;) {
-    Entry& e = entries_[i];
-    if (!valid(e)) {
-      drop(i);
-      continue;
-    }
-    e.stepped = e.step == step_;
-    if (e.stepped) {
-      e.curr_position = e.transform->local_position();
-      e.curr_rotation = e.transform->local_rotation();
-    } else if (e.slide_left <= 0) {
-      drop(i);  // it stood still through this step: drawn where it stands
-    }
-  }
 }
 
+// Every change a step makes passes here (the stars' spin alone, hundreds of
+// times a step): as little as possible. A template changed in a step costs an
+// entry that is never drawn and swept out.
 void DrawnMotion::before_change(Transform& t) {
-  if (EA::is_template(t.game_object())) return;
   Entry& e = entry_of(t);
   if (e.step == step_) return;
   e.step = step_;
+  e.set_since = false;
   e.prev_position = t.local_position();
   e.prev_rotation = t.local_rotation();
+}
+
+void DrawnMotion::before_frame_change(Transform& t) {
+  Entry& e = entries_[EA::drawn_entry(t) - 1];
+  if (e.step != step_ || e.set_since) return;
+  e.set_since = true;
+  e.curr_position = t.local_position();
+  e.curr_rotation = t.local_rotation();
 }
 
 void DrawnMotion::forget(Transform& t) {
@@ -100,9 +107,8 @@ void DrawnMotion::forget(Transform& t) {
   Entry& e = entries_[index - 1];
   // Changes later in the same step are step motion from where it stands now.
   e.step = 0;
-  e.stepped = false;
+  if (e.slide_left > 0) --sliding_;
   e.slide_left = 0;
-  if (!recording_) drop(index - 1);
 }
 
 Vec3 DrawnMotion::slide_now(const Entry& e) {
@@ -115,21 +121,20 @@ void DrawnMotion::slide(Transform& t, Vec3 offset, float seconds) {
   if (EA::is_template(t.game_object())) return;
   Entry& e = entry_of(t);
   const Vec3 from = slide_now(e) + offset;
-  if (!(seconds > 0) || !std::isfinite(seconds)) {
-    e.slide_left = 0;
-    return;
-  }
+  if (e.slide_left > 0) --sliding_;
+  e.slide_left = 0;
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
   e.slide_offset = from;
   e.slide_left = e.slide_total = seconds;
+  ++sliding_;
 }
 
 void DrawnMotion::advance(float dt) {
-  if (!(dt > 0)) return;
-  for (size_t i = entries_.size(); i-- > 0;) {
-    Entry& e = entries_[i];
+  if (sliding_ == 0 || !(dt > 0)) return;
+  for (Entry& e : entries_) {
     if (e.slide_left <= 0) continue;
     e.slide_left = std::max(0.0f, e.slide_left - dt);
-    if (e.slide_left <= 0 && !e.stepped && !recording_) drop(i);
+    if (e.slide_left <= 0) --sliding_;
   }
 }
 
@@ -139,12 +144,18 @@ bool DrawnMotion::drawn_local(const Transform& t, DrawnPose* out) const {
   const Entry& e = entries_[index - 1];
   Vec3 p = t.local_position();
   Quat q = t.local_rotation();
-  if (e.stepped) {
+  if (e.step == step_ && !recording_) {
     const float k = blend_;
-    p = {blend_axis(p.x, e.prev_position.x, e.curr_position.x, k),
-         blend_axis(p.y, e.prev_position.y, e.curr_position.y, k),
-         blend_axis(p.z, e.prev_position.z, e.curr_position.z, k)};
-    if (q == e.curr_rotation) q = nlerp(e.prev_rotation, e.curr_rotation, k);
+    if (!e.set_since) {
+      p = {std::lerp(e.prev_position.x, p.x, k), std::lerp(e.prev_position.y, p.y, k),
+           std::lerp(e.prev_position.z, p.z, k)};
+      q = nlerp(e.prev_rotation, q, k);
+    } else {
+      p = {blend_axis(p.x, e.prev_position.x, e.curr_position.x, k),
+           blend_axis(p.y, e.prev_position.y, e.curr_position.y, k),
+           blend_axis(p.z, e.prev_position.z, e.curr_position.z, k)};
+      if (q == e.curr_rotation) q = nlerp(e.prev_rotation, e.curr_rotation, k);
+    }
   }
   p += slide_now(e);
   out->position = p;

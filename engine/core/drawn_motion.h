@@ -57,6 +57,9 @@ class DrawnMotion {
 
   // Before `t` first changes in the recording step: keeps where it stood.
   void before_change(Transform& t);
+  // Before `t`, known to this record, changes outside a step: keeps where the
+  // last step left it, so the axes set now are drawn at once.
+  void before_frame_change(Transform& t);
   // Drops what is known of `t`: it is drawn where it stands from now (an
   // activated object, a teleport inside a step).
   void forget(Transform& t);
@@ -78,26 +81,30 @@ class DrawnMotion {
   // The world pose `t` is drawn at (drawn local poses along the parent chain).
   DrawnPose drawn_world(const Transform& t) const;
 
-  size_t tracked_count() const { return entries_.size(); }
-
  private:
+  // One object a step or a slide moved. Kept until a sweep finds it idle, so a
+  // step costs nothing per object beyond the changes it makes.
+  // What a step's first change writes comes first, in one cache line.
   struct Entry {
+    uint64_t step = 0;  // the step that last changed it (prev is from its start)
+    Vec3 prev_position{};
+    Quat prev_rotation{};
+    bool set_since = false;  // changed since that step (curr is where the step left it)
+    Vec3 curr_position{};
+    Quat curr_rotation{};
     ObjectRef object;
     Transform* transform = nullptr;
-    Vec3 prev_position{}, curr_position{};
-    Quat prev_rotation{}, curr_rotation{};
-    uint64_t step = 0;     // the step that last changed it
-    bool stepped = false;  // prev .. curr is the last step's motion
     Vec3 slide_offset{};
     float slide_left = 0, slide_total = 0;
   };
   Entry& entry_of(Transform& t);
-  void drop(size_t index);
   bool valid(const Entry& e) const;
+  void sweep();
   static Vec3 slide_now(const Entry& e);
 
   std::vector<Entry> entries_;
-  uint64_t step_ = 0;
+  uint64_t step_ = 0;  // the serial of the step running or last run
+  int sliding_ = 0;    // entries with a slide running
   float blend_ = 1;
   bool recording_ = false;
   static inline DrawnMotion* recorder_ = nullptr;

@@ -24,9 +24,13 @@ World& world_of(const Component& c) {
   return world_of(*o);
 }
 
-// A change made inside a physics step is step motion, drawn blended between steps.
+// A change made inside a physics step is step motion, drawn blended between
+// steps; one made outside a step to an object a step moved is drawn at once.
 inline void before_change(Transform& t) {
-  if (engine::DrawnMotion* d = engine::DrawnMotion::recorder()) d->before_change(t);
+  if (engine::DrawnMotion* d = engine::DrawnMotion::recorder())
+    d->before_change(t);
+  else if (EA::drawn_entry(t) != 0)
+    world_of(t.game_object()).drawn_motion().before_frame_change(t);
 }
 
 // Applies the TRS of `t` and of every ancestor to `v`.

@@ -141,7 +141,6 @@ TEST(DrawnMotion, ASlideEasesTheDrawingBackOntoThePlace) {
     w.step();
   }
   EXPECT_EQ(w->drawn_motion().drawn_world(o->transform()).position.x, 1.5f);  // 0.1 s on: arrived
-  EXPECT_EQ(w->drawn_motion().tracked_count(), 0u);
 }
 
 }  // namespace
