@@ -158,3 +158,15 @@ class ParticleSystem : public Component {
   uint32_t random_state_ = 0;  // the effect's own random source, so effects never shift the game's draws
   std::vector<Particle> particles_;
 };
+
+namespace drawing {
+
+// Draws `object` `offset` (units, in its parent's axes) away from where it
+// stands, easing back onto its place over `seconds` of game time: a move the
+// rules make at once (a lane step) is seen as a quick slide. Only the drawing
+// moves: its position, its contacts and what a dump's "position" says stay
+// where the rules put them. A new slide starts from where the running one is
+// drawn. Main thread, any phase.
+void slide_from(Transform& object, Vec3 offset, float seconds);
+
+}  // namespace drawing

@@ -57,7 +57,8 @@ class Transform {
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
   uint32_t version_ = 0;
-  uint64_t stamp_ = 0;  // world-wide change counter at the last change
+  uint64_t stamp_ = 0;        // world-wide change counter at the last change
+  uint32_t drawn_entry_ = 0;  // 1 + its place in the world's record of drawn motion; 0: none
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;  // live children, in order
 };

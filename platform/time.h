@@ -15,6 +15,11 @@ float fixed_delta_time();
 // Game seconds since the program started.
 float time();
 int frame_count();
+// Inside fixed_update and contact hooks: how many physics steps of this frame
+// ran before this one (0 for the first, 1 for the second, ...); 0 outside a step.
+// A frame that holds several steps (a slow device, a hitch) can play what would
+// happen between frames between its steps.
+int steps_before_in_frame();
 
 // 1 is normal speed; 0 stops game time: no physics step runs, timers and
 // routine waits stand still, frame updates still run with delta_time() == 0.

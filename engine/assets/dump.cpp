@@ -1,5 +1,7 @@
 #include "engine/assets/dump.h"
 
+#include <algorithm>
+
 #include "engine/assets/field_writer.h"
 #include "engine/assets/value_codec.h"
 #include "engine/core/log_buffer.h"
@@ -52,6 +54,15 @@ nlohmann::ordered_json dump_object(GameObject& object) {
   o["position"] = encode(t.position());
   o["rotation"] = encode_euler(t.rotation());
   o["scale"] = encode(t.local_scale());
+  // Where it is drawn in this frame, when that is not where the rules put it
+  // (between two physics steps, or sliding after a move made at once).
+  if (World* w = World::current()) {
+    const DrawnPose drawn = w->drawn_motion().drawn_world(t);
+    if (!(drawn.position == t.position()) || !(drawn.rotation == t.rotation())) {
+      o["drawnPosition"] = encode(drawn.position);
+      o["drawnRotation"] = encode_euler(drawn.rotation);
+    }
+  }
   nlohmann::ordered_json components = nlohmann::ordered_json::object();
   for (const auto& c : object.components()) {
     std::string key = c->type_name();
@@ -87,6 +98,22 @@ nlohmann::ordered_json dump(World& world, const std::vector<std::string>& select
         if (dump_selects(*o, s)) objects.push_back(dump_object(*o));
   }
   d["objects"] = std::move(objects);
+  // The eye of this frame's drawing: the first enabled camera, as the renderer picks it.
+  for (GameObject* o : world.objects_in_hierarchy_order()) {
+    if (!o->active_in_hierarchy()) continue;
+    const auto& comps = o->components();
+    const bool camera = std::any_of(comps.begin(), comps.end(), [](const auto& c) {
+      return c->enabled() && std::string_view(c->type_name()) == "Camera";
+    });
+    if (!camera) continue;
+    const DrawnPose eye = world.drawn_motion().drawn_world(o->transform());
+    nlohmann::ordered_json cam;
+    cam["path"] = o->path();
+    cam["drawnPosition"] = encode(eye.position);
+    cam["drawnRotation"] = encode_euler(eye.rotation);
+    d["camera"] = std::move(cam);
+    break;
+  }
   return d;
 }
 

@@ -70,6 +70,9 @@ class EngineAccess {
     t.local_rotation_ = rotation;
     t.local_scale_ = scale;
   }
+  // 1 + the place of `t` in its world's drawn-motion record (0: not in it).
+  static uint32_t& drawn_entry(Transform& t) { return t.drawn_entry_; }
+  static uint32_t drawn_entry(const Transform& t) { return t.drawn_entry_; }
   // Counts one change of `t`'s local values (version + 1, fresh stamp).
   static void touch(Transform& t);
   // The newest change stamp along the parent chain: it grows whenever the world

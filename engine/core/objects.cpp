@@ -1,5 +1,6 @@
 // GameObject, Transform and Component members, and the handles of platform/ref.h.
 
+#include "engine/core/drawn_motion.h"
 #include "engine/core/engine_access.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
@@ -21,6 +22,15 @@ World& world_of(const Component& c) {
   GameObject* o = EA::object(c);
   if (!o) platform_check_failed("component on no object", c.type_name());
   return world_of(*o);
+}
+
+// A change made inside a physics step is step motion, drawn blended between
+// steps; one made outside a step to an object a step moved is drawn at once.
+inline void before_change(Transform& t) {
+  if (engine::DrawnMotion* d = engine::DrawnMotion::recorder())
+    d->before_change(t);
+  else if (EA::drawn_entry(t) != 0)
+    world_of(t.game_object()).drawn_motion().before_frame_change(t);
 }
 
 // Applies the TRS of `t` and of every ancestor to `v`.
@@ -92,12 +102,14 @@ void Transform::set_rotation(Quat q) {
 // body's pose, a collider's bounds, a cached matrix) needs to follow it.
 void Transform::set_local_position(Vec3 p) {
   if (p == local_position_) return;
+  before_change(*this);
   local_position_ = p;
   EA::touch(*this);
 }
 
 void Transform::set_local_rotation(Quat q) {
   if (q == local_rotation_) return;
+  before_change(*this);
   local_rotation_ = q;
   EA::touch(*this);
 }

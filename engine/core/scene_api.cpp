@@ -67,6 +67,10 @@ float unscaled_delta_time() { return clock().unscaled_delta_time; }
 float fixed_delta_time() { return engine::Clock::kFixedStep; }
 float time() { return static_cast<float>(clock().time); }
 int frame_count() { return clock().frame_count; }
+int steps_before_in_frame() {
+  const engine::Clock& c = clock();
+  return c.in_physics_step && c.steps_last_frame > 0 ? c.steps_last_frame - 1 : 0;
+}
 float time_scale() { return clock().time_scale; }
 void set_time_scale(float scale) {
   if (!(scale >= 0)) scale = 0;  // negative and NaN stop time rather than run it backwards

@@ -407,6 +407,8 @@ void World::set_active(GameObject& object, bool active) {
   if (object.destroyed() || object.active_self() == active) return;
   EA::active_self(object) = active;
   update_activity(object);
+  // Back on show where it now stands, not blended from where it was put away.
+  if (active) drawn_.forget(object.transform());
 }
 
 void World::set_enabled(Component& component, bool enabled) {
@@ -426,6 +428,7 @@ void World::set_parent(Transform& child, Transform* parent, bool keep_world) {
     if (a == &child) platform_check_failed("set_parent would make a loop", o.name().c_str());
   Transform* old = EA::parent(child);
   if (old == parent) return;
+  drawn_.forget(child);  // its local values change meaning
 
   Vec3 wp = child.position();
   Quat wr = child.rotation();

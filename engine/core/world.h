@@ -46,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/drawn_motion.h"
 #include "engine/core/world_system.h"
 #include "platform/component.h"
 #include "platform/scene.h"
@@ -122,6 +123,9 @@ class World {
   void step_frame(float real_dt);
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  // Where the steps' moving objects are drawn in this frame (see drawn_motion.h).
+  DrawnMotion& drawn_motion() { return drawn_; }
+  const DrawnMotion& drawn_motion() const { return drawn_; }
   // A suspended world's frames run only the systems' begin_frame and render
   // phases (and take the frame's real time into unscaled_delta_time): no hooks,
   // physics, timers or routines, and game time and the frame count stand still.
@@ -250,6 +254,7 @@ class World {
   std::vector<int> batches_;  // open batches, as marks into the batch log
   TemplateSource* template_source_ = nullptr;
   Clock clock_;
+  DrawnMotion drawn_;
   std::string scene_name_;
   bool renders_ = false;
   bool in_frame_ = false;

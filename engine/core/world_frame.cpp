@@ -156,14 +156,18 @@ void World::step_frame(float real_dt) {
       clock_.steps_last_frame += 1;
       clock_.delta_time = Clock::kFixedStep;
       clock_.in_physics_step = true;
-      each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
-      each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
+      {
+        DrawnMotion::StepRecording recording(drawn_);
+        each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
+        each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
+      }
       clock_.in_physics_step = false;
       clock_.delta_time = frame_dt;
     }
     if (clock_.accumulator >= Clock::kFixedStep)
       clock_.accumulator = std::fmod(clock_.accumulator, double(Clock::kFixedStep));
     if (clock_.accumulator < 0) clock_.accumulator = 0;
+    drawn_.set_blend(std::clamp(static_cast<float>(clock_.accumulator / Clock::kFixedStep), 0.0f, 1.0f));
   }
 
   each_component(impl, kUpdateHook, [](Component& c) { c.update(); });
@@ -172,6 +176,7 @@ void World::step_frame(float real_dt) {
   resume_routines();
 
   each_component(impl, kLateUpdateHook, [](Component& c) { c.late_update(); });
+  drawn_.advance(clock_.delta_time);
 
   each_system([this](WorldSystem& s) { s.late_frame(*this); });
   reclaim();

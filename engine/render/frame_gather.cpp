@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/world.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -64,6 +65,7 @@ struct PendingMesh {
 struct Walk {
   ModelLibrary& library;
   FrameDraws& out;
+  const DrawnMotion& drawn;  // where the steps' moving objects are drawn in this frame
   const Camera* camera = nullptr;
   const Light* light = nullptr;
   std::vector<PendingMesh> meshes;
@@ -76,7 +78,9 @@ struct Walk {
   void visit(GameObject& o, const Mat4& parent) {
     if (!o.active_self() || o.destroyed()) return;
     const Transform& t = o.transform();
-    Mat4 world = parent * Mat4::trs(t.local_position(), t.local_rotation(), t.local_scale());
+    DrawnPose pose;
+    if (!drawn.drawn_local(t, &pose)) pose = {t.local_position(), t.local_rotation()};
+    Mat4 world = parent * Mat4::trs(pose.position, pose.rotation, t.local_scale());
     for (const auto& c : o.components()) {
       Component* comp = c.get();
       if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
@@ -277,10 +281,11 @@ void gather_light(const Light& l, LightView& out) {
   out.fog_end = l.fog_end;
 }
 
-void gather_camera(const Camera& cam, float fov, float aspect, CameraView& cv) {
+void gather_camera(const Camera& cam, const DrawnMotion& drawn, float fov, float aspect, CameraView& cv) {
   cv.found = true;
-  cv.position = cam.transform().position();
-  cv.rotation = cam.transform().rotation();
+  const DrawnPose eye = drawn.drawn_world(cam.transform());
+  cv.position = eye.position;
+  cv.rotation = eye.rotation;
   cv.sky = cam.background;
   cv.view = Mat4::view(cv.position, cv.rotation);
   cv.projection = Mat4::perspective(fov, aspect, std::max(cam.near_clip, 1e-3f),
@@ -400,7 +405,7 @@ void gather_lines(const std::vector<const LineRenderer*>& lines, Vec3 eye, std::
   }
 }
 
-void gather_trails(const std::vector<const TrailRenderer*>& trails, Vec3 eye,
+void gather_trails(const std::vector<const TrailRenderer*>& trails, const DrawnMotion& drawn, Vec3 eye,
                    std::vector<RibbonVertex>& out) {
   std::vector<Vec3> pts;
   std::vector<float> widths;
@@ -419,7 +424,7 @@ void gather_trails(const std::vector<const TrailRenderer*>& trails, Vec3 eye,
       colors.push_back(c);
     }
     // The head follows the object between points.
-    Vec3 head = trail->transform().position();
+    Vec3 head = drawn.drawn_world(trail->transform()).position;
     if (trail->emitting && (pts.empty() || distance(pts.back(), head) > 1e-4f)) {
       pts.push_back(head);
       widths.push_back(trail->width);
@@ -442,7 +447,8 @@ float viewport_field_of_view(float field_of_view, int width, int height) {
 
 void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out, bool world_drawn) {
   out.clear();
-  Walk walk{library, out};
+  const DrawnMotion& drawn = current_world().drawn_motion();
+  Walk walk{library, out, drawn};
   walk.world_drawn = world_drawn;
   for (GameObject* root : scene::root_objects()) walk.visit(*root, Mat4::identity());
   std::stable_sort(out.canvases.begin(), out.canvases.end(),
@@ -454,7 +460,7 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   const Camera& cam = *walk.camera;
   const float fov = viewport_field_of_view(cam.field_of_view, width, height);
   const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  gather_camera(cam, fov, aspect, out.camera);
+  gather_camera(cam, drawn, fov, aspect, out.camera);
   const Frustum frustum(out.camera.view_proj);
   gather_distant(library, cam, fov, aspect, walk.distant, out);
 
@@ -473,7 +479,7 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
                    [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
 
   gather_lines(walk.lines, out.camera.position, out.ribbons);
-  gather_trails(walk.trails, out.camera.position, out.ribbons);
+  gather_trails(walk.trails, drawn, out.camera.position, out.ribbons);
 }
 
 }  // namespace engine

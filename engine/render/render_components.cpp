@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -170,3 +171,11 @@ void ParticleSystem::update() {
   }
   if (!emitting_ && particles_.empty()) playing_ = false;
 }
+
+namespace drawing {
+
+void slide_from(Transform& object, Vec3 offset, float seconds) {
+  engine::current_world().drawn_motion().slide(object, offset, seconds);
+}
+
+}  // namespace drawing

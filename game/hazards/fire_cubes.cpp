@@ -26,8 +26,14 @@ void fireCubes::start() {
   _rb = get_component<Rigidbody>();
 }
 
-void fireCubes::update() {
+// The drive is a continuous force, given in every physics step: added once a
+// frame it counted twice in a step after a frame without one, and not at all in
+// the second step of a long frame.
+void fireCubes::fixed_update() {
   if (_rb) _rb->add_force({0, 0, -15});
+}
+
+void fireCubes::update() {
   if (transform().position().z < _startPos.z - distance) SetPassive();
 }
 

@@ -14,6 +14,7 @@ class fireCubes : public Component {
   void reflect(Reflector& r) override;
   void start() override;
   void update() override;
+  void fixed_update() override;
   void on_collision_enter(const Contact& other) override;
 
   // Back to the pool.

@@ -185,6 +185,21 @@ void PlayerController::KeepScreenOn(bool on) {
   device::keep_screen_on(on);
 }
 
+// A frame that holds several physics steps (a slow device, a hitch) plays
+// between them what the frames in between would have done to the body: the
+// forward speed renewed, so that a jump's, a beam's or a riser's forward push
+// lasts one step at any frame rate; the lane kept; a dead character held still.
+void PlayerController::fixed_update() {
+  if (game_time::steps_before_in_frame() == 0 || !_rb) return;
+  if (GameController::IsGameOver) {
+    _rb->set_velocity(Vec3::zero());
+    return;
+  }
+  const Vec3 v = _rb->velocity();
+  _rb->set_velocity({v.x, v.y, PlayerSpeed});
+  FixedPosX();
+}
+
 void PlayerController::Move() {
   const float x = transform().position().x;
   if (Mode) {

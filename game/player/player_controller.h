@@ -43,6 +43,7 @@ class PlayerController : public Component {
   void start() override;
   void update() override;
   void on_disable() override;
+  void fixed_update() override;
   void on_collision_enter(const Contact& other) override;
   void on_trigger_enter(const Contact& other) override;
 

@@ -7,6 +7,8 @@
 
 namespace {
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+// How long a lane step is seen sliding: over within a few frames.
+constexpr float kLaneSlideSeconds = 0.08f;
 }  // namespace
 
 void PlayerController::MobileController() { Swipe(jumpForce, 1); }
@@ -99,5 +101,8 @@ void PlayerController::StepTo(Vec3 target) {
   // The step runs in increments of horizontalSpeed x frame time until it stands
   // on the target, all inside this frame; nothing sees the positions in between,
   // so the character is set on the target directly (also at a zero frame time).
+  // The eye sees it slide there: only its drawing eases after it.
+  const Vec3 from = transform().position();
   transform().set_position(target);
+  drawing::slide_from(transform(), from - target, kLaneSlideSeconds);
 }

@@ -75,17 +75,25 @@ void CameraController::fixed_update() {
   if (objectToFollow) MoveToTarget();
 }
 
+// The shake jolts the camera around the place it follows, so a death is seen
+// where it happens. (Around the place it stood at the start, as a camera
+// without a parent would, it flew back to the level's start and returned.)
+// A camera that follows nothing shakes around where it stood at start.
 void CameraController::update() {
   if (!Shaketrue) return;
   const float dt = game_time::delta_time();
   Transform& t = transform();
+  const bool following = static_cast<bool>(objectToFollow);
+  const Vec3 centre = following ? objectToFollow->transform().position() + offset : _originalPos;
+  const Vec3 now = following ? t.position() : t.local_position();
+  auto place = [&](Vec3 p) { following ? t.set_position(p) : t.set_local_position(p); };
   if (shakeDuration > 0) {
-    Vec3 jolt = _originalPos + rng::inside_unit_sphere() * shakeAmount;
-    t.set_local_position(lerp(t.local_position(), jolt, clamp01(dt * 3)));
+    Vec3 jolt = centre + rng::inside_unit_sphere() * shakeAmount;
+    place(lerp(now, jolt, clamp01(dt * 3)));
     shakeDuration -= dt * decreaseFactor;
   } else {
     shakeDuration = _originalShakeDuration;
-    t.set_local_position(_originalPos);
+    place(centre);
     Shaketrue = false;
   }
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The camera rig: eases after the character each physics step and shakes at a
-// death.
+// death, around the point it follows.
 //
 // Scene-set: `objectToFollow` (the character; unset: no following), `offset`
 // (world axes, units), `shakeDuration` (seconds at decreaseFactor 1), and any of
 // `followSpeed`, `lookSpeed` (per second), `shakeAmount` (units),
 // `decreaseFactor` other than the defaults. The follow works in world
-// positions, the shake in positions relative to the camera's parent.
+// positions; so does the shake of a following camera (one that follows nothing
+// shakes around its start place relative to its parent).
 
 #include "platform/component.h"
 

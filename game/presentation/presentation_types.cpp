@@ -3,6 +3,7 @@
 #include "game/presentation/bird_manager.h"
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/color_changer.h"
+#include "game/presentation/panel_slide_in.h"
 #include "game/presentation/theme_controller.h"
 
 void register_presentation_types(TypeRegistry& registry) {
@@ -11,6 +12,7 @@ void register_presentation_types(TypeRegistry& registry) {
   registry.component<CameraController>();
   registry.component<ColorChanger>();
   registry.component<BirdManager>();
+  registry.component<PanelSlideIn>();
   registry.add_static("ThemeController.Control", &ThemeController::Control);
   registry.add_static("ThemeController.ThemeFlag", &ThemeController::ThemeFlag);
   registry.add_static("CameraController.Shaketrue", &CameraController::Shaketrue);
