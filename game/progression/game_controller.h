@@ -35,6 +35,7 @@ class GameController : public Component {
 
  private:
   void Finish();
+  void StoreReachedLevel();
   void Explode();
   void CancelInvokeWin();
   void NextLevel();
