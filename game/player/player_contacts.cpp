@@ -31,6 +31,9 @@ void PlayerController::on_collision_enter(const Contact& other) {
   if (other.tag == "Floor") _isOnFloor = true;
   const bool barrier = other.tag == "BarrierCube";
   if (!barrier && other.tag != "deathWall") return;
+  // Held on the start screen, the win screen or between a continue and its
+  // restart, the character is out of play: nothing that reaches it there kills it.
+  if (!enabled()) return;
 
   Transform& t = transform();
   if (SuperBoot::SuperBootIsActive) {
@@ -121,6 +124,7 @@ void PlayerController::ReSpawn() {
   if (_rb) _rb->set_kinematic(true);
   set_enabled(false);
   cancel_invoke("ReSpawn");
+  ++PutBackCount;
 }
 
 void PlayerController::PauseRespawnButton() {

@@ -113,4 +113,5 @@ void PlayerController::Continue() {
   set_enabled(false);
   game_time::set_time_scale(1);
   UIController::PauseRespawnControl = true;
+  ++PutBackCount;
 }

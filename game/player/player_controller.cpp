@@ -18,6 +18,7 @@ bool PlayerController::GoldFlag = false;
 bool PlayerController::x2Flag = false;
 Vec3 PlayerController::_playerDeathPositionZ{};
 Vec3 PlayerController::_playerZ{};
+int PlayerController::PutBackCount = 0;
 int PlayerController::Die = 0;
 int PlayerController::RunForward = 0;
 int PlayerController::WinJumpCono = 0;

@@ -123,6 +123,10 @@ class PlayerController : public Component {
   static bool x2Flag;                 // doubling the finished level's gold was asked for
   static Vec3 _playerDeathPositionZ;  // only z: where the character died
   static Vec3 _playerZ;               // only z: the character's z at the start of the frame
+  // Counts the times the character is put back to run again (a respawn, the
+  // pause menu's restart and home, a finish, a continue): hazards that left
+  // something in flight take it back when it changes.
+  static int PutBackCount;
   // Animator parameter ids, resolved from their names when the class is set up.
   static int Die, RunForward, WinJumpCono, WinJump, Jump;
 
