@@ -168,6 +168,10 @@ class PlayerController : public Component {
   // The death screen's countdown and, once granted, the continue's countdown.
   void DeathCountdowns();
   void Continue();
+  // The first z from `from` on where the home lane is clear of solid walls for
+  // half a second of running at the level's speed; `from` when none is clear
+  // before the end wall. Physics must be set up (ray casts).
+  float ResumeZ(float from) const;
   void ShieldBreak();
   void EndWall();
 
