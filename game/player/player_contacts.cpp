@@ -37,7 +37,7 @@ void PlayerController::on_collision_enter(const Contact& other) {
 
   Transform& t = transform();
   if (SuperBoot::SuperBootIsActive) {
-    if (barrier) t.set_position(t.position() + Vec3{0, 0, 3});
+    if (PassableUnderBoot(other)) CarryThrough(other);
     return;
   }
   if (Shield::shieldOff) {

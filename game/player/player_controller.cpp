@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/level/map_creator.h"
+#include "game/pickups/super_boot.h"
 #include "game/presentation/audio_manager.h"
 #include "game/presentation/theme_controller.h"
 #include "game/progression/game_controller.h"
@@ -165,6 +166,7 @@ void PlayerController::update() {
     OnDeath();
   } else {
     Move();
+    if (SuperBoot::SuperBootIsActive) PassWallsUnderBoot();
     if (CountDownText) CountDownText->game_object().set_active(false);
     isDeath = false;
     if (Mode)

@@ -172,6 +172,15 @@ class PlayerController : public Component {
   // half a second of running at the level's speed; `from` when none is clear
   // before the end wall. Physics must be set up (ray casts).
   float ResumeZ(float from) const;
+  // The super boot's pass through a wall met in `wall`: the character moved on
+  // by 3 units, and further where that leaves it inside this or another block.
+  void CarryThrough(const Contact& wall);
+  // Whether the super boot carries the character through `wall`: a
+  // "BarrierCube", or a "deathWall" that cannot be pushed aside.
+  static bool PassableUnderBoot(const Contact& wall);
+  // Each frame of a boosted run: a passable wall that the character stands in
+  // or against carries it on.
+  void PassWallsUnderBoot();
   void ShieldBreak();
   void EndWall();
 

@@ -96,8 +96,8 @@ class ContinueResume : public ::testing::TestWithParam<TemplateCase> {};
   const float resumed = w.player_pos().z;
   w.step(30);
   if (GameController::IsGameOver)
-    return ::testing::AssertionFailure() << "died at z " << w.player_pos().z << " after resuming at " << resumed
-                                         << " (death at " << died << ")";
+    return ::testing::AssertionFailure() << "died at z " << w.player_pos().z << " after resuming at "
+                                         << resumed << " (death at " << died << ")";
   return ::testing::AssertionSuccess();
 }
 
