@@ -6,8 +6,15 @@
 // seconds after a step of contact or at once when the character dies. Under the
 // super boot it does nothing.
 //
-// Scene-set: reSpawnTime, speed, closeDist, forcePowY, the creature's rigid
-// body (kinematic in the scene) and its trigger.
+// The charge comes with a warning: while the creature waits at home and the
+// running character is less than windUpLead seconds of its running from the
+// trigger's reach, the creature winds up: the "WindUp" bool of its animator
+// (its crouch), its mark shown and, once, its growl.
+//
+// Scene-set: reSpawnTime, speed, closeDist, forcePowY, windUpLead, windUpMark
+// (an object shown during the wind-up, normally a child), the creature's rigid
+// body (kinematic in the scene) and its trigger (a sphere or a box); optionally
+// an Animator and an AudioSource (the growl) on the same object.
 
 #include "platform/component.h"
 #include "platform/physics.h"
@@ -24,13 +31,22 @@ class DinoController : public Component {
   // Home, kinematic; also the "SetDefaultPos" timer.
   void SetDefaultPos();
 
-  float reSpawnTime = 50;  // seconds
-  float speed = 0.4f;      // chase impulse per unit of distance, per step
-  float closeDist = 1;     // units
-  float forcePowY = 35;    // upward impulse of a throw
+  float reSpawnTime = 50;   // seconds
+  float speed = 0.4f;       // chase impulse per unit of distance, per step
+  float closeDist = 1;      // units
+  float forcePowY = 35;     // upward impulse of a throw
+  float windUpLead = 0.5f;  // seconds of the character's running before the trigger
+  ObjectRef windUpMark;
 
  private:
+  // How far from the creature its trigger reaches (units).
+  float TriggerReach() const;
+  void UpdateWindUp();
+  void SetWindUp(bool on);
+
   Vec3 _pos{};
   Quat _rot{};
   ComponentRef<Rigidbody> _rb;
+  ObjectRef _player;     // the object tagged "Player"
+  bool _windUp = false;  // winding up for a charge
 };

@@ -1,5 +1,8 @@
 #include "game/hazards/fire_cube.h"
 
+#include "game/hazards/fire_cubes.h"
+#include "game/player/player_controller.h"
+#include "game/progression/game_controller.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -28,6 +31,7 @@ void FireCube::reflect(Reflector& r) {
   r.value("_fireTime", _fireTime);
   r.value("_fireBombCubes", _fireBombCubes);
   r.value("_fireNormalCubes", _fireNormalCubes);
+  r.value("_putBackSeen", _putBackSeen);
   r.method("Fire", [](Component& c) { static_cast<FireCube&>(c).Fire(); });
 }
 
@@ -42,10 +46,27 @@ void FireCube::start() {
     _fireNormalCubes.push_back(make_idle(fireNormalCube, at));
   }
   _fireTime = DrawFireTime();
+  _putBackSeen = PlayerController::PutBackCount;
+}
+
+void FireCube::update() {
+  const bool putBack = _putBackSeen != PlayerController::PutBackCount;
+  _putBackSeen = PlayerController::PutBackCount;
+  if (GameController::IsGameOver || putBack) RecallProjectiles();
+}
+
+void FireCube::RecallProjectiles() {
+  for (auto* pool : {&_fireBombCubes, &_fireNormalCubes})
+    for (const ObjectRef& cube : *pool)
+      if (cube && !idle(cube))
+        if (auto* projectile = cube->get_component<fireCubes>()) projectile->SetPassive();
 }
 
 void FireCube::on_trigger_stay(const Contact& other) {
-  if (other.tag != "Player" || !other.object) return;
+  if (other.tag != "Player" || !other.object || GameController::IsGameOver) return;
+  // Only at a character in play: not on the start screen or the win screen.
+  const auto* character = other.object->get_component<PlayerController>();
+  if (character && !character->enabled()) return;
   if (other.object->transform().position().z > transform().position().z) return;  // passed
   _fireTime -= game_time::delta_time();
   // An empty pool leaves the time below zero: the next step tries again.

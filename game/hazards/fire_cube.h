@@ -4,7 +4,10 @@
 // 1.1 seconds of contact. Its twenty projectiles (ten bomb cubes, fired one
 // time in five, and ten normal ones) are made once at start, at the scene
 // root, and reused; they go with the emitter when it is destroyed, so a level's
-// clearing leaves none behind.
+// clearing leaves none behind. It holds its fire while the character is dead
+// or out of play, and takes back every projectile in flight when the character
+// dies or is put back to run again, so none can reach it on the start screen
+// or just after a respawn, a restart or a continue.
 //
 // Scene-set: fireBombCube, fireNormalCube (templates carrying fireCubes and a
 // rigid body), the emitter's trigger.
@@ -18,6 +21,7 @@ class FireCube : public Component {
  public:
   void reflect(Reflector& r) override;
   void start() override;
+  void update() override;
   void on_trigger_stay(const Contact& other) override;
   void on_destroy() override;
 
@@ -34,8 +38,11 @@ class FireCube : public Component {
 
  private:
   static float DrawFireTime();
+  // Every projectile in flight back to its pool.
+  void RecallProjectiles();
 
   float _fireTime = 0;
+  int _putBackSeen = 0;  // PlayerController::PutBackCount as last seen
   std::vector<ObjectRef> _fireBombCubes;
   std::vector<ObjectRef> _fireNormalCubes;
 };

@@ -45,6 +45,8 @@ void fireCubes::on_collision_enter(const Contact& other) {
 
 void fireCubes::SetPassive() {
   game_object().set_active(false);
+  // Taken back in the frame of its first shot, before its start hook ran.
+  if (!_rb) _rb = get_component<Rigidbody>();
   if (_rb) {
     _rb->set_velocity({});
     _rb->set_kinematic(true);

@@ -34,10 +34,13 @@ void PlayerController::on_collision_enter(const Contact& other) {
   if (other.tag == "Floor") _isOnFloor = true;
   const bool barrier = other.tag == "BarrierCube";
   if (!barrier && other.tag != "deathWall") return;
+  // Held on the start screen, the win screen or between a continue and its
+  // restart, the character is out of play: nothing that reaches it there kills it.
+  if (!enabled()) return;
 
   Transform& t = transform();
   if (SuperBoot::SuperBootIsActive) {
-    if (barrier) t.set_position(t.position() + Vec3{0, 0, 3});
+    if (PassableUnderBoot(other)) CarryThrough(other);
     return;
   }
   if (Shield::shieldOff) {
@@ -128,6 +131,7 @@ void PlayerController::ReSpawn() {
   if (_rb) _rb->set_kinematic(true);
   set_enabled(false);
   cancel_invoke("ReSpawn");
+  ++PutBackCount;
 }
 
 void PlayerController::PauseRespawnButton() {

@@ -96,7 +96,9 @@ void PlayerController::ContinueByGold() {
 
 void PlayerController::Continue() {
   Transform& t = transform();
-  t.set_position({-0.5f, 0.45f, _playerDeathPositionZ.z + 15});
+  // 15 units past the death point, or the first stretch further on where the
+  // character can live: a continue paid for must not resume inside a wall.
+  t.set_position({-0.5f, 0.45f, ResumeZ(_playerDeathPositionZ.z + 15)});
   show(CountDownText, false);
   show(DeathUI, false);
   PlayerSpeed = _playerSpeed;
@@ -113,4 +115,5 @@ void PlayerController::Continue() {
   set_enabled(false);
   game_time::set_time_scale(1);
   UIController::PauseRespawnControl = true;
+  ++PutBackCount;
 }

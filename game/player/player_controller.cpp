@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/level/map_creator.h"
+#include "game/pickups/super_boot.h"
 #include "game/presentation/audio_manager.h"
 #include "game/presentation/theme_controller.h"
 #include "game/progression/game_controller.h"
@@ -19,6 +20,7 @@ bool PlayerController::GoldFlag = false;
 bool PlayerController::x2Flag = false;
 Vec3 PlayerController::_playerDeathPositionZ{};
 Vec3 PlayerController::_playerZ{};
+int PlayerController::PutBackCount = 0;
 int PlayerController::Die = 0;
 int PlayerController::RunForward = 0;
 int PlayerController::WinJumpCono = 0;
@@ -165,6 +167,7 @@ void PlayerController::update() {
     OnDeath();
   } else {
     Move();
+    if (SuperBoot::SuperBootIsActive) PassWallsUnderBoot();
     if (CountDownText) CountDownText->game_object().set_active(false);
     isDeath = false;
     if (Mode)

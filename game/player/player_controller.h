@@ -125,6 +125,10 @@ class PlayerController : public Component {
   static bool x2Flag;                 // doubling the finished level's gold was asked for
   static Vec3 _playerDeathPositionZ;  // only z: where the character died
   static Vec3 _playerZ;               // only z: the character's z at the start of the frame
+  // Counts the times the character is put back to run again (a respawn, the
+  // pause menu's restart and home, a finish, a continue): hazards that left
+  // something in flight take it back when it changes.
+  static int PutBackCount;
   // Animator parameter ids, resolved from their names when the class is set up.
   static int Die, RunForward, WinJumpCono, WinJump, Jump;
 
@@ -166,6 +170,19 @@ class PlayerController : public Component {
   // The death screen's countdown and, once granted, the continue's countdown.
   void DeathCountdowns();
   void Continue();
+  // The first z from `from` on where the home lane is clear of solid walls for
+  // half a second of running at the level's speed; `from` when none is clear
+  // before the end wall. Physics must be set up (ray casts).
+  float ResumeZ(float from) const;
+  // The super boot's pass through a wall met in `wall`: the character moved on
+  // by 3 units, and further where that leaves it inside this or another block.
+  void CarryThrough(const Contact& wall);
+  // Whether the super boot carries the character through `wall`: a
+  // "BarrierCube", or a "deathWall" that cannot be pushed aside.
+  static bool PassableUnderBoot(const Contact& wall);
+  // Each frame of a boosted run: a passable wall that the character stands in
+  // or against carries it on.
+  void PassWallsUnderBoot();
   void ShieldBreak();
   void EndWall();
 

@@ -14,6 +14,7 @@ void register_player_types(TypeRegistry& registry) {
   registry.add_static("PlayerController.x2Flag", &PlayerController::x2Flag);
   registry.add_static("PlayerController._playerDeathPositionZ", &PlayerController::_playerDeathPositionZ);
   registry.add_static("PlayerController._playerZ", &PlayerController::_playerZ);
+  registry.add_static("PlayerController.PutBackCount", &PlayerController::PutBackCount);
   registry.add_static("PlayerController.Die", &PlayerController::Die);
   registry.add_static("PlayerController.RunForward", &PlayerController::RunForward);
   registry.add_static("PlayerController.WinJumpCono", &PlayerController::WinJumpCono);

@@ -79,9 +79,20 @@ void GameController::Finish() {
     if (auto* pc = Player->get_component<PlayerController>()) pc->PlayerSpeed = 0;
   if (WinUI) WinUI->set_active(true);
   if (GameUI) GameUI->set_active(false);
+  StoreReachedLevel();
   invoke("NextLevel", NextLevelTime);
   _nextLevelWait = NextLevelTime;
   _nextLevelAt = game_time::time() + NextLevelTime;
+}
+
+void GameController::StoreReachedLevel() {
+  // The level reached is stored in the same step as the gold the finish banks,
+  // so leaving on the win screen cannot replay a level whose gold was kept. The
+  // counter in play moves on only with the next level's build.
+  if (PlayerController::Mode)
+    settings::set_int("CurrentLevel", saturating_add(GlobalCurLevel, 1));
+  else
+    settings::set_int("CurrentLevelEasy", saturating_add(GlobalCurLevelEasy, 1));
 }
 
 void GameController::Explode() {
@@ -149,8 +160,7 @@ void GameController::NextLevel() {
   if (Player)
     if (auto* pc = Player->get_component<PlayerController>()) pc->ReSpawn();
 
-  // Stored before the rebuild, so a finished level counts even if the program
-  // ends during it.
+  // Stored already at the finish; stored again here for the mode in play now.
   if (PlayerController::Mode) {
     GlobalCurLevel = saturating_add(GlobalCurLevel, 1);
     settings::set_int("CurrentLevel", GlobalCurLevel);

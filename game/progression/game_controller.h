@@ -40,6 +40,7 @@ class GameController : public Component {
 
  private:
   void Finish();
+  void StoreReachedLevel();
   void Explode();
   void CancelInvokeWin();
   void NextLevel();

@@ -116,6 +116,20 @@ TEST_F(Contacts, ADeadlyContactWhileAlreadyDeadIsIgnored) {
   EXPECT_FLOAT_EQ(game_test::get<float>(w.pc(), "_countDownto"), 2);
 }
 
+// Held out of play (the start screen after a respawn, the win screen), the
+// character is not killed by whatever still reaches it there.
+TEST_F(Contacts, AHeldCharacterIsNotKilled) {
+  w.pc().ReSpawn();
+  ASSERT_FALSE(w.pc().enabled());
+  hit("BarrierCube");
+  hit("deathWall");
+  EXPECT_FALSE(GameController::IsGameOver);
+  w.click("/Canvas/StartUI/StartButton");
+  w.step();
+  hit("deathWall");
+  EXPECT_TRUE(GameController::IsGameOver) << "in play again, it dies";
+}
+
 TEST_F(Contacts, TheSuperBootPassesBarriersAndIgnoresDeathWalls) {
   SuperBoot::SuperBootIsActive = true;
   const float z = w.player_pos().z;

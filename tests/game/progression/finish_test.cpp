@@ -92,6 +92,31 @@ TEST_F(Finish, AHardFinishStoresOnlyTheHardCounter) {
   EXPECT_FALSE(settings::has_key("CurrentLevelEasy"));
 }
 
+// The finish banks the level's gold and the level it reaches in one step: a
+// program that ends on the win screen starts next time on the next level, with
+// the gold, instead of replaying the level for its gold again.
+TEST_F(Finish, TheReachedLevelIsStoredWithTheGoldAtTheFinish) {
+  for (bool hard : {false, true}) {
+    settings::set_int("HighGoldScore", 100);
+    start(hard, 5);
+    ScoreController::GoldTemp = 38;  // the level's stars, as the score shows them
+    w.step();
+    reach_the_end();
+    const char* key = hard ? "CurrentLevel" : "CurrentLevelEasy";
+    EXPECT_EQ(settings::get_int(key), 6);
+    EXPECT_EQ(settings::get_int("HighGoldScore"), 138);
+    // The level in play moves on with the next build; the win screen shows the one finished.
+    EXPECT_EQ(hard ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy, 5);
+    EXPECT_EQ(w.text("/Canvas/WinUI/LevelCompleted"), "level\n5");
+
+    w.step(60);  // the program ends on the win screen; the next start
+    ASSERT_TRUE(w.load("Run"));
+    w.step();
+    EXPECT_EQ(hard ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy, 6);
+    EXPECT_EQ(settings::get_int("HighGoldScore"), 138);
+  }
+}
+
 TEST_F(Finish, FinishingLevelFourLeadsIntoBonusLevelFiveWithoutWalls) {
   start(false, 4);
   EXPECT_NE(scene::find("SideWall(Clone)"), nullptr);
