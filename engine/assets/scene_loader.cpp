@@ -171,8 +171,14 @@ LoadStatus SceneLoader::load_now(std::string_view name) {
                           std::string(name).c_str());
   auto json = read_json_file(scene_file(name));
   if (!json) return json.error();
-  auto doc = std::make_shared<FileDoc>(FileDoc{scene_file(name), std::move(json.value())});
-  auto staged = stage(std::move(doc), scene_name(name));
+  return load_now(name, std::make_shared<FileDoc>(FileDoc{scene_file(name), std::move(json.value())}));
+}
+
+LoadStatus SceneLoader::load_now(std::string_view name, std::shared_ptr<const FileDoc> file) {
+  if (world_.in_frame())
+    platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)",
+                          std::string(name).c_str());
+  auto staged = stage(std::move(file), scene_name(name));
   if (!staged) return staged.error();
   activate(*staged.value());
   return {};

@@ -48,6 +48,10 @@ class SceneLoader : public WorldSystem {
   // Replaces the scene at once. Outside a frame only (at start, in tests); inside
   // frames use request_load. `name` is a scene name ("Game") or a .json path.
   LoadStatus load_now(std::string_view name);
+  // The same from the scene's file read and parsed already (scene_file(name)).
+  // Loading only reads the document, so one document can load its scene again
+  // and again (a test that plays a scene hundreds of times parses it once).
+  LoadStatus load_now(std::string_view name, std::shared_ptr<const FileDoc> file);
   // scene::load: replaces the scene at the end of this frame (late_frame).
   void request_load(std::string_view name);
   // scene::load_async: the files are read and parsed on a worker thread.

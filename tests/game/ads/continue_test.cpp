@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "ad_world.h"
-#include "game/field_access.h"
 #include "game/progression/score_controller.h"
 #include "platform/settings.h"
+#include "support/field_access.h"
 
 using ads_test::AdWorld;
 

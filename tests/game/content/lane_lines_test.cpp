@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "content_world.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/render/voxel_model.h"
 #include "platform/render.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

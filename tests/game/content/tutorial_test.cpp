@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/services/settings_store.h"
-#include "game/content/content_world.h"
 #include "game/progression/game_controller.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/random_source.h"
-#include "game/field_access.h"
 #include "game/level/wall.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/field_access.h"
 #include "game/level/wall.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;

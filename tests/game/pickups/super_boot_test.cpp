@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "game/field_access.h"
 #include "pickup_world.h"
 #include "platform/settings.h"
+#include "support/field_access.h"
 
 using pickups_test::PickupWorld;
 

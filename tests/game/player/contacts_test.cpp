@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/tz_google_admob.h"
-#include "game/game_world.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
 #include "game/presentation/camera_controller.h"
 #include "game/progression/score_controller.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 

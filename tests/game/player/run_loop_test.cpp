@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_world.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/tz_google_admob.h"
-#include "game/game_world.h"
 #include "game/progression/score_controller.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 using game_test::get;

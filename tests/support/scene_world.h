@@ -1,0 +1,105 @@
+#pragma once
+// SceneWorld: a PhysicsTestWorld that plays scene files: input injection, a scene
+// loader (added at the first load, so that systems a fixture adds first run ahead
+// of it) and look-ups of the loaded scene's objects by name or path.
+//
+//   SceneWorld w(540, 960);
+//   ASSERT_TRUE(w.load("Game"));              // a refusal fails the test
+//   w.click("/Canvas/StartUI/StartButton");   // the button's on_click, at once
+//   auto& pc = w.get<PlayerController>("/Player");
+//
+//   w.restart();                              // back to a new world's start, templates kept
+//   ASSERT_TRUE(w.reload());                  // "Game" again, from the file as read above
+//
+// ContentWorld (the shipped assets) and GameWorld (the fixtures) build on it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/assets_dir.h"
+#include "engine/assets/json_file.h"
+#include "engine/assets/scene_doc.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/log_buffer.h"
+#include "engine/core/random_source.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input_system.h"
+#include "engine/services/settings_store.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "support/physics_test_world.h"
+
+class SceneWorld : public PhysicsTestWorld {
+ public:
+  SceneWorld(int screen_width, int screen_height) : input(add_system<engine::InputSystem>()) {
+    engine::current_settings().clear();
+    input.set_screen_size(screen_width, screen_height);
+  }
+
+  engine::InputSystem& input;
+
+  // Loads a scene now (between frames); a refusal fails the test.
+  bool load(std::string_view name) {
+    auto json = engine::read_json_file(engine::scene_file(name));
+    if (!json) {
+      ADD_FAILURE() << json.error().text();
+      return false;
+    }
+    last_name_ = name;
+    last_file_ = std::make_shared<engine::FileDoc>(engine::FileDoc{engine::scene_file(name), std::move(json.value())});
+    return load_file();
+  }
+  // The scene of the last load() again, from its file as read then.
+  bool reload() { return load_file(); }
+
+  // Active or not; a missing object or component throws, naming it.
+  GameObject& find(std::string_view path) {
+    GameObject* o = scene::find_including_inactive(path);
+    if (!o) throw std::runtime_error("no object " + std::string(path));
+    return *o;
+  }
+  template <class T>
+  T& get(std::string_view path) {
+    T* c = find(path).get_component<T>();
+    if (!c) throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + std::string(path));
+    return *c;
+  }
+  void click(std::string_view path) { get<Button>(path).click(); }
+  bool shown(std::string_view path) { return find(path).active_in_hierarchy(); }
+  const std::string& text(std::string_view path) { return get<Text>(path).text(); }
+
+  // Back to what a new world of this fixture starts from, but with the templates
+  // the loader has built kept (play reads templates, never changes them): a search
+  // that plays hundreds of short runs then builds its templates once, not once a
+  // run, and with reload() parses its scene file once. Every object goes, kept-alive ones too, and is reclaimed; no finger stays
+  // down; the clock starts again at zero (so physics steps fall on the same frames
+  // as in a new world); statics, the random source, the log and the store are as
+  // a new world finds them. Between frames only.
+  void restart() {
+    for (GameObject* root : world().roots()) scene::destroy(root);
+    input.cancel_all();
+    step();  // reclaims the objects; the cancelled finger shows to nobody
+    step();  // and is gone
+    world().clock() = engine::Clock{};
+    engine::types().reset_statics();
+    engine::seed_random(kSeed);
+    engine::clear_log();
+    engine::current_settings().clear();
+  }
+
+ private:
+  bool load_file() {
+    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
+    auto status = loader_->load_now(last_name_, last_file_);
+    if (!status) ADD_FAILURE() << status.error().text();
+    return status.ok();
+  }
+
+  engine::SceneLoader* loader_ = nullptr;
+  std::string last_name_;
+  std::shared_ptr<const engine::FileDoc> last_file_;
+};
