@@ -50,7 +50,8 @@ class SceneWorld : public PhysicsTestWorld {
       return false;
     }
     last_name_ = name;
-    last_file_ = std::make_shared<engine::FileDoc>(engine::FileDoc{engine::scene_file(name), std::move(json.value())});
+    last_file_ =
+        std::make_shared<engine::FileDoc>(engine::FileDoc{engine::scene_file(name), std::move(json.value())});
     return load_file();
   }
   // The scene of the last load() again, from its file as read then.
@@ -75,8 +76,8 @@ class SceneWorld : public PhysicsTestWorld {
   // Back to what a new world of this fixture starts from, but with the templates
   // the loader has built kept (play reads templates, never changes them): a search
   // that plays hundreds of short runs then builds its templates once, not once a
-  // run, and with reload() parses its scene file once. Every object goes, kept-alive ones too, and is reclaimed; no finger stays
-  // down; the clock starts again at zero (so physics steps fall on the same frames
+  // run, and with reload() parses its scene file once. Every object goes, kept-alive ones too, and is
+  // reclaimed; no finger stays down; the clock starts again at zero (so physics steps fall on the same frames
   // as in a new world); statics, the random source, the log and the store are as
   // a new world finds them. Between frames only.
   void restart() {

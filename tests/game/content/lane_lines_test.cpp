@@ -47,6 +47,10 @@ struct LinesCase {
   int level;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* os) {
+  *os << (c.hard ? "Hard" : "Easy") << " level " << c.level;
+}
+
 class LaneLinesAlong : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(LaneLinesAlong, TheWholeFloorBetweenTheLanes) {

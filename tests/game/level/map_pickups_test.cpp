@@ -186,6 +186,8 @@ struct LaneCase {
   std::set<float> heights;
 };
 
+void PrintTo(const LaneCase& c, std::ostream* os) { *os << (c.hard ? "Hard" : "Easy"); }
+
 class Placement : public Pickups, public ::testing::WithParamInterface<LaneCase> {};
 
 TEST_P(Placement, LanesHeightsAndForwardPositionsFollowTheRule) {

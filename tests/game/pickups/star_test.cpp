@@ -17,6 +17,10 @@ struct SoundCase {
   bool control, themeFlag;
 };
 
+void PrintTo(const SoundCase& c, std::ostream* os) {
+  *os << (c.control ? "control" : "no control") << ", " << (c.themeFlag ? "theme" : "no theme");
+}
+
 class StarCollection : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(StarCollection, CountsOneStarBurstsAndComesBackTwoSecondsLaterAtItsPlace) {

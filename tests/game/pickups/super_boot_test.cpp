@@ -38,6 +38,10 @@ struct TrailCase {
   int colour;
 };
 
+void PrintTo(const TrailCase& c, std::ostream* os) {
+  *os << "character \"" << c.character << "\", trail colour " << c.colour;
+}
+
 class SuperBootTrail : public SuperBootTest, public ::testing::WithParamInterface<TrailCase> {};
 
 TEST_P(SuperBootTrail, TriplesTheSpeedThroughTheWallsThenClosesAtNormalSpeed) {
