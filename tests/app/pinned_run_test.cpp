@@ -50,7 +50,8 @@ const nlohmann::json* object_named(const nlohmann::json& dump, const std::string
 // One field per number: "player.position[2]", "walls[3].name", "settings.HighScore".
 void flatten(const std::string& field, const nlohmann::json& value, State& out) {
   if (value.is_array()) {
-    for (std::size_t i = 0; i < value.size(); ++i) flatten(field + "[" + std::to_string(i) + "]", value[i], out);
+    for (std::size_t i = 0; i < value.size(); ++i)
+      flatten(field + "[" + std::to_string(i) + "]", value[i], out);
   } else if (value.is_object()) {
     for (const auto& [key, v] : value.items()) flatten(field + "." + key, v, out);
   } else {
