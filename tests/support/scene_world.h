@@ -85,6 +85,7 @@ class SceneWorld : public PhysicsTestWorld {
     input.cancel_all();
     step();  // reclaims the objects; the cancelled finger shows to nobody
     step();  // and is gone
+    if (!world().roots().empty()) ADD_FAILURE() << "restart: objects outlived it";
     world().clock() = engine::Clock{};
     engine::types().reset_statics();
     engine::seed_random(kSeed);

@@ -290,6 +290,52 @@ bool solve(ContentWorld& w, bool hard, int level, const TemplateRef& tmpl, std::
   return false;
 }
 
+// The search plays all its attempts in one world: a run after a restart must be
+// frame for frame the run of a new world. A spinner and a step aside, so that
+// moving parts, contacts, swipes and the physics steps all take part; the
+// first run leaves a finger down and the clock far on, as an attempt may.
+std::vector<std::string> windmill_run(ContentWorld& w) {
+  w.store("CurrentLevel", 10);
+  PlayerController::Mode = true;
+  w.step();
+  std::vector<std::string> frames;  // the level drawn, then the character frame by frame
+  for (GameObject* o : scene::root_objects())
+    if (o->get_component<Wall>()) frames.push_back(o->name());
+  w.clear_level();
+  scene::instantiate(TemplateRef{"prefabs/hazards/windmill.json"}, {0, 0, kWallAt}, Quat{});
+  w.step(7);
+  w.click("/Canvas/StartUI/StartButton");
+  for (int frame = 0; frame < 150 && !GameController::IsGameOver; ++frame) {
+    if (frame == 20) w.begin_swipe(Swipe::Right);
+    w.swiping() ? w.swipe_frame() : w.step();
+    const Vec3 p = w.player_pos();
+    frames.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+  }
+  frames.push_back(GameController::IsGameOver ? "died" : "alive");
+  return frames;
+}
+
+TEST(WallTemplates, ARestartedWorldPlaysAsANewOne) {
+  std::vector<std::string> restarted;
+  {
+    ContentWorld w;
+    ASSERT_TRUE(w.load());
+    windmill_run(w);
+    w.begin_swipe(Swipe::Left);
+    w.swipe_frame();
+    w.swipe_frame();  // a finger down, far to the left
+    w.step(100);
+    w.restart();
+    ASSERT_TRUE(w.reload());
+    restarted = windmill_run(w);
+  }
+  ContentWorld fresh;
+  ASSERT_TRUE(fresh.load());
+  const std::vector<std::string> expected = windmill_run(fresh);
+  ASSERT_GT(expected.size(), 30u);
+  EXPECT_EQ(restarted, expected);
+}
+
 // The search only means something if a wrong move is seen to kill.
 TEST(WallTemplates, WrongMovesDie) {
   ContentWorld w;
