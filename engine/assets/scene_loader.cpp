@@ -148,13 +148,15 @@ LoadResult<std::unique_ptr<StagedScene>> SceneLoader::stage(std::shared_ptr<cons
   return staged;
 }
 
-void SceneLoader::activate(StagedScene& staged) {
-  world_.begin_scene_change(staged.desc->name);
-  gravity_ = staged.desc->gravity;
+void SceneLoader::activate(StagedScene& staged) { activate(*staged.desc, *staged.tree); }
+
+void SceneLoader::activate(const SceneDesc& scene, PreparedTree& tree) {
+  world_.begin_scene_change(scene.name);
+  gravity_ = scene.gravity;
   physics::set_gravity(gravity_);
   {
     ObjectBatch batch(world_);
-    build(world_, *staged.tree);
+    build(world_, tree);
     batch.commit();  // every awake, then every on_enable
   }
   world_.end_scene_change();
@@ -171,16 +173,21 @@ LoadStatus SceneLoader::load_now(std::string_view name) {
                           std::string(name).c_str());
   auto json = read_json_file(scene_file(name));
   if (!json) return json.error();
-  return load_now(name, std::make_shared<FileDoc>(FileDoc{scene_file(name), std::move(json.value())}));
-}
-
-LoadStatus SceneLoader::load_now(std::string_view name, std::shared_ptr<const FileDoc> file) {
-  if (world_.in_frame())
-    platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)",
-                          std::string(name).c_str());
-  auto staged = stage(std::move(file), scene_name(name));
+  auto doc = std::make_shared<FileDoc>(FileDoc{scene_file(name), std::move(json.value())});
+  auto staged = stage(std::move(doc), scene_name(name));
   if (!staged) return staged.error();
   activate(*staged.value());
+  return {};
+}
+
+LoadStatus SceneLoader::load_now(const SceneDesc& scene) {
+  if (world_.in_frame())
+    platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)", scene.name.c_str());
+  std::vector<const ObjectDesc*> roots;
+  for (const auto& r : scene.roots) roots.push_back(&r);
+  auto tree = prepare(roots, false, templates_);
+  if (!tree) return tree.error();
+  activate(scene, *tree.value());
   return {};
 }
 

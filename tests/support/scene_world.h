@@ -9,7 +9,7 @@
 //   auto& pc = w.get<PlayerController>("/Player");
 //
 //   w.restart();                              // back to a new world's start, templates kept
-//   ASSERT_TRUE(w.reload());                  // "Game" again, from the file as read above
+//   ASSERT_TRUE(w.reload());                  // "Game" again, its file parsed once for all reloads
 //
 // ContentWorld (the shipped assets) and GameWorld (the fixtures) build on it.
 
@@ -44,18 +44,40 @@ class SceneWorld : public PhysicsTestWorld {
 
   // Loads a scene now (between frames); a refusal fails the test.
   bool load(std::string_view name) {
-    auto json = engine::read_json_file(engine::scene_file(name));
-    if (!json) {
-      ADD_FAILURE() << json.error().text();
+    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
+    last_name_ = name;
+    last_scene_.reset();
+    auto status = loader_->load_now(name);
+    if (!status) ADD_FAILURE() << status.error().text();
+    return status.ok();
+  }
+  // The scene of the last load() again, its file read and parsed once (on the
+  // first reload) for all the reloads that follow.
+  bool reload() {
+    if (!loader_) {
+      ADD_FAILURE() << "reload before any load";
       return false;
     }
-    last_name_ = name;
-    last_file_ =
-        std::make_shared<engine::FileDoc>(engine::FileDoc{engine::scene_file(name), std::move(json.value())});
-    return load_file();
+    if (!last_scene_) {
+      const std::string file = engine::scene_file(last_name_);
+      auto json = engine::read_json_file(file);
+      if (!json) {
+        ADD_FAILURE() << json.error().text();
+        return false;
+      }
+      auto doc = std::make_shared<const engine::FileDoc>(engine::FileDoc{file, std::move(json.value())});
+      auto scene =
+          engine::parse_scene(doc, engine::scene_name(last_name_), loader_->templates().doc_context());
+      if (!scene) {
+        ADD_FAILURE() << scene.error().text();
+        return false;
+      }
+      last_scene_ = std::make_unique<engine::SceneDesc>(std::move(scene.value()));
+    }
+    auto status = loader_->load_now(*last_scene_);
+    if (!status) ADD_FAILURE() << status.error().text();
+    return status.ok();
   }
-  // The scene of the last load() again, from its file as read then.
-  bool reload() { return load_file(); }
 
   // Active or not; a missing object or component throws, naming it.
   GameObject& find(std::string_view path) {
@@ -94,14 +116,7 @@ class SceneWorld : public PhysicsTestWorld {
   }
 
  private:
-  bool load_file() {
-    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
-    auto status = loader_->load_now(last_name_, last_file_);
-    if (!status) ADD_FAILURE() << status.error().text();
-    return status.ok();
-  }
-
   engine::SceneLoader* loader_ = nullptr;
   std::string last_name_;
-  std::shared_ptr<const engine::FileDoc> last_file_;
+  std::unique_ptr<engine::SceneDesc> last_scene_;
 };
