@@ -148,13 +148,15 @@ LoadResult<std::unique_ptr<StagedScene>> SceneLoader::stage(std::shared_ptr<cons
   return staged;
 }
 
-void SceneLoader::activate(StagedScene& staged) {
-  world_.begin_scene_change(staged.desc->name);
-  gravity_ = staged.desc->gravity;
+void SceneLoader::activate(StagedScene& staged) { activate(*staged.desc, *staged.tree); }
+
+void SceneLoader::activate(const SceneDesc& scene, PreparedTree& tree) {
+  world_.begin_scene_change(scene.name);
+  gravity_ = scene.gravity;
   physics::set_gravity(gravity_);
   {
     ObjectBatch batch(world_);
-    build(world_, *staged.tree);
+    build(world_, tree);
     batch.commit();  // every awake, then every on_enable
   }
   world_.end_scene_change();
@@ -175,6 +177,17 @@ LoadStatus SceneLoader::load_now(std::string_view name) {
   auto staged = stage(std::move(doc), scene_name(name));
   if (!staged) return staged.error();
   activate(*staged.value());
+  return {};
+}
+
+LoadStatus SceneLoader::load_now(const SceneDesc& scene) {
+  if (world_.in_frame())
+    platform_check_failed("SceneLoader::load_now inside a frame (use scene::load)", scene.name.c_str());
+  std::vector<const ObjectDesc*> roots;
+  for (const auto& r : scene.roots) roots.push_back(&r);
+  auto tree = prepare(roots, false, templates_);
+  if (!tree) return tree.error();
+  activate(scene, *tree.value());
   return {};
 }
 

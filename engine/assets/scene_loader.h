@@ -31,6 +31,7 @@
 namespace engine {
 
 class AsyncLoad;
+struct PreparedTree;
 struct StagedScene;
 
 class SceneLoader : public WorldSystem {
@@ -48,6 +49,10 @@ class SceneLoader : public WorldSystem {
   // Replaces the scene at once. Outside a frame only (at start, in tests); inside
   // frames use request_load. `name` is a scene name ("Game") or a .json path.
   LoadStatus load_now(std::string_view name);
+  // The same from a scene parsed already (parse_scene with templates().doc_context()).
+  // Loading only reads the description, so one description can load its scene
+  // again and again (a test that plays a scene hundreds of times parses it once).
+  LoadStatus load_now(const SceneDesc& scene);
   // scene::load: replaces the scene at the end of this frame (late_frame).
   void request_load(std::string_view name);
   // scene::load_async: the files are read and parsed on a worker thread.
@@ -71,6 +76,7 @@ class SceneLoader : public WorldSystem {
  private:
   LoadResult<std::unique_ptr<StagedScene>> stage(std::shared_ptr<const FileDoc> doc, std::string name);
   void activate(StagedScene& staged);
+  void activate(const SceneDesc& scene, PreparedTree& tree);
   void fail(const LoadError& e);
   void poll(AsyncLoad& load);
 

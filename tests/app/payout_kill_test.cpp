@@ -95,6 +95,8 @@ struct Payout {
   const char* paid_flag;  // a static that the dump shows set once the payout ran
 };
 
+void PrintTo(const Payout& p, std::ostream* os) { *os << p.name; }
+
 class PayoutKill : public ::testing::TestWithParam<Payout> {};
 
 TEST_P(PayoutKill, LeavesTheGoldBeforeOrAfterThePayout) {

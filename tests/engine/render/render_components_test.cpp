@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "render_fixture.h"
+#include "support/name_collector.h"
 
 namespace engine {
 namespace {
@@ -184,35 +185,6 @@ TEST_F(RenderComponents, EffectsNeverDrawFromTheGamesRandomSource) {
   EXPECT_EQ(rng::range_int(0, 1 << 30), a);
 }
 
-// Collects field names as a dump or a scene file sees them.
-class NameCollector : public Reflector {
- public:
-  std::set<std::string> names;
-  void add(const char* n) {
-    if (n) names.insert(n);
-  }
-  void value(const char* n, int&) override { add(n); }
-  void value(const char* n, float&) override { add(n); }
-  void value(const char* n, bool&) override { add(n); }
-  void value(const char* n, std::string&) override { add(n); }
-  void value(const char* n, Vec2&) override { add(n); }
-  void value(const char* n, Vec3&) override { add(n); }
-  void value(const char* n, Quat&) override { add(n); }
-  void value(const char* n, Color&) override { add(n); }
-  void value(const char* n, ObjectRef&) override { add(n); }
-  void value(const char* n, ComponentRefBase&) override { add(n); }
-  void value(const char* n, TemplateRef&) override { add(n); }
-  void value(const char* n, AudioClipRef&) override { add(n); }
-  void value(const char* n, SpriteRef&) override { add(n); }
-  std::size_t begin_list(const char* n, std::size_t size) override {
-    add(n);
-    return size;
-  }
-  void end_list() override {}
-  void begin_record(const char* n) override { add(n); }
-  void end_record() override {}
-};
-
 TEST_F(RenderComponents, ReflectTheFieldsScenesSetAndDumpsShow) {
   GameObject* o = object("All");
   struct Case {
@@ -233,7 +205,7 @@ TEST_F(RenderComponents, ReflectTheFieldsScenesSetAndDumpsShow) {
     NameCollector names;
     c.c->reflect(names);
     for (const std::string& n : c.must)
-      EXPECT_TRUE(names.names.count(n)) << c.c->type_name() << " lacks " << n;
+      EXPECT_TRUE(names.has(n.c_str())) << c.c->type_name() << " lacks " << n;
   }
 }
 

@@ -109,6 +109,8 @@ struct CorruptCase {
   const char* place;  // what the report names after the file
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
 class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptSettings, IsKeptAsideReportedOnceAndTheStoreStartsEmpty) {

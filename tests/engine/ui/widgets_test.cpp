@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/ui_input.h"
+#include "support/name_collector.h"
 #include "ui_fixture.h"
 
 namespace engine {
@@ -250,36 +250,6 @@ TEST_F(UiSlider, InteractableSliderFollowsTheFinger) {
   ui.handle_touches({touch(TouchPhase::Began, {400, 500})}, kW, kH);  // not on the bar
   EXPECT_FLOAT_EQ(slider->value(), 5);
 }
-
-// Collects the field names a component reflects.
-class NameCollector : public Reflector {
- public:
-  std::vector<std::string> names;
-  void add(const char* n) {
-    if (n) names.push_back(n);
-  }
-  void value(const char* n, int&) override { add(n); }
-  void value(const char* n, float&) override { add(n); }
-  void value(const char* n, bool&) override { add(n); }
-  void value(const char* n, std::string&) override { add(n); }
-  void value(const char* n, Vec2&) override { add(n); }
-  void value(const char* n, Vec3&) override { add(n); }
-  void value(const char* n, Quat&) override { add(n); }
-  void value(const char* n, Color&) override { add(n); }
-  void value(const char* n, ObjectRef&) override { add(n); }
-  void value(const char* n, ComponentRefBase&) override { add(n); }
-  void value(const char* n, TemplateRef&) override { add(n); }
-  void value(const char* n, AudioClipRef&) override { add(n); }
-  void value(const char* n, SpriteRef&) override { add(n); }
-  std::size_t begin_list(const char* n, std::size_t size) override {
-    add(n);
-    return size;
-  }
-  void end_list() override {}
-  void begin_record(const char* n) override { add(n); }
-  void end_record() override {}
-  bool has(const char* n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
-};
 
 TEST(UiFields, DumpsShowTheNamesScriptsAskFor) {
   struct Case {

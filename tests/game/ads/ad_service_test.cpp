@@ -28,6 +28,10 @@ struct Schedule {
   bool video, interstitial;
   Lines logged;
 };
+
+void PrintTo(const Schedule& c, std::ostream* os) {
+  *os << (c.video ? "video" : "no video") << ", " << (c.interstitial ? "interstitial" : "no interstitial");
+}
 class Scheduler : public ::testing::TestWithParam<Schedule> {
  protected:
   AdWorld w;
@@ -53,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Flags, Scheduler,
                                                     true,
                                                     {"RewardBasedVideoLoaded event received",
                                                      "InterstitialLoaded event received"}},
-                                           Schedule{false, false, {}}));
+                                           Schedule{false, false, {}}),
+                         [](const auto& info) {
+                           return std::string(info.param.video ? "Video" : "NoVideo") +
+                                  (info.param.interstitial ? "Interstitial" : "NoInterstitial");
+                         });
 
 TEST_F(AdService, AWatchedVideoLogsEveryEventInOrderAndLoadsTheNextOne) {
   ASSERT_TRUE(w.load());
@@ -75,6 +83,10 @@ struct Failure {
   bool online;
   const char* message;
 };
+
+void PrintTo(const Failure& c, std::ostream* os) {
+  *os << (c.online ? "online" : "offline") << ": \"" << c.message << '"';
+}
 class FailedLoad : public ::testing::TestWithParam<Failure> {
  protected:
   AdWorld w;

@@ -18,8 +18,8 @@
 #include "engine/core/log_buffer.h"
 #include "engine/services/reachability.h"
 #include "game/ads/tz_google_admob.h"
-#include "game/content/content_world.h"
 #include "platform/time.h"
+#include "support/content_world.h"
 
 namespace ads_test {
 
@@ -61,8 +61,6 @@ class AdWorld : public AdNetworkFirst, public content_test::ContentWorld {
       if (l == line) return true;
     return false;
   }
-  const std::string& text(std::string_view path) { return get<Text>(path).text(); }
-  bool shown(std::string_view path) { return find(path).active_in_hierarchy(); }
 };
 
 }  // namespace ads_test

@@ -7,10 +7,10 @@
 
 #include "ad_world.h"
 #include "engine/ui/layout.h"
-#include "game/field_access.h"
 #include "game/progression/score_controller.h"
 #include "game/ui/gold_price_look.h"
 #include "platform/settings.h"
+#include "support/field_access.h"
 
 using ads_test::AdWorld;
 

@@ -9,8 +9,8 @@
 
 #include "engine/services/settings_file.h"
 #include "engine/services/settings_flush.h"
-#include "game/content/content_world.h"
 #include "game/player/character_card.h"
+#include "support/content_world.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "game/level/wall.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -10,13 +10,13 @@
 #include <ostream>
 #include <string>
 
-#include "content_world.h"
 #include "game/hazards/dino_controller.h"
 #include "game/level/wall.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

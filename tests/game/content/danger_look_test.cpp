@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "engine/assets/assets_dir.h"
 #include "platform/render.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "content_world.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;

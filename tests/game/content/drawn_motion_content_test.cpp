@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "engine/core/random_source.h"
 #include "game/presentation/camera_controller.h"
 #include "platform/time.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;

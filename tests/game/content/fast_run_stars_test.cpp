@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "game/pickups/star_controller.h"
 #include "game/pickups/super_boot.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "content_world.h"
 #include "game/level/wall.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

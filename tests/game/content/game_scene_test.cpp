@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "content_world.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/render/voxel_model.h"
 #include "game/presentation/audio_manager.h"
@@ -14,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "game/content/content_world.h"
 #include "platform/animation.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

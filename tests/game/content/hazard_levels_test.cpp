@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "content_world.h"
 #include "game/hazards/fire_cube.h"
 #include "game/hazards/fire_cubes.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

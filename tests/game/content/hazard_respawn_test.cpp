@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "engine/core/random_source.h"
 #include "game/hazards/fire_cubes.h"
 #include "game/level/wall.h"
 #include "game/ui/ui_controller.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

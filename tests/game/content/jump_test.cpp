@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "content_world.h"
 #include "game/level/wall.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;

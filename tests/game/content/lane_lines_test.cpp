@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "content_world.h"
 #include "engine/assets/assets_dir.h"
 #include "engine/render/voxel_model.h"
 #include "platform/render.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 
@@ -46,6 +46,10 @@ struct LinesCase {
   bool hard;
   int level;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+  *os << (c.hard ? "Hard" : "Easy") << " level " << c.level;
+}
 
 class LaneLinesAlong : public ::testing::TestWithParam<LinesCase> {};
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "content_world.h"
 #include "game/progression/game_controller.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

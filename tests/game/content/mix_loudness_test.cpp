@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "content_world.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/loudness.h"
 #include "engine/audio/recording_output.h"
+#include "support/content_world.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "content_world.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "game/presentation/bird_manager.h"
 #include "game/presentation/color_changer.h"
 #include "platform/render.h"
+#include "support/content_world.h"
 #include "support/xvfb_display.h"
 
 using content_test::ContentWorld;

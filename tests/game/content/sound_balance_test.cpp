@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "engine/audio/clip_library.h"
 #include "engine/audio/loudness.h"
 #include "engine/audio/mixer.h"
 #include "platform/audio.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

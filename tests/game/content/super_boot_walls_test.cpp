@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "content_world.h"
 #include "game/level/wall.h"
 #include "game/pickups/super_boot.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

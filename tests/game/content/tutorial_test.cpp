@@ -15,8 +15,8 @@
 #include "engine/render/model_library.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/layout.h"
-#include "game/content/content_world.h"
 #include "game/progression/game_controller.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;

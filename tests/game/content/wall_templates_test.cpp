@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "content_world.h"
 #include "engine/core/random_source.h"
 #include "game/level/wall.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 using content_test::Swipe;
@@ -188,17 +188,20 @@ enum class Outcome { Passed, Died, Stuck };
 // Runs the character at the speed of `level` into one copy of `tmpl` (the
 // scene's own walls cleared away) and plays `plan`, one move per row, for rows
 // 0..last. Passed: alive and past row `last`.
+// Each attempt plays in `w`, loaded with the Game scene, from a new world's start
+// (ContentWorld::restart): the scene is built again from the file as read once,
+// its templates are not.
 // A moving template is placed `phase` frames before the run starts, so its
 // parts meet the character at another point of their motion.
 // With `then`, a second template stands one shortest spacing (50) behind the
 // first, and the plan covers the rows of both.
 constexpr float kThenGap = 50;
-Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan, size_t last,
-                int phase = 0, const TemplateRef* then = nullptr) {
-  ContentWorld w;
+Outcome attempt(ContentWorld& w, bool hard, int level, const TemplateRef& tmpl, const std::vector<Move>& plan,
+                size_t last, int phase = 0, const TemplateRef* then = nullptr) {
+  w.restart();
   PlayerController::Mode = hard;
   w.store(hard ? "CurrentLevel" : "CurrentLevelEasy", level);
-  if (!w.load()) return Outcome::Stuck;
+  if (!w.reload()) return Outcome::Stuck;
   w.step();
   w.clear_level();
   // The phase also varies the draws of the template's own start (where a
@@ -254,8 +257,8 @@ Outcome attempt(bool hard, int level, const TemplateRef& tmpl, const std::vector
 // crouch and with a jump at a few distances before the row. A row's move is
 // kept when the character gets past that row alive with the earlier rows'
 // moves replayed; a dead end backs up to the row before.
-bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& plan, size_t row, size_t rows,
-           std::string& trace, int phase, const TemplateRef* then = nullptr) {
+bool solve(ContentWorld& w, bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& plan,
+           size_t row, size_t rows, std::string& trace, int phase, const TemplateRef* then = nullptr) {
   if (row == rows) return true;
   std::vector<float> lanes;
   if (hard)
@@ -275,11 +278,11 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
   plan.resize(rows);
   for (const Move& m : options) {
     plan[row] = m;
-    if (attempt(hard, level, tmpl, plan, row, phase, then) != Outcome::Passed) continue;
+    if (attempt(w, hard, level, tmpl, plan, row, phase, then) != Outcome::Passed) continue;
     const char* kind = m.kind == Move::Run ? "run" : m.kind == Move::Jump ? "jump" : "crouch";
     const std::string here = " row " + std::to_string(row) + ": " + kind + " in lane " +
                              std::to_string(m.lane) + " at " + std::to_string(m.distance);
-    if (solve(hard, level, tmpl, plan, row + 1, rows, trace, phase, then)) {
+    if (solve(w, hard, level, tmpl, plan, row + 1, rows, trace, phase, then)) {
       trace = here + trace;
       return true;
     }
@@ -287,10 +290,56 @@ bool solve(bool hard, int level, const TemplateRef& tmpl, std::vector<Move>& pla
   return false;
 }
 
+// The search plays all its attempts in one world: a run after a restart must be
+// frame for frame the run of a new world. A spinner and a step aside, so that
+// moving parts, contacts, swipes and the physics steps all take part; the
+// first run leaves a finger down and the clock far on, as an attempt may.
+std::vector<std::string> windmill_run(ContentWorld& w) {
+  w.store("CurrentLevel", 10);
+  PlayerController::Mode = true;
+  w.step();
+  std::vector<std::string> frames;  // the level drawn, then the character frame by frame
+  for (GameObject* o : scene::root_objects())
+    if (o->get_component<Wall>()) frames.push_back(o->name());
+  w.clear_level();
+  scene::instantiate(TemplateRef{"prefabs/hazards/windmill.json"}, {0, 0, kWallAt}, Quat{});
+  w.step(7);
+  w.click("/Canvas/StartUI/StartButton");
+  for (int frame = 0; frame < 150 && !GameController::IsGameOver; ++frame) {
+    if (frame == 20) w.begin_swipe(Swipe::Right);
+    w.swiping() ? w.swipe_frame() : w.step();
+    const Vec3 p = w.player_pos();
+    frames.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+  }
+  frames.push_back(GameController::IsGameOver ? "died" : "alive");
+  return frames;
+}
+
+TEST(WallTemplates, ARestartedWorldPlaysAsANewOne) {
+  std::vector<std::string> restarted;
+  {
+    ContentWorld w;
+    ASSERT_TRUE(w.load());
+    windmill_run(w);
+    w.begin_swipe(Swipe::Left);
+    w.swipe_frame();
+    w.swipe_frame();  // a finger down, far to the left
+    w.step(100);
+    w.restart();
+    ASSERT_TRUE(w.reload());
+    restarted = windmill_run(w);
+  }
+  ContentWorld fresh;
+  ASSERT_TRUE(fresh.load());
+  const std::vector<std::string> expected = windmill_run(fresh);
+  ASSERT_GT(expected.size(), 30u);
+  EXPECT_EQ(restarted, expected);
+}
+
 // The search only means something if a wrong move is seen to kill.
 TEST(WallTemplates, WrongMovesDie) {
-  ContentWorld keep_alive;
-  ASSERT_TRUE(keep_alive.load());
+  ContentWorld w;
+  ASSERT_TRUE(w.load());
   struct Case {
     const char* path;
     bool hard;
@@ -314,14 +363,14 @@ TEST(WallTemplates, WrongMovesDie) {
       {"prefabs/hazards/log_roller.json", true, {Move::Run, -0.5f, 0}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(attempt(c.hard, 1, TemplateRef{c.path}, {c.move}, 0), Outcome::Died) << c.path;
+    EXPECT_EQ(attempt(w, c.hard, 1, TemplateRef{c.path}, {c.move}, 0), Outcome::Died) << c.path;
 }
 
 // A spinner leaves a lane that its blade never reaches, whenever the
 // character comes: the way round it does not depend on the blade's timing.
 TEST(WallTemplates, SpinnersLeaveALaneFreeAtEveryPointOfTheirTurn) {
-  ContentWorld keep_alive;
-  ASSERT_TRUE(keep_alive.load());
+  ContentWorld w;
+  ASSERT_TRUE(w.load());
   struct Case {
     const char* path;
     bool hard;
@@ -336,7 +385,7 @@ TEST(WallTemplates, SpinnersLeaveALaneFreeAtEveryPointOfTheirTurn) {
   };
   for (const Case& c : cases)
     for (int phase = 0; phase < 72; phase += 8)  // 1.2 s: the blade's half turn
-      EXPECT_EQ(attempt(c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase),
+      EXPECT_EQ(attempt(w, c.hard, c.level, TemplateRef{c.path}, {{Move::Run, c.lane, 0}}, 0, phase),
                 Outcome::Passed)
           << c.path << " lane " << c.lane << " level " << c.level << " after " << phase << " frames";
 }
@@ -359,15 +408,15 @@ class PushingHazard : public ::testing::TestWithParam<FollowedHazard> {};
 
 TEST_P(PushingHazard, LeavesTheNextWallPassable) {
   const FollowedHazard& c = GetParam();
-  ContentWorld keep_alive;  // serves the templates while attempts come and go
-  ASSERT_TRUE(keep_alive.load());
+  ContentWorld w;  // serves the templates, and every attempt plays in it
+  ASSERT_TRUE(w.load());
   const TemplateRef hazard{c.hazard}, then{c.then};
   const Wall& wall = wall_of(hazard);
   const size_t rows = rows_of(hazard, 0).size() + rows_of(then, 0).size();
   const int level = c.fastest ? std::min(wall.maxLevel - 1, 300) : wall.minLevel + 1;
   std::vector<Move> plan;
   std::string trace;
-  EXPECT_TRUE(solve(c.hard, level, hazard, plan, 0, rows, trace, 0, &then))
+  EXPECT_TRUE(solve(w, c.hard, level, hazard, plan, 0, rows, trace, 0, &then))
       << c.hazard << " then " << c.then << " at level " << level;
   RecordProperty("solution", trace);
 }
@@ -435,14 +484,14 @@ class Passable : public ::testing::TestWithParam<Passage> {};
 
 TEST_P(Passable, ByTheCharactersOwnMoves) {
   const Passage& p = GetParam();
-  ContentWorld keep_alive;  // serves the template while attempts come and go
-  ASSERT_TRUE(keep_alive.load());
+  ContentWorld w;  // serves the template, and every attempt plays in it
+  ASSERT_TRUE(w.load());
   const TemplateRef tmpl{p.path};
   const size_t rows = rows_of(tmpl, 0).size();
   ASSERT_GT(rows, 0u);
   std::vector<Move> plan;
   std::string trace;
-  EXPECT_TRUE(solve(p.hard, p.level, tmpl, plan, 0, rows, trace, p.phase))
+  EXPECT_TRUE(solve(w, p.hard, p.level, tmpl, plan, 0, rows, trace, p.phase))
       << p.path << " cannot be passed at level " << p.level << " after " << p.phase << " frames";
   RecordProperty("solution", trace);
 }

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "game/field_access.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "support/field_access.h"
 #include "support/physics_test_world.h"
 
 namespace hazards_test {

@@ -26,6 +26,11 @@ struct RiserCase {
   Vec3 step;     // one step toward position: at most speed x 0.02 units
 };
 
+void PrintTo(const RiserCase& c, std::ostream* os) {
+  *os << "speed " << c.speed << " towards (" << c.position.x << ", " << c.position.y << ", " << c.position.z
+      << ")";
+}
+
 class RiserLaunch : public ::testing::TestWithParam<RiserCase> {};
 
 TEST_P(RiserLaunch, LaunchesOnEntryStepsOnceAndComesBackTwoSecondsLater) {
@@ -53,10 +58,15 @@ TEST_P(RiserLaunch, LaunchesOnEntryStepsOnceAndComesBackTwoSecondsLater) {
   EXPECT_TRUE(near(wall->transform().position(), home + Vec3{0, 0.05f, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, RiserLaunch,
-                         ::testing::Values(RiserCase{50, {0, 3, 0}, {0, 100, 5000}, {0, 1, 0}},
-                                           RiserCase{50, {0, 0, 0}, {0, 100, 5000}, {0, 0, 0}},
-                                           RiserCase{8, {0, -0.1f, 0}, {0, 16, 128}, {0, -0.1f, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, RiserLaunch,
+    ::testing::Values(RiserCase{50, {0, 3, 0}, {0, 100, 5000}, {0, 1, 0}},
+                      RiserCase{50, {0, 0, 0}, {0, 100, 5000}, {0, 0, 0}},
+                      RiserCase{8, {0, -0.1f, 0}, {0, 16, 128}, {0, -0.1f, 0}}),
+    [](const auto& info) {
+      const float y = info.param.position.y;
+      return "speed" + std::to_string(int(info.param.speed)) + (y > 0 ? "_up" : y < 0 ? "_down" : "_stay");
+    });
 
 TEST(Riser, ASecondEntryStepsAgainAndPutsOffTheReturnAndOthersAreIgnored) {
   HazardWorld w;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/random_source.h"
-#include "game/field_access.h"
-#include "game/game_world.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "support/field_access.h"
+#include "support/game_world.h"
 #include "support/test_world.h"
 
 using game_test::get;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/core/random_source.h"
-#include "game/field_access.h"
 #include "game/level/wall.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;
@@ -147,6 +147,11 @@ struct WeightCase {
   int weight;  // 0: not in the pool
 };
 
+void PrintTo(const WeightCase& c, std::ostream* os) {
+  *os << "levels " << c.min << " to " << c.max << ", Hard level " << c.hard << ", Easy level " << c.easy
+      << (c.hardMode ? ", in Hard" : ", in Easy") << ": weight " << c.weight;
+}
+
 class PoolWeight : public Layout, public ::testing::WithParamInterface<WeightCase> {};
 
 TEST_P(PoolWeight, GrowsWithTheShareOfTheLevelAboveTheTemplatesMinimum) {
@@ -166,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{3, 8, 1, 8, false, 0},
                       // Qualifying through the other mode's level, weighed by this mode's.
                       WeightCase{3, 8, 5, 12, false, 75000}, WeightCase{3, 8, 12, 5, true, 75000},
-                      WeightCase{3, 8, 5, 2, false, 0}));
+                      WeightCase{3, 8, 5, 2, false, 0}),
+    [](const auto& info) {
+      const WeightCase& c = info.param;
+      return "levels" + std::to_string(c.min) + "to" + std::to_string(c.max) + "_Hard" +
+             std::to_string(c.hard) + "_Easy" + std::to_string(c.easy) + (c.hardMode ? "_inHard" : "_inEasy");
+    });
 
 TEST_F(Layout, DrawsPickTheTemplateWhoseBlockHoldsTheRandomPosition) {
   wall_template(0, 100);  // level 10: 100,000

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/field_visitor.h"
-#include "game/field_access.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
 #include "game/pickups/power_up.h"
@@ -20,6 +19,7 @@
 #include "game/progression/game_controller.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;
@@ -185,6 +185,8 @@ struct LaneCase {
   std::map<float, double> share;  // lane -> expected share of the run starts
   std::set<float> heights;
 };
+
+void PrintTo(const LaneCase& c, std::ostream* os) { *os << (c.hard ? "Hard" : "Easy"); }
 
 class Placement : public Pickups, public ::testing::WithParamInterface<LaneCase> {};
 

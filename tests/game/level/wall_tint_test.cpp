@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/field_access.h"
+#include <sstream>
+#include <string>
+
 #include "game/level/wall.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;
@@ -66,6 +69,18 @@ struct TintCase {
   float channel;
 };
 
+void PrintTo(const TintCase& c, std::ostream* os) { *os << "distance " << c.d << ": channel " << c.channel; }
+
+// A number as a test name can show it: 3.5 is 3_5, -0.1 is minus0_1.
+std::string name_of(float v) {
+  std::ostringstream os;
+  os << v;
+  std::string s = os.str();
+  for (char& ch : s)
+    if (ch == '.') ch = '_';
+  return s[0] == '-' ? "minus" + s.substr(1) : s;
+}
+
 class WallTintAt : public WallTint, public ::testing::WithParamInterface<TintCase> {};
 
 TEST_P(WallTintAt, FollowsTheDistanceInsideTheBand) {
@@ -80,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, WallTintAt,
                          ::testing::Values(TintCase{249, 1}, TintCase{150, 1}, TintCase{100, 1},
                                            TintCase{50, kGrey + (1 - kGrey) * 0.5f},  // about 0.657
                                            TintCase{1, kGrey + (1 - kGrey) * 0.01f},
-                                           TintCase{0.25f, kGrey + (1 - kGrey) * 0.0025f}));
+                                           TintCase{0.25f, kGrey + (1 - kGrey) * 0.0025f}),
+                         [](const auto& info) { return "distance" + name_of(info.param.d); });
 
 TEST_F(WallTint, FirstSeenBeyondTheBandItWaitsUntilWithin250) {
   at(255);

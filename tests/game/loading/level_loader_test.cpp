@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/field_access.h"
 #include "game/loading/loading_world.h"
 #include "game/progression/game_controller.h"
 #include "platform/time.h"
+#include "support/field_access.h"
 
 namespace {
 

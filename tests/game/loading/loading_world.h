@@ -16,9 +16,9 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/core/world_system.h"
 #include "engine/services/reachability.h"
-#include "game/content/content_world.h"
 #include "game/progression/level_loader.h"
 #include "platform/scene_loading.h"
+#include "support/content_world.h"
 
 namespace loading_test {
 
@@ -44,7 +44,6 @@ class LoadingWorld : public content_test::ContentWorld {
   void online(bool on) { engine::force_reachability(on); }
   bool open() { return load("Loading"); }
   std::string scene() const { return scene::active_scene_name(); }
-  const std::string& text(std::string_view path) { return get<Text>(path).text(); }
 
   LevelLoader& level_loader() { return get<LevelLoader>("/LevelLoader"); }
   // The background load, from the first frame on (also once the game scene has

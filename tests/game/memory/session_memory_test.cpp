@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/core/component_memory.h"
-#include "game/content/content_world.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "game/content/content_world.h"
 #include "game/level/wall.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/star_controller.h"
@@ -14,6 +13,7 @@
 #include "game/progression/score_controller.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
+#include "support/content_world.h"
 
 using content_test::ContentWorld;
 

@@ -14,7 +14,6 @@
 
 #include <functional>
 
-#include "game/game_world.h"
 #include "game/pickups/collider_move.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/magnet_mover.h"
@@ -25,6 +24,7 @@
 #include "game/presentation/audio_manager.h"
 #include "game/progression/score_controller.h"
 #include "platform/render.h"
+#include "support/game_world.h"
 
 namespace pickups_test {
 

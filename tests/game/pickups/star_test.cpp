@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/field_access.h"
 #include "game/presentation/theme_controller.h"
 #include "pickup_world.h"
+#include "support/field_access.h"
 
 using pickups_test::kStar;
 using pickups_test::PickupWorld;
@@ -16,6 +16,10 @@ namespace {
 struct SoundCase {
   bool control, themeFlag;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+  *os << (c.control ? "control" : "no control") << ", " << (c.themeFlag ? "theme" : "no theme");
+}
 
 class StarCollection : public ::testing::TestWithParam<SoundCase> {};
 

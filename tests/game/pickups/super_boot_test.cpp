@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "game/field_access.h"
 #include "pickup_world.h"
 #include "platform/settings.h"
+#include "support/field_access.h"
 
 using pickups_test::PickupWorld;
 
@@ -37,6 +37,10 @@ struct TrailCase {
   const char* character;
   int colour;
 };
+
+void PrintTo(const TrailCase& c, std::ostream* os) {
+  *os << "character \"" << c.character << "\", trail colour " << c.colour;
+}
 
 class SuperBootTrail : public SuperBootTest, public ::testing::WithParamInterface<TrailCase> {};
 

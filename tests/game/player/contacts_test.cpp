@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/tz_google_admob.h"
-#include "game/game_world.h"
 #include "game/pickups/magnet.h"
 #include "game/pickups/shield.h"
 #include "game/pickups/super_boot.h"
 #include "game/presentation/camera_controller.h"
 #include "game/progression/score_controller.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 
@@ -174,6 +174,10 @@ struct Credit {
   bool banked;
 };
 
+void PrintTo(const Credit& c, std::ostream* os) {
+  *os << "score " << c.score << ", gold " << c.gold << (c.banked ? ": banked" : ": not banked");
+}
+
 class EndWallCredit : public Contacts, public ::testing::WithParamInterface<Credit> {};
 
 TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
@@ -199,7 +203,11 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
 
 INSTANTIATE_TEST_SUITE_P(Scores, EndWallCredit,
                          ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true},
-                                           Credit{2500, 0, true}));
+                                           Credit{2500, 0, true}),
+                         [](const auto& info) {
+                           return "score" + std::to_string(info.param.score) + "_gold" +
+                                  std::to_string(info.param.gold);
+                         });
 
 TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {
   settings::set_int("HighScore", INT32_MAX - 100);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_world.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 
@@ -14,6 +14,11 @@ struct SpeedCase {
   int stored_hard, stored_easy;
   float speed;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+  *os << (c.hard ? "Hard" : "Easy") << ", stored Hard level " << c.stored_hard << ", Easy level "
+      << c.stored_easy << ": speed " << c.speed;
+}
 
 class LevelSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -30,7 +35,12 @@ TEST_P(LevelSpeed, GrowsWithTheLevelOfTheModeAtCreation) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSpeed,
                          ::testing::Values(SpeedCase{true, 1, 300, 30 + 10.0f / 150},
                                            SpeedCase{true, 300, 1, 50}, SpeedCase{false, 300, 75, 35},
-                                           SpeedCase{false, 0, 0, 30 + 10.0f / 150}));
+                                           SpeedCase{false, 0, 0, 30 + 10.0f / 150}),
+                         [](const auto& info) {
+                           const SpeedCase& c = info.param;
+                           return std::string(c.hard ? "Hard" : "Easy") + "_Hard" +
+                                  std::to_string(c.stored_hard) + "_Easy" + std::to_string(c.stored_easy);
+                         });
 
 class RunLoop : public ::testing::Test {
  protected:

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_world.h"
 #include "game/presentation/audio_manager.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 using game_test::get;

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <set>
 
-#include "game/field_access.h"
 #include "game/level/map_creator.h"
 #include "game/presentation/bird_manager.h"
 #include "game/presentation/color_changer.h"
 #include "game/progression/game_controller.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "support/field_access.h"
 #include "support/test_world.h"
 
 using game_test::get;

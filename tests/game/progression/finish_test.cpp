@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/tz_google_admob.h"
-#include "game/game_world.h"
 #include "game/progression/score_controller.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 using game_test::get;
@@ -154,6 +154,10 @@ struct Retime {
   float reward_after, advance_after;
 };
 
+void PrintTo(const Retime& c, std::ostream* os) {
+  *os << "paid " << c.reward_after << " s after the finish: advance " << c.advance_after << " s after it";
+}
+
 class DoubleGold : public Finish, public ::testing::WithParamInterface<Retime> {};
 
 TEST_P(DoubleGold, MovesTheAdvanceToFourSecondsAfterThePayout) {
@@ -174,7 +178,11 @@ TEST_P(DoubleGold, MovesTheAdvanceToFourSecondsAfterThePayout) {
   EXPECT_EQ(GameController::GlobalCurLevelEasy, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Payouts, DoubleGold, ::testing::Values(Retime{1, 5}, Retime{3.5f, 7.5f}));
+INSTANTIATE_TEST_SUITE_P(Payouts, DoubleGold, ::testing::Values(Retime{1, 5}, Retime{3.5f, 7.5f}),
+                         [](const auto& info) {
+                           return info.param.reward_after < 2 ? "PaidAfterOneSecond"
+                                                              : "PaidAfterThreeAndAHalf";
+                         });
 
 TEST_F(Finish, APayoutOutsideTheWinScreenDoesNotAdvanceTheLevel) {
   start();

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_world.h"
 #include "game/presentation/theme_controller.h"
 #include "game/progression/score_controller.h"
 #include "platform/time.h"
+#include "support/game_world.h"
 
 using game_test::GameWorld;
 

@@ -10,11 +10,11 @@
 
 #include "app/run_game.h"
 #include "engine/services/url_opener.h"
-#include "game/content/content_world.h"
 #include "game/ui/character_selection.h"
 #include "game/ui/ui_controller.h"
 #include "platform/animation.h"
 #include "platform/build_settings.h"
+#include "support/content_world.h"
 #include "support/temp_folder.h"
 
 using content_test::ContentWorld;

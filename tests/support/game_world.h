@@ -10,16 +10,11 @@
 // The run scene: Hard walls block every lane, Easy walls only the right lane,
 // the end wall carries GameController, MapCreator and UIController.
 
-#include <gtest/gtest.h>
-
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "engine/assets/assets_dir.h"
-#include "engine/assets/scene_loader.h"
-#include "engine/input/input_system.h"
-#include "engine/services/settings_store.h"
-#include "field_access.h"
 #include "game/level/map_creator.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
@@ -28,7 +23,8 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "support/physics_test_world.h"
+#include "support/field_access.h"
+#include "support/scene_world.h"
 
 namespace game_test {
 
@@ -44,37 +40,9 @@ class FixtureAssets {
   std::string previous_;
 };
 
-class GameWorld : public PhysicsTestWorld {
+class GameWorld : public SceneWorld {
  public:
-  explicit GameWorld(int screen_width = 540) : input(add_system<engine::InputSystem>()) {
-    engine::current_settings().clear();
-    input.set_screen_size(screen_width, screen_width * 16 / 9);
-  }
-
-  engine::InputSystem& input;
-
-  // Loads a fixture scene now (between frames); a refusal fails the test.
-  bool load(std::string_view name) {
-    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
-    auto status = loader_->load_now(name);
-    if (!status) ADD_FAILURE() << status.error().text();
-    return status.ok();
-  }
-
-  GameObject& find(std::string_view path) {
-    GameObject* o = scene::find_including_inactive(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return *o;
-  }
-  template <class T>
-  T& get(std::string_view path) {
-    T* c = find(path).get_component<T>();
-    if (!c) throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + std::string(path));
-    return *c;
-  }
-  void click(std::string_view path) { get<Button>(path).click(); }
-  bool shown(std::string_view path) { return find(path).active_in_hierarchy(); }
-  const std::string& text(std::string_view path) { return get<Text>(path).text(); }
+  explicit GameWorld(int screen_width = 540) : SceneWorld(screen_width, screen_width * 16 / 9) {}
 
   // The run scene's parts.
   GameObject& player() { return find("/Player"); }
@@ -105,7 +73,6 @@ class GameWorld : public PhysicsTestWorld {
 
  private:
   FixtureAssets assets_;
-  engine::SceneLoader* loader_ = nullptr;
 };
 
 }  // namespace game_test

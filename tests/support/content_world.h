@@ -10,69 +10,44 @@
 //   w.step();                             // start hooks: the level is built
 //   w.click("/Canvas/StartUI/StartButton");
 //   w.swipe(Swipe::Up);                   // one finger, three frames
+//   w.restart();                          // a new world's start again, templates kept
 
-#include <gtest/gtest.h>
-
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "engine/assets/scene_loader.h"
-#include "engine/input/input_system.h"
-#include "engine/services/settings_store.h"
-#include "game/field_access.h"
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
 #include "game/player/player_controller.h"
 #include "game/progression/game_controller.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
-#include "platform/ui.h"
-#include "support/physics_test_world.h"
+#include "support/field_access.h"
+#include "support/scene_world.h"
 
 namespace content_test {
 
 enum class Swipe { Left, Right, Up, Down };
 
-class ContentWorld : public PhysicsTestWorld {
+class ContentWorld : public SceneWorld {
  public:
   static constexpr int kWidth = 540, kHeight = 960;
 
-  ContentWorld() : input(add_system<engine::InputSystem>()) {
+  ContentWorld() : SceneWorld(kWidth, kHeight) {
     set_frame_dt(1.0f / 60.0f);
-    engine::current_settings().clear();
-    // A player who has finished the tutorial, so the first level is drawn as
-    // usual and nothing stops the run; the tutorial's tests clear it.
-    settings::set_int("currentlevel", 1);
-    input.set_screen_size(kWidth, kHeight);
+    finish_tutorial();
   }
-
-  engine::InputSystem& input;
 
   void store(const char* key, int value) { settings::set_int(key, value); }
 
   // Loads the Game scene now (between frames); a refusal fails the test.
-  bool load(std::string_view name = "Game") {
-    if (!loader_) loader_ = &add_system<engine::SceneLoader>(world());
-    auto status = loader_->load_now(name);
-    if (!status) ADD_FAILURE() << status.error().text();
-    return status.ok();
-  }
-  // The loader of load(), and with it the templates it serves.
-  engine::SceneLoader& loader() { return *loader_; }
+  bool load(std::string_view name = "Game") { return SceneWorld::load(name); }
 
-  GameObject& find(std::string_view path) {
-    GameObject* o = scene::find_including_inactive(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return *o;
+  // SceneWorld::restart, then this fixture's store again; no swipe under way.
+  void restart() {
+    SceneWorld::restart();
+    finish_tutorial();
+    phase_ = -1;
   }
-  template <class T>
-  T& get(std::string_view path) {
-    T* c = find(path).get_component<T>();
-    if (!c) throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + std::string(path));
-    return *c;
-  }
-  void click(std::string_view path) { get<Button>(path).click(); }
 
   // Takes the built level off the floor: walls, stars and power-ups destroyed,
   // the super boot parked behind the start. The floor and the end wall stay.
@@ -117,7 +92,10 @@ class ContentWorld : public PhysicsTestWorld {
   }
 
  private:
-  engine::SceneLoader* loader_ = nullptr;
+  // A player who has finished the tutorial, so the first level is drawn as
+  // usual and nothing stops the run; the tutorial's tests clear it.
+  static void finish_tutorial() { settings::set_int("currentlevel", 1); }
+
   Swipe pending_ = Swipe::Up;
   int phase_ = -1;
 };
