@@ -128,19 +128,25 @@ int open_first_scene(GameRuntime& rt, const Options& options, RunControl& contro
   return kExitOk;
 }
 
-int run_game(const Options& options, const GameSetup& setup) {
-  // The whole script is checked before anything starts.
-  std::optional<PlayScript> script;
-  if (!options.script.empty()) {
-    auto parsed = load_play_script(options.script);
-    if (!parsed) {
-      std::fprintf(stderr, "%s\n", parsed.error().text().c_str());
-      return kExitFailure;
-    }
-    script = std::move(parsed.value());
-  }
+namespace {
 
-  SettingsStore& store = current_settings();
+// The whole script is checked before anything starts: nullopt and a message when
+// it is refused, an empty script when none was asked for.
+std::optional<std::optional<PlayScript>> checked_script(const Options& options) {
+  if (options.script.empty()) return std::optional<PlayScript>{};
+  auto parsed = load_play_script(options.script);
+  if (!parsed) {
+    std::fprintf(stderr, "%s\n", parsed.error().text().c_str());
+    return std::nullopt;
+  }
+  return std::optional<PlayScript>{std::move(parsed.value())};
+}
+
+// The process-wide state a run starts from: the settings store in its folder
+// (returned; empty when there is none), dumps' view of it, the URL and
+// reachability answers, the random seed and the registered types.
+std::string set_up_process_state(const Options& options, const GameSetup& setup, SettingsStore& store,
+                                 std::uint64_t& seed) {
   std::string folder = options.data_dir.empty() ? default_data_folder() : options.data_dir;
   if (folder.empty())
     report("no home folder to keep settings in; settings are kept in memory only");
@@ -152,122 +158,162 @@ int run_game(const Options& options, const GameSetup& setup) {
   if (options.online) force_reachability(*options.online);
   set_url_mode(options.headless ? UrlMode::Record : UrlMode::Spawn);
   // Windowed runs take a fresh seed; their recording says which.
-  std::uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
+  seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
   seed_random(seed);
   register_types(setup);
+  return folder;
+}
+
+// The world and its systems, in frame order: input, the recording of it, ad
+// events, taps on the UI, physics. Sound and the settings flush join at the end
+// of the frame, the scene loader when it is made, the renderer last.
+void make_systems(GameRuntime& rt, const Options& options, SettingsStore& store, std::uint64_t seed) {
+  rt.world = std::make_unique<World>();
+  rt.world->set_renders(!options.headless);
+  rt.input = std::make_unique<InputSystem>();
+  rt.ui = std::make_unique<UiInput>();
+  rt.physics = std::make_unique<PhysicsSystem>();
+  rt.flush = std::make_unique<SettingsFlush>(store);
+  // The ad network: loads answered on its worker, events delivered after the
+  // input and before the UI's taps (which an advert in front holds back).
+  rt.ad_network =
+      std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime, seed);
+  rt.ad_network->set_fill(options.ad_fill_always ? AdFill::Always : AdFill::Never);
+  rt.ad_network->set_online_source([] { return internet_reachability() != Reachability::NotReachable; });
+  rt.ads = std::make_unique<AdSystem>(*rt.ad_network);
+  // The recording reads each frame's input right after the input system made it.
+  rt.recorder = std::make_unique<SessionRecorder>(*rt.input);
+  rt.world->add_system(rt.input.get());
+  rt.world->add_system(rt.recorder.get());
+  rt.world->add_system(rt.ads.get());
+  rt.world->add_system(rt.ui.get());
+  rt.world->add_system(rt.physics.get());
+}
+
+// A dump: the world's objects, the ad network, and the addresses the game opened
+// since the last dump (headless runs only record them).
+GameScriptHost::DumpWriter dump_of(GameRuntime& rt) {
+  return [&rt](const std::vector<std::string>& objects) {
+    nlohmann::ordered_json d = dump(*rt.world, objects);
+    d["ads"] = rt.ad_network->state();
+    d["urls"] = take_new_urls();
+    // Stored texts are whatever a script or an old file put there: bytes
+    // that are not UTF-8 show as U+FFFD instead of ending the run.
+    return d.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+}
+
+LoadStatus run_ad_command(AdNetwork& n, ScriptCommand::Kind kind) {
+  switch (kind) {
+    case ScriptCommand::Kind::AdFill:
+      n.set_fill(AdFill::Always);
+      return {};
+    case ScriptCommand::Kind::AdFail:
+      n.set_fill(AdFill::Never);
+      return {};
+    case ScriptCommand::Kind::AdComplete:
+      if (!n.complete().empty()) return command_failed("ad complete: no advert is in front");
+      return {};
+    case ScriptCommand::Kind::AdClose:
+      if (!n.close().empty()) return command_failed("ad close: no advert is in front");
+      return {};
+    default:
+      return command_failed("not an ad command");
+  }
+}
+
+// What a play script's commands reach beyond the store and the input: the ad
+// network, the seed, the first scene and the recording's notes.
+void wire_script_host(GameScriptHost& host, GameRuntime& rt, std::uint64_t& seed) {
+  host.set_ad_handler([&rt](ScriptCommand::Kind kind) { return run_ad_command(*rt.ad_network, kind); });
+  host.set_seed_handler([&seed, &rt](std::uint64_t s) {
+    seed = s;
+    seed_random(s);
+    rt.ad_network->reseed(s);
+  });
+  host.set_ad_clock_handler(
+      [&rt](bool real) { rt.ad_network->set_clocking(real ? AdClocking::RealTime : AdClocking::Frames); });
+  host.set_scene_handler([&rt](const std::string& name) { rt.first_scene = name; });
+  host.set_noter([&rt](const std::string& line) { rt.recorder->note(line); });
+}
+
+// The recording's head, written when the first scene is about to open (after a
+// script's set-up lines have had their say).
+void wire_recording_start(GameRuntime& rt, const Options& options, const GameSetup& setup,
+                          const SettingsStore& store, const std::uint64_t& seed) {
+  rt.begin_recording = [&rt, &options, &setup, &store, &seed] {
+    SessionRecorder::Start start;
+    start.seed = seed;
+    start.settings = store.values();
+    start.online = internet_reachability() != Reachability::NotReachable;
+    start.ad_fill = rt.ad_network->fill() == AdFill::Always;
+    start.ad_real_clock = rt.ad_network->clocking() == AdClocking::RealTime;
+    start.scene = rt.first_scene.empty() ? options.scene : rt.first_scene;
+    start.comment = "a session of grumlet-run " + setup.version +
+                    "; play it again with: grumlet-run --headless --script FILE";
+    rt.recorder->begin(start);
+  };
+}
+
+// Where the recording goes: --record FILE at the end, and beside the settings
+// when the session ends in a fault.
+void save_recording(GameRuntime& rt, const Options& options, const std::string& folder, bool fault) {
+  if (!rt.recorder->started()) return;
+  if (!options.record.empty()) {
+    if (std::string e = rt.recorder->save(options.record); !e.empty())
+      report("cannot record the session: " + e);
+  }
+  if (!fault) return;
+  if (folder.empty()) {
+    report("the session's recording has nowhere to go (no data folder)");
+    return;
+  }
+  std::string file = last_session_file(folder);
+  if (std::string e = rt.recorder->save(file); !e.empty())
+    report("cannot keep the session's recording: " + e);
+  else
+    report("the session so far is recorded in " + file + " (attach it to a report)");
+}
+
+// Runs the loop of the run's kind, with a failed check saving the recording
+// first; then the recording as the session ended.
+int run_loop(GameRuntime& rt, const Options& options, const GameSetup& setup, RunControl& control,
+             const std::string& folder) {
+  g_save_after_fault = [&] { save_recording(rt, options, folder, true); };
+  g_previous_assert_handler = set_assert_handler(&assert_handler_keeping_the_session);
+  int code = options.headless
+                 ? run_headless(rt, options, control)
+                 : run_windowed(rt, options, control, setup.frame_clock ? setup.frame_clock : steady_seconds);
+  set_assert_handler(g_previous_assert_handler);
+  g_save_after_fault = nullptr;
+  save_recording(rt, options, folder, control.error().has_value());
+  if (code == kExitOk && control.script_cut_short())
+    report("stopped after " + std::to_string(control.frames_run()) +
+           " frames (--frames), before the script's end");
+  return code;
+}
+
+}  // namespace
+
+int run_game(const Options& options, const GameSetup& setup) {
+  auto script = checked_script(options);
+  if (!script) return kExitFailure;
+
+  SettingsStore& store = current_settings();
+  std::uint64_t seed = 0;
+  const std::string folder = set_up_process_state(options, setup, store, seed);
 
   int code = kExitOk;
   {
     GameRuntime rt;
-    rt.world = std::make_unique<World>();
-    rt.world->set_renders(!options.headless);
-    // Systems in frame order: input, taps on the UI, physics; sound and the
-    // settings flush at the end of the frame; the scene loader joins when it is
-    // made; the renderer last.
-    rt.input = std::make_unique<InputSystem>();
-    rt.ui = std::make_unique<UiInput>();
-    rt.physics = std::make_unique<PhysicsSystem>();
-    rt.flush = std::make_unique<SettingsFlush>(store);
-    // The ad network: loads answered on its worker, events delivered after the
-    // input and before the UI's taps (which an advert in front holds back).
-    rt.ad_network =
-        std::make_unique<AdNetwork>(options.headless ? AdClocking::Frames : AdClocking::RealTime, seed);
-    rt.ad_network->set_fill(options.ad_fill_always ? AdFill::Always : AdFill::Never);
-    rt.ad_network->set_online_source([] { return internet_reachability() != Reachability::NotReachable; });
-    rt.ads = std::make_unique<AdSystem>(*rt.ad_network);
-    // The recording reads each frame's input right after the input system made it.
-    rt.recorder = std::make_unique<SessionRecorder>(*rt.input);
-    rt.world->add_system(rt.input.get());
-    rt.world->add_system(rt.recorder.get());
-    rt.world->add_system(rt.ads.get());
-    rt.world->add_system(rt.ui.get());
-    rt.world->add_system(rt.physics.get());
-
-    GameScriptHost host(store, *rt.input, [&rt](const std::vector<std::string>& objects) {
-      nlohmann::ordered_json d = dump(*rt.world, objects);
-      d["ads"] = rt.ad_network->state();
-      // The addresses the game opened since the last dump (headless runs only
-      // record them).
-      d["urls"] = take_new_urls();
-      // Stored texts are whatever a script or an old file put there: bytes
-      // that are not UTF-8 show as U+FFFD instead of ending the run.
-      return d.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    });
-    host.set_ad_handler([&rt](ScriptCommand::Kind kind) -> LoadStatus {
-      AdNetwork& n = *rt.ad_network;
-      switch (kind) {
-        case ScriptCommand::Kind::AdFill:
-          n.set_fill(AdFill::Always);
-          return {};
-        case ScriptCommand::Kind::AdFail:
-          n.set_fill(AdFill::Never);
-          return {};
-        case ScriptCommand::Kind::AdComplete:
-          if (!n.complete().empty()) return command_failed("ad complete: no advert is in front");
-          return {};
-        case ScriptCommand::Kind::AdClose:
-          if (!n.close().empty()) return command_failed("ad close: no advert is in front");
-          return {};
-        default:
-          return command_failed("not an ad command");
-      }
-    });
-    host.set_seed_handler([&seed, &rt](std::uint64_t s) {
-      seed = s;
-      seed_random(s);
-      rt.ad_network->reseed(s);
-    });
-    host.set_ad_clock_handler(
-        [&rt](bool real) { rt.ad_network->set_clocking(real ? AdClocking::RealTime : AdClocking::Frames); });
-    host.set_scene_handler([&rt](const std::string& name) { rt.first_scene = name; });
-    host.set_noter([&rt](const std::string& line) { rt.recorder->note(line); });
-    rt.begin_recording = [&] {
-      SessionRecorder::Start start;
-      start.seed = seed;
-      start.settings = store.values();
-      start.online = internet_reachability() != Reachability::NotReachable;
-      start.ad_fill = rt.ad_network->fill() == AdFill::Always;
-      start.ad_real_clock = rt.ad_network->clocking() == AdClocking::RealTime;
-      start.scene = rt.first_scene.empty() ? options.scene : rt.first_scene;
-      start.comment = "a session of grumlet-run " + setup.version +
-                      "; play it again with: grumlet-run --headless --script FILE";
-      rt.recorder->begin(start);
-    };
+    make_systems(rt, options, store, seed);
+    GameScriptHost host(store, *rt.input, dump_of(rt));
+    wire_script_host(host, rt, seed);
+    wire_recording_start(rt, options, setup, store, seed);
     std::optional<ScriptRunner> runner;
-    if (script) runner.emplace(std::move(*script), host);
+    if (*script) runner.emplace(std::move(**script), host);
     RunControl control(options.frames, runner ? &*runner : nullptr);
-
-    // Where the recording goes: --record FILE at the end, and beside the
-    // settings when the session ends in a fault.
-    auto save_recording = [&](bool fault) {
-      if (!rt.recorder->started()) return;
-      if (!options.record.empty()) {
-        if (std::string e = rt.recorder->save(options.record); !e.empty())
-          report("cannot record the session: " + e);
-      }
-      if (!fault) return;
-      if (folder.empty()) {
-        report("the session's recording has nowhere to go (no data folder)");
-        return;
-      }
-      std::string file = last_session_file(folder);
-      if (std::string e = rt.recorder->save(file); !e.empty())
-        report("cannot keep the session's recording: " + e);
-      else
-        report("the session so far is recorded in " + file + " (attach it to a report)");
-    };
-    g_save_after_fault = [&] { save_recording(true); };
-    g_previous_assert_handler = set_assert_handler(&assert_handler_keeping_the_session);
-
-    code = options.headless
-               ? run_headless(rt, options, control)
-               : run_windowed(rt, options, control, setup.frame_clock ? setup.frame_clock : steady_seconds);
-    set_assert_handler(g_previous_assert_handler);
-    g_save_after_fault = nullptr;
-    save_recording(control.error().has_value());
-    if (code == kExitOk && control.script_cut_short())
-      report("stopped after " + std::to_string(control.frames_run()) +
-             " frames (--frames), before the script's end");
+    code = run_loop(rt, options, setup, control, folder);
   }
   store.close();
   set_dump_settings_source(nullptr);
