@@ -71,9 +71,10 @@ void StaticField::set(const StaticValue& v) const {
   }
 }
 
-void Registry::add_component(const char* type_name, std::unique_ptr<Component> (*make)(), std::size_t size) {
-  if (!type_name || !make) platform_check_failed("add_component", "null type name or factory");
-  factories_[type_name] = Type{make, size};
+void Registry::add_component(const char* type_name, std::unique_ptr<Component> (*create)(),
+                             std::size_t size) {
+  if (!type_name || !create) platform_check_failed("add_component", "null type name or factory");
+  factories_[type_name] = Type{create, size};
   ++registrations_;
 }
 

@@ -44,7 +44,8 @@ struct StaticField {
 
 class Registry : public TypeRegistry {
  public:
-  void add_component(const char* type_name, std::unique_ptr<Component> (*make)(), std::size_t size) override;
+  void add_component(const char* type_name, std::unique_ptr<Component> (*create)(),
+                     std::size_t size) override;
   void add_static(const char* name, int* v) override;
   void add_static(const char* name, float* v) override;
   void add_static(const char* name, bool* v) override;

@@ -19,8 +19,9 @@ struct Face {
   int n[3], u[3], v[3];
 };
 constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 // Corner shading levels, from fully occluded (0) to open (3).
 constexpr float kAoLevel[4] = {0.52f, 0.68f, 0.84f, 1.0f};
@@ -63,8 +64,8 @@ int corner_occlusion(const Occupancy& grid, const Face& f, int nx, int ny, int n
   const int su = kCornerSigns[corner][0], sv = kCornerSigns[corner][1];
   bool side1 = grid.filled(nx + su * f.u[0], ny + su * f.u[1], nz + su * f.u[2]);
   bool side2 = grid.filled(nx + sv * f.v[0], ny + sv * f.v[1], nz + sv * f.v[2]);
-  bool diag =
-      grid.filled(nx + su * f.u[0] + sv * f.v[0], ny + su * f.u[1] + sv * f.v[1], nz + su * f.u[2] + sv * f.v[2]);
+  bool diag = grid.filled(nx + su * f.u[0] + sv * f.v[0], ny + su * f.u[1] + sv * f.v[1],
+                          nz + su * f.u[2] + sv * f.v[2]);
   return side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(diag));
 }
 
@@ -86,7 +87,8 @@ Planes exposed_faces(const VoxelNode& node, const Occupancy& grid, const Face& f
 // Alike faces of one plane merge into rectangles (greedy: along u, then whole
 // rows along v), along an axis only where their corner shading is constant on
 // it, so the merged face shades exactly as its parts did.
-void merge_plane(const Face& f, int plane, const Cells& cells, const VoxelNode& node, float voxel_size, MeshData& m) {
+void merge_plane(const Face& f, int plane, const Cells& cells, const VoxelNode& node, float voxel_size,
+                 MeshData& m) {
   const Vec3 n{float(f.n[0]), float(f.n[1]), float(f.n[2])};
   const Vec3 u{float(f.u[0]), float(f.u[1]), float(f.u[2])};
   const Vec3 v{float(f.v[0]), float(f.v[1]), float(f.v[2])};

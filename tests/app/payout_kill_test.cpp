@@ -141,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                              200, 50, "PlayerController.GoldFlag"},
                       Payout{"free gold", "wait 100\nclick /Canvas/StartUI/FreeGold\nad complete\nwait 1\n",
                              200, 250, "Tz_GoogleAdmob.popUpFreeGold"}),
-    [](const auto& info) { return std::string(info.param.name[0] == 'g' ? "GoldContinue" : "FreeGold"); });
+    [](const auto& test) { return std::string(test.param.name[0] == 'g' ? "GoldContinue" : "FreeGold"); });
 
 }  // namespace

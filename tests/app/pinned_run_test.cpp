@@ -160,6 +160,6 @@ TEST_P(PinnedRun, EndsInTheRecordedState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PinnedRun, ::testing::Values(PinnedCase{"bonus_then_death"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

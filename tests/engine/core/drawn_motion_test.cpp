@@ -69,8 +69,8 @@ TEST_P(DrawnSmoothness, TheDrawnPlaceAdvancesEvenlyEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnSmoothness,
                          ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 144.0f, 1 / 30.0f),
-                         [](const auto& info) {
-                           return "fps" + std::to_string(int(std::lround(1 / info.param)));
+                         [](const auto& test) {
+                           return "fps" + std::to_string(int(std::lround(1 / test.param)));
                          });
 
 // A move made by a frame hook (a respawn) is drawn where it lands at once, on

@@ -208,15 +208,15 @@ TEST_F(UiWindow, TextsPanelsAndButtonsLookAsTheirQuadsSay) {
   {
     ASSERT_EQ(fw, w);
     ASSERT_EQ(fh, h);
-    const UiQuad* panel = nullptr;
+    const UiQuad* big_panel = nullptr;
     for (const UiQuad& q : quads)
       if (int(q.params[0] + 0.5f) == int(UiShape::Rounded) &&
-          (!panel || q.rect[2] * q.rect[3] > panel->rect[2] * panel->rect[3]))
-        panel = &q;
-    ASSERT_NE(panel, nullptr);
+          (!big_panel || q.rect[2] * q.rect[3] > big_panel->rect[2] * big_panel->rect[3]))
+        big_panel = &q;
+    ASSERT_NE(big_panel, nullptr);
     auto pixel = [&](int x, int y_up) { return &first[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4]; };
-    const uint8_t* middle =
-        pixel(int(panel->rect[0] + panel->rect[2] / 2), int(panel->rect[1] + panel->rect[3] / 2));
+    const uint8_t* middle = pixel(int(big_panel->rect[0] + big_panel->rect[2] / 2),
+                                  int(big_panel->rect[1] + big_panel->rect[3] / 2));
     const uint8_t* corner = pixel(12, 12);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(middle[c], corner[c]) << "channel " << c;
     int first_dark = 0;

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
                                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
                                   ":1:134: bad JSON: nested deeper than 128 levels"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SettingsStore, AValueOfTheWrongKindIsKeptAsideAndEveryOtherKeyKeepsItsValue) {
   TempFolder dir;

@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, Scheduler,
                                                     {"RewardBasedVideoLoaded event received",
                                                      "InterstitialLoaded event received"}},
                                            Schedule{false, false, {}}),
-                         [](const auto& info) {
-                           return std::string(info.param.video ? "Video" : "NoVideo") +
-                                  (info.param.interstitial ? "Interstitial" : "NoInterstitial");
+                         [](const auto& test) {
+                           return std::string(test.param.video ? "Video" : "NoVideo") +
+                                  (test.param.interstitial ? "Interstitial" : "NoInterstitial");
                          });
 
 TEST_F(AdService, AWatchedVideoLogsEveryEventInOrderAndLoadsTheNextOne) {
@@ -128,8 +128,8 @@ TEST_P(FailedLoad, WithdrawsTheFreeGoldAndDoubleGoldWishesButNotTheContinue) {
 
 INSTANTIATE_TEST_SUITE_P(Reasons, FailedLoad,
                          ::testing::Values(Failure{false, "Network Error"}, Failure{true, "No fill"}),
-                         [](const auto& info) {
-                           return std::string(info.param.online ? "NoFill" : "Offline");
+                         [](const auto& test) {
+                           return std::string(test.param.online ? "NoFill" : "Offline");
                          });
 
 TEST_F(AdService, DoubleGoldOfALevelWithoutGoldShowsZeroAndReTimesTheAdvance) {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Grants, PayoutAtTheTop,
                                            TopPayout{"DoubleGold", 2147483647, false, true, 38, 2147483647},
                                            TopPayout{"Both", 2147483000, true, true, 1000, 2147483647},
                                            TopPayout{"BelowTheTop", 2147483000, true, true, 97, 2147483147}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AdService, AdvertButtonsShowOnlyRewardedVideos) {
   ASSERT_TRUE(w.load());

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "must be at most 100 (the limit), got 2147483647"},
                       CountCase{"PowerUps", "MapCreator", "PowerUps", list_of(32), list_of(33),
                                 "holds 33 entries, more than 32 (the limit)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 static_assert(MeteorShowerSpawner::kMaxCountLimit == 200 && MapCreator::kStarsCountLimit == 1000);
 

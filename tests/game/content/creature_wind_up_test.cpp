@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Pens, CreatureWindUp,
                                            PenCase{"prefabs/hazards/dino_pen.json", true, true},
                                            PenCase{"prefabs/hazards/easy_dino_pen.json", false, false},
                                            PenCase{"prefabs/hazards/easy_dino_pen.json", false, true}),
-                         [](const ::testing::TestParamInfo<PenCase>& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy") +
-                                  (info.param.fastest ? "_fastest" : "_slowest");
+                         [](const ::testing::TestParamInfo<PenCase>& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy") +
+                                  (test.param.fastest ? "_fastest" : "_slowest");
                          });
 
 }  // namespace

@@ -73,8 +73,8 @@ std::vector<BlockCase> block_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, DeadlyBlock, ::testing::ValuesIn(block_cases()),
-                         [](const ::testing::TestParamInfo<BlockCase>& info) {
-                           const BlockCase& c = info.param;
+                         [](const ::testing::TestParamInfo<BlockCase>& test) {
+                           const BlockCase& c = test.param;
                            std::string lane = std::to_string(static_cast<int>((c.lane + 3.5f) * 2));
                            return std::string(c.hard ? "Hard" : "Easy") + "_x" + lane +
                                   (c.ahead > 0 ? "_landing" + std::to_string(static_cast<int>(c.ahead))

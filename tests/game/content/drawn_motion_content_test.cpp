@@ -68,8 +68,8 @@ TEST_P(DrawnRun, TheCharacterAndTheCameraAdvanceEvenly) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, DrawnRun,
                          ::testing::Values(1 / 60.0f, 1 / 75.0f, 1 / 120.0f, 1 / 144.0f),
-                         [](const auto& info) {
-                           return "fps" + std::to_string(int(std::lround(1 / info.param)));
+                         [](const auto& test) {
+                           return "fps" + std::to_string(int(std::lround(1 / test.param)));
                          });
 
 // A respawn is drawn at the start at once, not swept back along the track; a
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Hazards, LongFrames,
                          ::testing::Values(PlacedHazard{"prefabs/hazards/easy_beam_alley.json", 0},
                                            // the launch pad of lane 0 under the home lane
                                            PlacedHazard{"prefabs/hazards/easy_riser_launch.json", 2}),
-                         [](const auto& info) {
-                           std::string name = info.param.path;
+                         [](const auto& test) {
+                           std::string name = test.param.path;
                            name = name.substr(name.rfind('/') + 1);
                            return name.substr(0, name.find('.'));
                          });

@@ -90,6 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, FastRunStars,
                                            FastRun{"EasyBootLevel300", false, 300, true},
                                            FastRun{"HardBonusLevel233", true, 233, false},
                                            FastRun{"EasyBonusLevel299", false, 299, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -66,6 +66,6 @@ TEST_P(HazardCards, EachKindIsAnnouncedOnceAsItComesIntoView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HazardCards, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Hard" : "Easy"; });
+                         [](const auto& test) { return test.param ? "Hard" : "Easy"; });
 
 }  // namespace

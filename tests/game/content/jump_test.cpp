@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, Jump,
                                                     "prefabs/walls/gap_left.json"},
                                            JumpCase{false, "prefabs/walls3/easy_low_bar.json",
                                                     "prefabs/walls3/easy_gap_left.json"}),
-                         [](const ::testing::TestParamInfo<JumpCase>& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy");
+                         [](const ::testing::TestParamInfo<JumpCase>& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy");
                          });
 
 }  // namespace

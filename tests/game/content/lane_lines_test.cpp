@@ -86,9 +86,9 @@ TEST_P(LaneLinesAlong, TheWholeFloorBetweenTheLanes) {
 INSTANTIATE_TEST_SUITE_P(Levels, LaneLinesAlong,
                          ::testing::Values(LinesCase{false, 1}, LinesCase{false, 5}, LinesCase{false, 40},
                                            LinesCase{true, 1}, LinesCase{true, 11}, LinesCase{true, 40}),
-                         [](const ::testing::TestParamInfo<LinesCase>& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy") + "_level" +
-                                  std::to_string(info.param.level);
+                         [](const ::testing::TestParamInfo<LinesCase>& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy") + "_level" +
+                                  std::to_string(test.param.level);
                          });
 
 }  // namespace

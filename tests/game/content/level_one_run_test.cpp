@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelOneRun,
                                                     "GameController.GlobalCurLevelEasy"},
                                            LevelOne{true, "CurrentLevel", "CurrentLevelEasy",
                                                     "GameController.GlobalCurLevel"}),
-                         [](const ::testing::TestParamInfo<LevelOne>& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy");
+                         [](const ::testing::TestParamInfo<LevelOne>& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy");
                          });
 
 }  // namespace

@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PickupReach,
                                            ReachCase{true, 2 * (30 + 149 * 10.0f / 150)},
                                            ReachCase{false, 30 + 10.0f / 150}, ReachCase{false, 40},
                                            ReachCase{false, 2 * (30 + 149 * 10.0f / 150)}),
-                         [](const ::testing::TestParamInfo<ReachCase>& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy") + "_" +
-                                  std::to_string(static_cast<int>(info.param.speed));
+                         [](const ::testing::TestParamInfo<ReachCase>& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy") + "_" +
+                                  std::to_string(static_cast<int>(test.param.speed));
                          });
 
 }  // namespace

@@ -317,9 +317,9 @@ TEST_P(HintAndWall, TheWallOfEachStopIsInFullViewAndClearOfTheHint) {
 INSTANTIATE_TEST_SUITE_P(Screens, HintAndWall,
                          ::testing::Values(Screen{false, 540, 960}, Screen{true, 540, 960},
                                            Screen{false, 390, 844}, Screen{true, 390, 844}),
-                         [](const auto& info) {
-                           return std::string(info.param.hard ? "Hard" : "Easy") + "_" +
-                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& test) {
+                           return std::string(test.param.hard ? "Hard" : "Easy") + "_" +
+                                  std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
                          });
 
 // A fresh install plays its whole first level by the hints, in each mode: the
@@ -424,6 +424,6 @@ TEST_P(FreshInstall, FollowsTheHintsThroughTheWholeFirstLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FreshInstall, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Hard" : "Easy"; });
+                         [](const auto& test) { return test.param ? "Hard" : "Easy"; });
 
 }  // namespace

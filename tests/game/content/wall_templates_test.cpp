@@ -440,11 +440,11 @@ std::vector<FollowedHazard> followed_hazards() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hazards, PushingHazard, ::testing::ValuesIn(followed_hazards()),
-                         [](const ::testing::TestParamInfo<FollowedHazard>& info) {
-                           std::string name = info.param.hazard;
+                         [](const ::testing::TestParamInfo<FollowedHazard>& test) {
+                           std::string name = test.param.hazard;
                            name = name.substr(name.rfind('/') + 1);
                            name = name.substr(0, name.find('.'));
-                           return name + (info.param.fastest ? "_fastest" : "_slowest");
+                           return name + (test.param.fastest ? "_fastest" : "_slowest");
                          });
 
 struct Passage {
@@ -497,11 +497,11 @@ TEST_P(Passable, ByTheCharactersOwnMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, Passable, ::testing::ValuesIn(passages()),
-                         [](const ::testing::TestParamInfo<Passage>& info) {
-                           std::string name = info.param.path.substr(info.param.path.rfind('/') + 1);
+                         [](const ::testing::TestParamInfo<Passage>& test) {
+                           std::string name = test.param.path.substr(test.param.path.rfind('/') + 1);
                            name = name.substr(0, name.find('.'));
-                           return name + "_level" + std::to_string(info.param.level) +
-                                  (info.param.phase ? "_phase" + std::to_string(info.param.phase) : "");
+                           return name + "_level" + std::to_string(test.param.level) +
+                                  (test.param.phase ? "_phase" + std::to_string(test.param.phase) : "");
                          });
 
 }  // namespace

@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RiserCase{50, {0, 3, 0}, {0, 100, 5000}, {0, 1, 0}},
                       RiserCase{50, {0, 0, 0}, {0, 100, 5000}, {0, 0, 0}},
                       RiserCase{8, {0, -0.1f, 0}, {0, 16, 128}, {0, -0.1f, 0}}),
-    [](const auto& info) {
-      const float y = info.param.position.y;
-      return "speed" + std::to_string(int(info.param.speed)) + (y > 0 ? "_up" : y < 0 ? "_down" : "_stay");
+    [](const auto& test) {
+      const float y = test.param.position.y;
+      return "speed" + std::to_string(int(test.param.speed)) + (y > 0 ? "_up" : y < 0 ? "_down" : "_stay");
     });
 
 TEST(Riser, ASecondEntryStepsAgainAndPutsOffTheReturnAndOthersAreIgnored) {

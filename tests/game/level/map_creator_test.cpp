@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Qualifying through the other mode's level, weighed by this mode's.
                       WeightCase{3, 8, 5, 12, false, 75000}, WeightCase{3, 8, 12, 5, true, 75000},
                       WeightCase{3, 8, 5, 2, false, 0}),
-    [](const auto& info) {
-      const WeightCase& c = info.param;
+    [](const auto& test) {
+      const WeightCase& c = test.param;
       return "levels" + std::to_string(c.min) + "to" + std::to_string(c.max) + "_Hard" +
              std::to_string(c.hard) + "_Easy" + std::to_string(c.easy) + (c.hardMode ? "_inHard" : "_inEasy");
     });

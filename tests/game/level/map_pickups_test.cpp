@@ -71,9 +71,9 @@ class Pickups : public ::testing::Test {
     GameObject* boot = w.object("SuperBoot");
     mc->SuperBoot = w.add<SuperBoot>(boot);
 
-    GameObject* music = w.object("Music");
-    this->music = w.add<AudioSource>(music);
-    mc->cameraThemeC = w.add<ThemeController>(music);
+    GameObject* music_object = w.object("Music");
+    music = w.add<AudioSource>(music_object);
+    mc->cameraThemeC = w.add<ThemeController>(music_object);
   }
   void levels(int hard, int easy) {
     GameController::GlobalCurLevel = hard;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {3.5f, 1 / 7.0}},
                                {0.5f, 2.0f}},
                       LaneCase{false, {{-2.5f, 0.4}, {-0.5f, 0.2}, {1.5f, 0.4}}, {0.5f, 3.5f}}),
-    [](const auto& info) { return info.param.hard ? "Hard" : "Easy"; });
+    [](const auto& test) { return test.param.hard ? "Hard" : "Easy"; });
 
 TEST_F(Pickups, ADrawAtTheFloorsStartStartsThreeUnitsOn) {
   mc->createMap();

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, WallTintAt,
                                            TintCase{50, kGrey + (1 - kGrey) * 0.5f},  // about 0.657
                                            TintCase{1, kGrey + (1 - kGrey) * 0.01f},
                                            TintCase{0.25f, kGrey + (1 - kGrey) * 0.0025f}),
-                         [](const auto& info) { return "distance" + name_of(info.param.d); });
+                         [](const auto& test) { return "distance" + name_of(test.param.d); });
 
 TEST_F(WallTint, FirstSeenBeyondTheBandItWaitsUntilWithin250) {
   at(255);

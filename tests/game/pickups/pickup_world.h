@@ -69,12 +69,12 @@ class PickupWorld : public game_test::GameWorld {
     carry->player = p;
     carry->magnet = temp;
 
-    GameObject* bubble = object("PlayerShield");
-    this->bubble = add<MeshRenderer>(bubble);
-    this->bubble->set_visible(false);
-    auto* hold = add<ShieldMover>(bubble);
+    GameObject* shield_object = object("PlayerShield");
+    bubble = add<MeshRenderer>(shield_object);
+    bubble->set_visible(false);
+    auto* hold = add<ShieldMover>(shield_object);
     hold->player = p;
-    hold->shield = bubble;
+    hold->shield = shield_object;
 
     GameObject* b = object("SuperBoot", {0, 0, -50});
     box(b, {1, 1, 1}, true);

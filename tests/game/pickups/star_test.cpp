@@ -60,9 +60,9 @@ TEST_P(StarCollection, CountsOneStarBurstsAndComesBackTwoSecondsLaterAtItsPlace)
 INSTANTIATE_TEST_SUITE_P(Sound, StarCollection,
                          ::testing::Values(SoundCase{true, true}, SoundCase{false, true},
                                            SoundCase{true, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.control ? "Control" : "NoControl") +
-                                  (info.param.themeFlag ? "Theme" : "NoTheme");
+                         [](const auto& test) {
+                           return std::string(test.param.control ? "Control" : "NoControl") +
+                                  (test.param.themeFlag ? "Theme" : "NoTheme");
                          });
 
 TEST(Star, AStarClearedAwayWhileCollectedTakesItsBurstWithIt) {

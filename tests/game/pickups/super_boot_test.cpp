@@ -74,8 +74,8 @@ TEST_P(SuperBootTrail, TriplesTheSpeedThroughTheWallsThenClosesAtNormalSpeed) {
 INSTANTIATE_TEST_SUITE_P(Characters, SuperBootTrail,
                          ::testing::Values(TrailCase{"Grumlet Cyclopes", 0}, TrailCase{"Grumlet Fiery", 1},
                                            TrailCase{"Grumlet Cono", 2}, TrailCase{"", 2}),
-                         [](const auto& info) {
-                           std::string n = info.param.character;
+                         [](const auto& test) {
+                           std::string n = test.param.character;
                            return n.empty() ? std::string("NoName") : n.substr(n.find(' ') + 1);
                          });
 

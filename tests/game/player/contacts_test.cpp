@@ -204,9 +204,9 @@ TEST_P(EndWallCredit, BanksScoreAndGoldOnlyAbove909) {
 INSTANTIATE_TEST_SUITE_P(Scores, EndWallCredit,
                          ::testing::Values(Credit{909, 12, false}, Credit{910, 12, true},
                                            Credit{2500, 0, true}),
-                         [](const auto& info) {
-                           return "score" + std::to_string(info.param.score) + "_gold" +
-                                  std::to_string(info.param.gold);
+                         [](const auto& test) {
+                           return "score" + std::to_string(test.param.score) + "_gold" +
+                                  std::to_string(test.param.gold);
                          });
 
 TEST_F(Contacts, BankedTotalsStopAtTheTopOfA32BitInteger) {

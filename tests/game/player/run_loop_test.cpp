@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelSpeed,
                          ::testing::Values(SpeedCase{true, 1, 300, 30 + 10.0f / 150},
                                            SpeedCase{true, 300, 1, 50}, SpeedCase{false, 300, 75, 35},
                                            SpeedCase{false, 0, 0, 30 + 10.0f / 150}),
-                         [](const auto& info) {
-                           const SpeedCase& c = info.param;
+                         [](const auto& test) {
+                           const SpeedCase& c = test.param;
                            return std::string(c.hard ? "Hard" : "Easy") + "_Hard" +
                                   std::to_string(c.stored_hard) + "_Easy" + std::to_string(c.stored_easy);
                          });

@@ -179,8 +179,8 @@ TEST_P(DoubleGold, MovesTheAdvanceToFourSecondsAfterThePayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payouts, DoubleGold, ::testing::Values(Retime{1, 5}, Retime{3.5f, 7.5f}),
-                         [](const auto& info) {
-                           return info.param.reward_after < 2 ? "PaidAfterOneSecond"
+                         [](const auto& test) {
+                           return test.param.reward_after < 2 ? "PaidAfterOneSecond"
                                                               : "PaidAfterThreeAndAHalf";
                          });
 
