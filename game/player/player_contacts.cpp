@@ -110,27 +110,31 @@ void PlayerController::OnDeath() {
 
 void PlayerController::ReSpawn() {
   isDeath = false;
-  show(DeathUI, false);
-  PlayerSpeed = _playerSpeed;
   Transform& t = transform();
   t.set_position(_startPos);
   t.set_rotation(Quat::identity());
   if (GetAnimBool(WinJump)) SetAnimBool(WinJump, false);
   if (settings::get_string("characterName") == "Grumlet Cono" && GetAnimBool(WinJumpCono))
     SetAnimBool(WinJumpCono, false);
+  UIController::StartButtonActive = true;
+  BringBack();
+  cancel_invoke("ReSpawn");
+}
+
+void PlayerController::BringBack() {
+  show(DeathUI, false);
+  PlayerSpeed = _playerSpeed;
   SetAnimBool(Die, false);
   curStretch = maxStretch;
-  t.set_local_scale({curStretch, curStretch, curStretch});
+  transform().set_local_scale({curStretch, curStretch, curStretch});
   if (GameController::IsGameOver) {
     show(BirdHolder, false);
     GameController::IsGameOver = false;
   }
-  UIController::StartButtonActive = true;
   GameController::StarCount = 0;
   CameraController::Shaketrue = false;
   if (_rb) _rb->set_kinematic(true);
   set_enabled(false);
-  cancel_invoke("ReSpawn");
   ++PutBackCount;
 }
 

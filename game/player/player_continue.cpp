@@ -100,20 +100,7 @@ void PlayerController::Continue() {
   // character can live: a continue paid for must not resume inside a wall.
   t.set_position({-0.5f, 0.45f, ResumeZ(_playerDeathPositionZ.z + 15)});
   show(CountDownText, false);
-  show(DeathUI, false);
-  PlayerSpeed = _playerSpeed;
-  SetAnimBool(Die, false);
-  curStretch = maxStretch;
-  t.set_local_scale({curStretch, curStretch, curStretch});
-  if (GameController::IsGameOver) {
-    show(BirdHolder, false);
-    GameController::IsGameOver = false;
-  }
-  GameController::StarCount = 0;
-  CameraController::Shaketrue = false;
-  if (_rb) _rb->set_kinematic(true);
-  set_enabled(false);
+  BringBack();
   game_time::set_time_scale(1);
   UIController::PauseRespawnControl = true;
-  ++PutBackCount;
 }

@@ -170,6 +170,10 @@ class PlayerController : public Component {
   // The death screen's countdown and, once granted, the continue's countdown.
   void DeathCountdowns();
   void Continue();
+  // What a respawn and a continue both do to bring the character back: the
+  // death screen away, the level's speed, full size, the birds gone, the run's
+  // stars reset, the body held and the component off until the run starts.
+  void BringBack();
   // The first z from `from` on where the home lane is clear of solid walls for
   // half a second of running at the level's speed; `from` when none is clear
   // before the end wall. Physics must be set up (ray casts).
