@@ -127,66 +127,58 @@ std::optional<Problem> expect_path(const nlohmann::json& j, const char* what) {
 }
 }  // namespace
 
-void JsonFieldReader::value(const char* name, ObjectRef& v) {
+template <class Clear, class Resolve>
+void JsonFieldReader::reference(const char* name, const char* what, bool waits_for_refs, Clear clear,
+                                Resolve resolve) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
+  if (!j || (waits_for_refs && refs_only_)) return;
   if (j->is_null()) {
-    v = ObjectRef();
+    clear();
     return;
   }
-  if (auto p = expect_path(*j, "an object path")) return fail(pointer.str(), std::move(*p));
-  if (auto e = refs_.object(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
+  if (auto p = expect_path(*j, what)) return fail(pointer.str(), std::move(*p));
+  if (std::optional<LoadError> e = resolve(j->get<std::string>())) fail(pointer.str(), std::move(*e));
+}
+
+void JsonFieldReader::value(const char* name, ObjectRef& v) {
+  reference(
+      name, "an object path", false, [&] { v = ObjectRef(); },
+      [&](const std::string& path) { return refs_.object(path, v); });
 }
 
 void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
-  Place pointer;
-  const nlohmann::json* j = next(name, pointer);
-  if (!j) return;
-  if (j->is_null()) {
-    (void)v.assign(nullptr);
-    return;
-  }
-  if (auto p = expect_path(*j, "a component \"path#Type\"")) return fail(pointer.str(), std::move(*p));
-  if (auto e = refs_.component(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
+  reference(
+      name, "a component \"path#Type\"", false, [&] { (void)v.assign(nullptr); },
+      [&](const std::string& path) { return refs_.component(path, v); });
 }
 
 void JsonFieldReader::value(const char* name, TemplateRef& v) {
-  Place pointer;
-  const nlohmann::json* j = next(name, pointer);
-  if (!j || refs_only_) return;
-  if (j->is_null()) {
-    v.path.clear();
-    return;
-  }
-  if (auto p = expect_path(*j, "a template path")) return fail(pointer.str(), std::move(*p));
-  if (auto e = refs_.template_ref(j->get<std::string>(), v)) fail(pointer.str(), std::move(*e));
+  reference(
+      name, "a template path", true, [&] { v.path.clear(); },
+      [&](const std::string& path) { return refs_.template_ref(path, v); });
 }
 
+namespace {
+// A sound or picture reference keeps its path once the asset is known to be there.
+template <class Ref>
+auto asset_path(RefResolver& refs, Ref& v, const char* kind) {
+  return [&refs, &v, kind](const std::string& path) {
+    std::optional<LoadError> e = refs.asset(path, kind);
+    if (!e) v.path = path;
+    return e;
+  };
+}
+}  // namespace
+
 void JsonFieldReader::value(const char* name, AudioClipRef& v) {
-  Place pointer;
-  const nlohmann::json* j = next(name, pointer);
-  if (!j || refs_only_) return;
-  if (j->is_null()) {
-    v.path.clear();
-    return;
-  }
-  if (auto p = expect_path(*j, "a sound path")) return fail(pointer.str(), std::move(*p));
-  if (auto e = refs_.asset(j->get<std::string>(), "sound")) return fail(pointer.str(), std::move(*e));
-  v.path = j->get<std::string>();
+  reference(
+      name, "a sound path", true, [&] { v.path.clear(); }, asset_path(refs_, v, "sound"));
 }
 
 void JsonFieldReader::value(const char* name, SpriteRef& v) {
-  Place pointer;
-  const nlohmann::json* j = next(name, pointer);
-  if (!j || refs_only_) return;
-  if (j->is_null()) {
-    v.path.clear();
-    return;
-  }
-  if (auto p = expect_path(*j, "a picture path")) return fail(pointer.str(), std::move(*p));
-  if (auto e = refs_.asset(j->get<std::string>(), "picture")) return fail(pointer.str(), std::move(*e));
-  v.path = j->get<std::string>();
+  reference(
+      name, "a picture path", true, [&] { v.path.clear(); }, asset_path(refs_, v, "picture"));
 }
 
 std::size_t JsonFieldReader::begin_list(const char* name, std::size_t current_size) {

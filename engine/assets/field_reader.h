@@ -86,6 +86,11 @@ class JsonFieldReader : public Reflector {
   const nlohmann::json* next(const char* name, Place& pointer);
   template <class T, class Decode>
   void read(const char* name, T& v, Decode decode);
+  // A reference field: null empties it (`clear`), a path is handed to
+  // `resolve`, which returns what is wrong with it; `what` names the kind in
+  // messages. Asset references wait for the full read (`waits_for_refs`).
+  template <class Clear, class Resolve>
+  void reference(const char* name, const char* what, bool waits_for_refs, Clear clear, Resolve resolve);
   void fail(const std::string& pointer, Problem p);
   void fail(const std::string& pointer, LoadError e);
   void check_unknown(const Frame& f, const std::vector<std::string>& reserved);

@@ -157,11 +157,10 @@ class JsonObject {
   std::vector<std::string> seen_;
 };
 
-// Parses a whole file with `read(JsonAt root)`, turning a FieldError into a
+// Reads parsed JSON with `read(JsonAt root)`, turning a FieldError into a
 // LoadError for `file`.
 template <class T, class Read>
-LoadResult<T> read_json_asset(const std::string& file, Read read) {
-  auto json = read_json_file(file);
+LoadResult<T> read_parsed_json(LoadResult<nlohmann::json> json, const std::string& file, Read read) {
   if (!json) return json.error();
   try {
     return read(JsonAt{json.value(), ""});
@@ -170,15 +169,16 @@ LoadResult<T> read_json_asset(const std::string& file, Read read) {
   }
 }
 
+// Parses a whole file with `read(JsonAt root)`.
+template <class T, class Read>
+LoadResult<T> read_json_asset(const std::string& file, Read read) {
+  return read_parsed_json<T>(read_json_file(file), file, read);
+}
+
+// The same for text already in memory, named `file` in messages.
 template <class T, class Read>
 LoadResult<T> read_json_text(std::string_view text, const std::string& file, Read read) {
-  auto json = parse_json_text(text, file);
-  if (!json) return json.error();
-  try {
-    return read(JsonAt{json.value(), ""});
-  } catch (const FieldError& e) {
-    return LoadError{e.id, file, e.place.empty() ? "/" : e.place, e.message, ""};
-  }
+  return read_parsed_json<T>(parse_json_text(text, file), file, read);
 }
 
 }  // namespace engine
