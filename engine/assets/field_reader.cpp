@@ -128,11 +128,11 @@ std::optional<Problem> expect_path(const nlohmann::json& j, const char* what) {
 }  // namespace
 
 template <class Clear, class Resolve>
-void JsonFieldReader::reference(const char* name, const char* what, bool waits_for_refs, Clear clear,
+void JsonFieldReader::reference(const char* name, const char* what, bool handle, Clear clear,
                                 Resolve resolve) {
   Place pointer;
   const nlohmann::json* j = next(name, pointer);
-  if (!j || (waits_for_refs && refs_only_)) return;
+  if (!j || (!handle && refs_only_)) return;
   if (j->is_null()) {
     clear();
     return;
@@ -143,19 +143,19 @@ void JsonFieldReader::reference(const char* name, const char* what, bool waits_f
 
 void JsonFieldReader::value(const char* name, ObjectRef& v) {
   reference(
-      name, "an object path", false, [&] { v = ObjectRef(); },
+      name, "an object path", true, [&] { v = ObjectRef(); },
       [&](const std::string& path) { return refs_.object(path, v); });
 }
 
 void JsonFieldReader::value(const char* name, ComponentRefBase& v) {
   reference(
-      name, "a component \"path#Type\"", false, [&] { (void)v.assign(nullptr); },
+      name, "a component \"path#Type\"", true, [&] { (void)v.assign(nullptr); },
       [&](const std::string& path) { return refs_.component(path, v); });
 }
 
 void JsonFieldReader::value(const char* name, TemplateRef& v) {
   reference(
-      name, "a template path", true, [&] { v.path.clear(); },
+      name, "a template path", false, [&] { v.path.clear(); },
       [&](const std::string& path) { return refs_.template_ref(path, v); });
 }
 
@@ -173,12 +173,12 @@ auto asset_path(RefResolver& refs, Ref& v, const char* kind) {
 
 void JsonFieldReader::value(const char* name, AudioClipRef& v) {
   reference(
-      name, "a sound path", true, [&] { v.path.clear(); }, asset_path(refs_, v, "sound"));
+      name, "a sound path", false, [&] { v.path.clear(); }, asset_path(refs_, v, "sound"));
 }
 
 void JsonFieldReader::value(const char* name, SpriteRef& v) {
   reference(
-      name, "a picture path", true, [&] { v.path.clear(); }, asset_path(refs_, v, "picture"));
+      name, "a picture path", false, [&] { v.path.clear(); }, asset_path(refs_, v, "picture"));
 }
 
 std::size_t JsonFieldReader::begin_list(const char* name, std::size_t current_size) {

@@ -88,9 +88,9 @@ class JsonFieldReader : public Reflector {
   void read(const char* name, T& v, Decode decode);
   // A reference field: null empties it (`clear`), a path is handed to
   // `resolve`, which returns what is wrong with it; `what` names the kind in
-  // messages. Asset references wait for the full read (`waits_for_refs`).
+  // messages. Asset references wait for the full read (`handle`).
   template <class Clear, class Resolve>
-  void reference(const char* name, const char* what, bool waits_for_refs, Clear clear, Resolve resolve);
+  void reference(const char* name, const char* what, bool handle, Clear clear, Resolve resolve);
   void fail(const std::string& pointer, Problem p);
   void fail(const std::string& pointer, LoadError e);
   void check_unknown(const Frame& f, const std::vector<std::string>& reserved);
