@@ -15,8 +15,10 @@ namespace {
 // name test per component costs a fraction of a dynamic_cast that fails (Wall
 // has no subclasses).
 bool is_wall(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (std::strcmp(c->type_name(), Wall::kTypeName) == 0) return true;
+  for (const auto& c : o.components()) {
+    const char* type = c->type_name();
+    if (type[0] == Wall::kTypeName[0] && std::strcmp(type, Wall::kTypeName) == 0) return true;
+  }
   return false;
 }
 }  // namespace
