@@ -5,7 +5,9 @@
 // the engine tunes its own world (static objects asleep, their bounds not
 // recomputed each step, Bullet's sphere-box algorithm on), so the ratio measures
 // what the engine adds. The moving bodies are stood in for by hand: the dynamic
-// character runs at its speed, kinematic bodies follow it (the magnet's sphere).
+// character runs at its speed, kinematic bodies follow it (the magnet's sphere),
+// or, with `bodies_follow` false, stay where they stand (a hazard level's rocks
+// and creatures: piled onto the runner they would meet each other every step).
 
 #include <memory>
 #include <vector>
@@ -19,7 +21,8 @@ class BareBulletMirror {
  public:
   // Mirrors every active, enabled collider of `world`'s scene; `character` is the
   // object whose body runs (the others with a body follow it).
-  BareBulletMirror(engine::World& world, GameObject* character, float speed) : speed_(speed) {
+  BareBulletMirror(engine::World& world, GameObject* character, float speed, bool bodies_follow = true)
+      : speed_(speed), bodies_follow_(bodies_follow) {
     box_sphere_.m_swapped = true;
     dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box_);
     dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere_);
@@ -35,6 +38,7 @@ class BareBulletMirror {
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
     for (auto& o : statics_) world_.removeCollisionObject(o.get());
     for (auto& o : followers_) world_.removeCollisionObject(o.get());
+    for (auto& o : standing_) world_.removeCollisionObject(o.get());
   }
 
   void step(float dt) {
@@ -103,7 +107,7 @@ class BareBulletMirror {
       o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | response);
       world_.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
       o->forceActivationState(DISABLE_DEACTIVATION);
-      followers_.push_back(std::move(o));
+      (bodies_follow_ ? followers_ : standing_).push_back(std::move(o));
     } else {
       o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | response);
       world_.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
@@ -114,6 +118,7 @@ class BareBulletMirror {
   }
 
   float speed_;
+  bool bodies_follow_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box_, box_sphere_;
@@ -121,7 +126,7 @@ class BareBulletMirror {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btCollisionObject>> statics_, followers_;
+  std::vector<std::unique_ptr<btCollisionObject>> statics_, followers_, standing_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   btRigidBody* runner_ = nullptr;
 };

@@ -125,7 +125,10 @@ BENCHMARK(BM_RunningFrame)->Unit(benchmark::kMicrosecond)->Apply(iterations_from
 // the hazard templates only, with a fire gantry just ahead of the start, so the
 // character runs inside its emitters' triggers while they fire (put back to the
 // start at z = 20, short of the first wall's creature) and every spinner,
-// glider, rock and beam head of the level stays live.
+// glider, rock and beam head of the level stays live. Beside it, the bare
+// Bullet world of the same colliders steps as often as the frame did; its
+// hazards (bodies too) stand still there, so "ratio" is what the game's frame costs
+// over Bullet alone with the level's shapes.
 void BM_HazardLevelFrame(benchmark::State& state) {
   GameScene g(40);
   auto* start = g.get<Button>("/Canvas/StartUI/StartButton");
@@ -145,17 +148,21 @@ void BM_HazardLevelFrame(benchmark::State& state) {
   start->click();
   for (int i = 0; i < 10; ++i) g.world->step_frame(kFrame);
   Transform& player = pc->game_object().transform();
+  BareBulletMirror bare(*g.world, &pc->game_object(), pc->PlayerSpeed, false);
   FrameTimes times;
   float died_at = -1;
   for (auto _ : state) {
     if (player.position().z > 20) {
       state.PauseTiming();
       player.set_position({-0.5f, 0.5f, 1});
+      bare.reset_runner({-0.5f, 0.5f, 1});
       state.ResumeTiming();
     }
     auto t0 = std::chrono::steady_clock::now();
     g.world->step_frame(kFrame);
-    times.add(std::chrono::steady_clock::now() - t0, {});
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < g.world->clock().steps_last_frame; ++i) bare.step(engine::Clock::kFixedStep);
+    times.add(t1 - t0, std::chrono::steady_clock::now() - t1);
     if (GameController::IsGameOver && died_at < 0) died_at = player.position().z;
   }
   if (died_at >= 0) {
@@ -164,6 +171,7 @@ void BM_HazardLevelFrame(benchmark::State& state) {
   }
   times.report(state);
   state.counters["objects"] = double(g.world->live_object_count());
+  state.counters["bare_objects"] = double(bare.objects());
 }
 BENCHMARK(BM_HazardLevelFrame)->Unit(benchmark::kMicrosecond)->Apply(iterations_from_env);
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -122,10 +124,20 @@ class GameObject {
   bool kept_ = false;      // survives scene changes (set on roots)
 };
 
+// A final type is matched by its exact type, with no search of the class
+// hierarchy (frame routines look up colliders and bodies every frame).
+template <class T>
+T* component_as(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::get_component() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = component_as<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -133,7 +145,7 @@ template <class T>
 std::vector<T*> GameObject::get_components() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = component_as<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -15,7 +15,7 @@
 #include "platform/component.h"
 #include "platform/render.h"
 
-class Wall : public Component {
+class Wall final : public Component {
   GR_COMPONENT(Wall)
  public:
   void reflect(Reflector& r) override;

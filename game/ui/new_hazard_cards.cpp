@@ -1,5 +1,6 @@
 #include "game/ui/new_hazard_cards.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "game/level/wall.h"
@@ -8,6 +9,19 @@
 #include "platform/animation.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+
+namespace {
+// The search below looks at every root object near the character each frame: a
+// name test per component costs a fraction of a dynamic_cast that fails (Wall
+// has no subclasses).
+bool is_wall(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const char* type = c->type_name();
+    if (type[0] == Wall::kTypeName[0] && std::strcmp(type, Wall::kTypeName) == 0) return true;
+  }
+  return false;
+}
+}  // namespace
 
 void NewHazardCards::reflect(Reflector& r) {
   r.value("Kinds", Kinds);
@@ -34,7 +48,7 @@ void NewHazardCards::update() {
   float nearest_z = z + viewDistance;
   for (GameObject* o : scene::root_objects()) {
     const float wz = o->transform().position().z;
-    if (wz <= z || wz > nearest_z || !o->get_component<Wall>()) continue;
+    if (wz <= z || wz > nearest_z || !is_wall(*o)) continue;
     nearest = o;
     nearest_z = wz;
   }
