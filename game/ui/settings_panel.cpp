@@ -1,0 +1,108 @@
+#include "game/ui/settings_panel.h"
+
+#include <cmath>
+
+#include "game/ui/comfort_settings.h"
+#include "platform/ui.h"
+
+namespace {
+
+Slider* slider_of(const ObjectRef& o) { return o ? o->get_component<Slider>() : nullptr; }
+
+void say_on_off(const ObjectRef& o, bool on) {
+  if (Text* t = o ? o->get_component<Text>() : nullptr) t->set_text(on ? "On" : "Off");
+}
+
+// A slider's place as a whole percent.
+int percent_of(const Slider& s) { return static_cast<int>(std::lround(s.value())); }
+
+}  // namespace
+
+void SettingsPanel::reflect(Reflector& r) {
+  r.value("panel", panel);
+  r.value("musicSlider", musicSlider);
+  r.value("effectsSlider", effectsSlider);
+  r.value("reduceMotionText", reduceMotionText);
+  r.value("reduceFlashingText", reduceFlashingText);
+  r.value("highContrastText", highContrastText);
+  r.value("vibrationText", vibrationText);
+  r.value("frameReadoutText", frameReadoutText);
+  // The choices in force, for dumps (read only: the store holds them).
+  int music = comfort::music_volume(), effects = comfort::effects_volume();
+  bool motion = comfort::reduce_motion(), flashing = comfort::reduce_flashing();
+  bool contrast = comfort::high_contrast_hazards(), vibration = comfort::vibration();
+  bool readout = comfort::frame_readout();
+  r.value("musicVolume", music);
+  r.value("effectsVolume", effects);
+  r.value("reduceMotion", motion);
+  r.value("reduceFlashing", flashing);
+  r.value("highContrastHazards", contrast);
+  r.value("vibration", vibration);
+  r.value("frameReadout", readout);
+  r.method("OpenSettings", &SettingsPanel::OpenSettings);
+  r.method("CloseSettings", &SettingsPanel::CloseSettings);
+  r.method("ToggleReduceMotion", &SettingsPanel::ToggleReduceMotion);
+  r.method("ToggleReduceFlashing", &SettingsPanel::ToggleReduceFlashing);
+  r.method("ToggleHighContrast", &SettingsPanel::ToggleHighContrast);
+  r.method("ToggleVibration", &SettingsPanel::ToggleVibration);
+  r.method("ToggleFrameReadout", &SettingsPanel::ToggleFrameReadout);
+}
+
+void SettingsPanel::awake() {
+  comfort::load();
+  if (panel) panel->set_active(false);
+  ShowChoices();
+}
+
+void SettingsPanel::update() {
+  // The sliders move under the finger; each new whole percent is kept at once.
+  if (!panel || !panel->active_in_hierarchy()) return;
+  if (Slider* s = slider_of(musicSlider); s && percent_of(*s) != comfort::music_volume())
+    comfort::set_music_volume(percent_of(*s));
+  if (Slider* s = slider_of(effectsSlider); s && percent_of(*s) != comfort::effects_volume())
+    comfort::set_effects_volume(percent_of(*s));
+}
+
+void SettingsPanel::OpenSettings() {
+  ShowChoices();
+  if (panel) panel->set_active(true);
+}
+
+void SettingsPanel::CloseSettings() {
+  if (panel) panel->set_active(false);
+}
+
+void SettingsPanel::ToggleReduceMotion() {
+  comfort::set_reduce_motion(!comfort::reduce_motion());
+  ShowChoices();
+}
+
+void SettingsPanel::ToggleReduceFlashing() {
+  comfort::set_reduce_flashing(!comfort::reduce_flashing());
+  ShowChoices();
+}
+
+void SettingsPanel::ToggleHighContrast() {
+  comfort::set_high_contrast_hazards(!comfort::high_contrast_hazards());
+  ShowChoices();
+}
+
+void SettingsPanel::ToggleVibration() {
+  comfort::set_vibration(!comfort::vibration());
+  ShowChoices();
+}
+
+void SettingsPanel::ToggleFrameReadout() {
+  comfort::set_frame_readout(!comfort::frame_readout());
+  ShowChoices();
+}
+
+void SettingsPanel::ShowChoices() {
+  if (Slider* s = slider_of(musicSlider)) s->set_value(static_cast<float>(comfort::music_volume()));
+  if (Slider* s = slider_of(effectsSlider)) s->set_value(static_cast<float>(comfort::effects_volume()));
+  say_on_off(reduceMotionText, comfort::reduce_motion());
+  say_on_off(reduceFlashingText, comfort::reduce_flashing());
+  say_on_off(highContrastText, comfort::high_contrast_hazards());
+  say_on_off(vibrationText, comfort::vibration());
+  say_on_off(frameReadoutText, comfort::frame_readout());
+}
