@@ -19,8 +19,8 @@ inline constexpr std::string_view kEffectsVolume = "EffectsVolume";  // 0..100, 
 inline constexpr std::string_view kReduceMotion = "ReduceMotion";    // 0 or 1, default 0
 inline constexpr std::string_view kReduceFlashing = "ReduceFlashing";
 inline constexpr std::string_view kHighContrastHazards = "HighContrastHazards";
-inline constexpr std::string_view kVibration = "Vibration";          // default 1
-inline constexpr std::string_view kFrameReadout = "FrameReadout";    // default 0
+inline constexpr std::string_view kVibration = "Vibration";        // default 1
+inline constexpr std::string_view kFrameReadout = "FrameReadout";  // default 0
 
 // Reads every choice from the store (reporting bad values) and applies them
 // (the frame read-out only the first time: F3 flips it for the session).

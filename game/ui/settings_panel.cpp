@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "game/ui/comfort_settings.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace {
@@ -27,11 +30,13 @@ void SettingsPanel::reflect(Reflector& r) {
   r.value("highContrastText", highContrastText);
   r.value("vibrationText", vibrationText);
   r.value("frameReadoutText", frameReadoutText);
-  // The choices in force, for dumps (read only: the store holds them).
-  int music = comfort::music_volume(), effects = comfort::effects_volume();
+  // The choices in force, for dumps (read only: the store holds them); the
+  // volumes, the danger look and the read-out as the sound and the screen have them.
+  int music = static_cast<int>(std::lround(audio::channel_volume(audio::Channel::Music) * 100));
+  int effects = static_cast<int>(std::lround(audio::channel_volume(audio::Channel::Effects) * 100));
   bool motion = comfort::reduce_motion(), flashing = comfort::reduce_flashing();
-  bool contrast = comfort::high_contrast_hazards(), vibration = comfort::vibration();
-  bool readout = comfort::frame_readout();
+  bool contrast = drawing::bold_danger(), vibration = comfort::vibration();
+  bool readout = device::frame_readout_shown();
   r.value("musicVolume", music);
   r.value("effectsVolume", effects);
   r.value("reduceMotion", motion);

@@ -82,7 +82,8 @@ TEST_F(Comfort, ReducedFlashingChangesTheBonusFloorUnderThreeTimesASecondAndGent
   EXPECT_LE(gentle.retargets, 9);
   EXPECT_GE(gentle.retargets, 6) << "it still changes colour";
   EXPECT_LT(gentle.largest_step, usual.largest_step / 3);
-  EXPECT_LE(gentle.farthest, ColorChanger::kGentleReach * 0.65f + 1e-4f);  // the palette's brightest is 0.65 off
+  EXPECT_LE(gentle.farthest,
+            ColorChanger::kGentleReach * 0.65f + 1e-4f);  // the palette's brightest is 0.65 off
 }
 
 }  // namespace
