@@ -2,8 +2,9 @@
 // This frame's input: the touch list, keys pressed this frame, the screen size.
 //
 // On desktop a held left mouse button is one finger; arrow keys, W/A/S/D and a
-// gamepad's d-pad produce a one-finger swipe (began, moved past the threshold,
-// ended, over three frames). Positions are in pixels with y up.
+// gamepad's d-pad and left stick produce a one-finger swipe (began, moved past
+// the threshold, ended, over three frames); the gamepad's A swipes up (a jump)
+// and its Start or Back is the back key. Positions are in pixels with y up.
 
 #include <string_view>
 #include <vector>

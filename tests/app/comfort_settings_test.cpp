@@ -18,8 +18,8 @@ struct ComfortRun : ::testing::Test {
   TempFolder dir;
   GameRun play(const std::string& script) {
     dir.write("try.play", script);
-    return run_game({"--headless", "--seed", "1", "--data-dir", dir.file("data"), "--scene", "Game", "--script",
-                     dir.file("try.play")});
+    return run_game({"--headless", "--seed", "1", "--data-dir", dir.file("data"), "--scene", "Game",
+                     "--script", dir.file("try.play")});
   }
   // Every dump line of a run.
   static std::vector<nlohmann::json> dumps(const GameRun& run) {
@@ -51,18 +51,19 @@ TEST_F(ComfortRun, ChoicesTakeEffectAtOnceAndAreKeptForTheNextStart) {
   script +=
       "screen 540 960\ntouch began 175 685\ntouch ended 175 685\nwait 1\n"
       "touch began 365 595\ntouch ended 365 595\nwait 2\ndump /Canvas/Settings\n"
-      "click " + std::string(kCard) + "Done\nwait 1\n";
+      "click " +
+      std::string(kCard) + "Done\nwait 1\n";
   GameRun first = play(script);
   ASSERT_EQ(first.exit_code, 0) << first.err;
-  const nlohmann::json want = {{"musicVolume", 25},   {"effectsVolume", 75},       {"reduceMotion", true},
-                               {"reduceFlashing", true}, {"highContrastHazards", true}, {"vibration", false},
-                               {"frameReadout", true}};
+  const nlohmann::json want = {
+      {"musicVolume", 25},           {"effectsVolume", 75}, {"reduceMotion", true}, {"reduceFlashing", true},
+      {"highContrastHazards", true}, {"vibration", false},  {"frameReadout", true}};
   auto d = dumps(first);
   ASSERT_EQ(d.size(), 1u) << first.out;
   const nlohmann::json panel = object(d[0], "/Canvas/Settings")["components"]["SettingsPanel"];
   for (const auto& [key, value] : want.items()) EXPECT_EQ(panel[key], value) << key;
   const nlohmann::json stored = nlohmann::json::parse(dir.read("data/settings.json"));
-  const nlohmann::json want_stored = {{"MusicVolume", 25},    {"EffectsVolume", 75}, {"ReduceMotion", 1},
+  const nlohmann::json want_stored = {{"MusicVolume", 25},   {"EffectsVolume", 75},      {"ReduceMotion", 1},
                                       {"ReduceFlashing", 1}, {"HighContrastHazards", 1}, {"Vibration", 0},
                                       {"FrameReadout", 1}};
   for (const auto& [key, value] : want_stored.items()) EXPECT_EQ(stored[key], value) << key;
@@ -93,11 +94,13 @@ TEST_F(ComfortRun, ABadStoredValueIsReportedAndReadAsTheDefault) {
             "{\"MusicVolume\": 250, \"Vibration\": 3, \"ReduceMotion\": \"yes\", \"CurrentLevelEasy\": 4}");
   GameRun run = play("wait 3\ndump /Canvas/Settings\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.err.find("settings: stored \"MusicVolume\" is 250, not 0 to 100: 100 is used"), std::string::npos)
+  EXPECT_NE(run.err.find("settings: stored \"MusicVolume\" is 250, not 0 to 100: 100 is used"),
+            std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("settings: stored \"Vibration\" is 3, not 0 to 1: 1 is used"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("/ReduceMotion: expected a 32-bit integer, got \"yes\""), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/ReduceMotion: expected a 32-bit integer, got \"yes\""), std::string::npos)
+      << run.err;
   auto d = dumps(run);
   ASSERT_EQ(d.size(), 1u) << run.out;
   const nlohmann::json panel = object(d[0], "/Canvas/Settings")["components"]["SettingsPanel"];
