@@ -37,6 +37,24 @@ int stored(std::string_view key, int lo, int hi, int fallback) {
 
 bool stored_flag(std::string_view key, bool fallback) { return stored(key, 0, 1, fallback ? 1 : 0) == 1; }
 
+// A key name as the keyboard gives them: 1 to 16 lower-case letters, digits
+// or the few marks SDL's key names use.
+bool key_name_ok(std::string_view k) {
+  if (k.empty() || k.size() > 16) return false;
+  for (char c : k)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_')) return false;
+  return true;
+}
+
+// The stored key of a move, or "" when absent, of the wrong kind or not a key name.
+std::string stored_key(std::string_view setting) {
+  if (!settings::has_key(setting)) return {};
+  std::string k = settings::get_string(setting);
+  if (!settings::has_key(setting) || k.empty() || key_name_ok(k)) return k;
+  log_line("settings: stored \"" + std::string(setting) + "\" is not a key name: the usual keys are used");
+  return {};
+}
+
 void apply_volumes() {
   audio::set_channel_volume(audio::Channel::Music, static_cast<float>(g_choices.music) / 100.0f);
   audio::set_channel_volume(audio::Channel::Effects, static_cast<float>(g_choices.effects) / 100.0f);
@@ -52,6 +70,7 @@ void load() {
   g_choices.high_contrast = stored_flag(kHighContrastHazards, false);
   g_choices.vibration = stored_flag(kVibration, true);
   g_choices.frame_readout = stored_flag(kFrameReadout, false);
+  for (int m = 0; m < 5; ++m) input::bind_key(static_cast<input::Move>(m), stored_key(kMoveKeys[m]));
   apply_volumes();
   drawing::set_bold_danger(g_choices.high_contrast);
   if (!g_readout_applied) device::show_frame_readout(g_choices.frame_readout);
@@ -104,5 +123,18 @@ void set_frame_readout(bool on) {
   settings::set_int(kFrameReadout, on ? 1 : 0);
   device::show_frame_readout(on);
 }
+
+bool set_move_key(input::Move move, std::string_view key) {
+  if (!key_name_ok(key) || key == "escape") return false;
+  // The move that had this key loses it, in the store too.
+  for (int m = 0; m < 5; ++m)
+    if (static_cast<input::Move>(m) != move && input::bound_key(static_cast<input::Move>(m)) == key)
+      settings::set_string(kMoveKeys[m], "");
+  input::bind_key(move, key);
+  settings::set_string(kMoveKeys[static_cast<int>(move)], input::bound_key(move));
+  return true;
+}
+
+std::string move_key(input::Move move) { return input::bound_key(move); }
 
 }  // namespace comfort

@@ -10,7 +10,10 @@
 // after that the getters are plain reads and the setters write the store and
 // apply the choice at once.
 
+#include <string>
 #include <string_view>
+
+#include "platform/input.h"
 
 namespace comfort {
 
@@ -21,6 +24,10 @@ inline constexpr std::string_view kReduceFlashing = "ReduceFlashing";
 inline constexpr std::string_view kHighContrastHazards = "HighContrastHazards";
 inline constexpr std::string_view kVibration = "Vibration";        // default 1
 inline constexpr std::string_view kFrameReadout = "FrameReadout";  // default 0
+
+// The player's keys for the moves (texts, key names as input::key_down has
+// them; absent: the usual keys only), in input::Move order.
+inline constexpr std::string_view kMoveKeys[] = {"KeyLeft", "KeyRight", "KeyJump", "KeyCrouch", "KeyPause"};
 
 // Reads every choice from the store (reporting bad values) and applies them
 // (the frame read-out only the first time: F3 flips it for the session).
@@ -41,5 +48,9 @@ void set_reduce_flashing(bool on);
 void set_high_contrast_hazards(bool on);
 void set_vibration(bool on);
 void set_frame_readout(bool on);
+// Binds `key` to `move` and keeps it; a key bound to another move leaves it.
+// False (and nothing bound) for a key that cannot be kept (escape, marks).
+bool set_move_key(input::Move move, std::string_view key);
+std::string move_key(input::Move move);  // "" when the move has only its usual keys
 
 }  // namespace comfort

@@ -1,10 +1,12 @@
 #include "game/ui/settings_panel.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/ui/comfort_settings.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -30,6 +32,10 @@ void SettingsPanel::reflect(Reflector& r) {
   r.value("highContrastText", highContrastText);
   r.value("vibrationText", vibrationText);
   r.value("frameReadoutText", frameReadoutText);
+  r.value("keysButton", keysButton);
+  r.value("keysCard", keysCard);
+  r.value("moveKeyTexts", moveKeyTexts);
+  r.value("_choosing", _choosing);
   // The choices in force, for dumps (read only: the store holds them); the
   // volumes, the danger look and the read-out as the sound and the screen have them.
   int music = static_cast<int>(std::lround(audio::channel_volume(audio::Channel::Music) * 100));
@@ -51,17 +57,32 @@ void SettingsPanel::reflect(Reflector& r) {
   r.method("ToggleHighContrast", &SettingsPanel::ToggleHighContrast);
   r.method("ToggleVibration", &SettingsPanel::ToggleVibration);
   r.method("ToggleFrameReadout", &SettingsPanel::ToggleFrameReadout);
+  r.method("OpenKeys", &SettingsPanel::OpenKeys);
+  r.method("CloseKeys", &SettingsPanel::CloseKeys);
+  r.method("ChooseLeftKey", &SettingsPanel::ChooseLeftKey);
+  r.method("ChooseRightKey", &SettingsPanel::ChooseRightKey);
+  r.method("ChooseJumpKey", &SettingsPanel::ChooseJumpKey);
+  r.method("ChooseCrouchKey", &SettingsPanel::ChooseCrouchKey);
+  r.method("ChoosePauseKey", &SettingsPanel::ChoosePauseKey);
 }
 
 void SettingsPanel::awake() {
   comfort::load();
   if (panel) panel->set_active(false);
+  if (keysCard) keysCard->set_active(false);
   ShowChoices();
 }
 
 void SettingsPanel::update() {
   // The sliders move under the finger; each new whole percent is kept at once.
   if (!panel || !panel->active_in_hierarchy()) return;
+  if (_choosing >= 0) {
+    const std::string key = input::first_key_down();
+    if (key == "escape" || comfort::set_move_key(static_cast<input::Move>(_choosing), key)) {
+      _choosing = -1;
+      ShowChoices();
+    }
+  }
   if (Slider* s = slider_of(musicSlider); s && percent_of(*s) != comfort::music_volume())
     comfort::set_music_volume(percent_of(*s));
   if (Slider* s = slider_of(effectsSlider); s && percent_of(*s) != comfort::effects_volume())
@@ -102,7 +123,40 @@ void SettingsPanel::ToggleFrameReadout() {
   ShowChoices();
 }
 
+void SettingsPanel::OpenKeys() {
+  _choosing = -1;
+  ShowChoices();
+  if (keysCard) keysCard->set_active(true);
+}
+
+void SettingsPanel::CloseKeys() {
+  _choosing = -1;
+  if (keysCard) keysCard->set_active(false);
+}
+
+void SettingsPanel::ChooseLeftKey() { Choose(0); }
+void SettingsPanel::ChooseRightKey() { Choose(1); }
+void SettingsPanel::ChooseJumpKey() { Choose(2); }
+void SettingsPanel::ChooseCrouchKey() { Choose(3); }
+void SettingsPanel::ChoosePauseKey() { Choose(4); }
+
+void SettingsPanel::Choose(int move) {
+  _choosing = move;
+  ShowChoices();
+}
+
 void SettingsPanel::ShowChoices() {
+  static constexpr const char* kMoves[] = {"Left", "Right", "Jump", "Crouch", "Pause"};
+  for (std::size_t m = 0; m < moveKeyTexts.size() && m < 5; ++m) {
+    Text* t = moveKeyTexts[m] ? moveKeyTexts[m]->get_component<Text>() : nullptr;
+    if (!t) continue;
+    const std::string key = comfort::move_key(static_cast<input::Move>(m));
+    t->set_text(std::string(kMoves[m]) + ": " +
+                (static_cast<int>(m) == _choosing ? "press a key"
+                 : key.empty()                    ? "usual keys"
+                                                  : key));
+  }
+  if (keysButton) keysButton->set_active(!input::touch_screen());
   if (Slider* s = slider_of(musicSlider)) s->set_value(static_cast<float>(comfort::music_volume()));
   if (Slider* s = slider_of(effectsSlider)) s->set_value(static_cast<float>(comfort::effects_volume()));
   say_on_off(reduceMotionText, comfort::reduce_motion());

@@ -43,14 +43,17 @@ struct ComfortRun : ::testing::Test {
 const char* const kCard = "/Canvas/Settings/Panel/Card/";
 
 TEST_F(ComfortRun, ChoicesTakeEffectAtOnceAndAreKeptForTheNextStart) {
-  // At 540 x 960 the music slider runs from x 80 to 460 at y 685, the
-  // effects slider below it at y 595: 175 is a quarter of the way, 365 three quarters.
+  // At 540 x 960 the music slider runs from x 80 to 460 at y 720, the
+  // effects slider below it at y 630: 175 is a quarter of the way, 365 three
+  // quarters. The key for a step right becomes J.
   std::string script = "wait 3\nclick /Canvas/StartUI/SettingsButton\n";
   for (const char* s : {"ReduceMotion", "ReduceFlashing", "HighContrast", "Vibration", "FrameReadout"})
     script += std::string("click ") + kCard + s + "\n";
   script +=
-      "screen 540 960\ntouch began 175 685\ntouch ended 175 685\nwait 1\n"
-      "touch began 365 595\ntouch ended 365 595\nwait 2\ndump /Canvas/Settings\n"
+      "screen 540 960\ntouch began 175 720\ntouch ended 175 720\nwait 3\n"
+      "touch began 365 630\ntouch ended 365 630\nwait 3\n"
+      "click /Canvas/Settings/Panel/Card/KeysButton\nclick /Canvas/Settings/Panel/KeysCard/Right\nwait 1\n"
+      "key j\nwait 1\nclick /Canvas/Settings/Panel/KeysCard/Back\nwait 1\ndump /Canvas/Settings\n"
       "click " +
       std::string(kCard) + "Done\nwait 1\n";
   GameRun first = play(script);
@@ -62,18 +65,19 @@ TEST_F(ComfortRun, ChoicesTakeEffectAtOnceAndAreKeptForTheNextStart) {
   ASSERT_EQ(d.size(), 1u) << first.out;
   const nlohmann::json panel = object(d[0], "/Canvas/Settings")["components"]["SettingsPanel"];
   for (const auto& [key, value] : want.items()) EXPECT_EQ(panel[key], value) << key;
+  EXPECT_EQ(panel["_choosing"], -1) << "the key was taken";
   const nlohmann::json stored = nlohmann::json::parse(dir.read("data/settings.json"));
   const nlohmann::json want_stored = {{"MusicVolume", 25},   {"EffectsVolume", 75},      {"ReduceMotion", 1},
                                       {"ReduceFlashing", 1}, {"HighContrastHazards", 1}, {"Vibration", 0},
-                                      {"FrameReadout", 1}};
+                                      {"FrameReadout", 1},   {"KeyRight", "j"}};
   for (const auto& [key, value] : want_stored.items()) EXPECT_EQ(stored[key], value) << key;
 
-  // The next start has them all, the switches say so, and a lane step is drawn
-  // on its lane at once (no slide).
+  // The next start has them all, the switches say so, J steps right and the
+  // step is drawn on its lane at once (no slide).
   GameRun second = play(
       "wait 3\ndump /Canvas/Settings /Canvas/Settings/Panel/Card/Vibration/Label "
       "/Canvas/Settings/Panel/Card/ReduceMotion/Label\n"
-      "click /Canvas/StartUI/StartButton\nwait 40\nswipe right\nwait 2\ndump Player\n");
+      "click /Canvas/StartUI/StartButton\nwait 40\nkey j\nwait 3\ndump Player\n");
   ASSERT_EQ(second.exit_code, 0) << second.err;
   d = dumps(second);
   ASSERT_EQ(d.size(), 2u) << second.out;

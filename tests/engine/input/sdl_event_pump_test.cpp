@@ -98,6 +98,35 @@ TEST_F(SdlPump, GamepadDpadSwipes) {
   EXPECT_GT(in.touches()[0].delta_position.y, 0);
 }
 
+// The player's own keys: a bound key does its move alone, the move's usual keys
+// still work, a key taken by another move leaves the first, and a bound pause
+// key is the back key too.
+TEST_F(SdlPump, BoundKeysDoTheirMoves) {
+  auto swipe_of = [&](SDL_Keycode k) {
+    key(k);
+    in.next_frame();
+    in.next_frame();
+    const Vec2 d = in.touches().empty() ? Vec2{} : in.touches()[0].delta_position;
+    in.next_frame();
+    in.next_frame();
+    return d;
+  };
+  input::bind_key(input::Move::Right, "a");
+  input::bind_key(input::Move::Pause, "p");
+  EXPECT_GT(swipe_of(SDLK_a).x, 0) << "a now steps right";
+  EXPECT_LT(swipe_of(SDLK_LEFT).x, 0) << "the arrow still steps left";
+  EXPECT_GT(swipe_of(SDLK_d).x, 0) << "and d still steps right";
+  key(SDLK_p);
+  in.next_frame();
+  EXPECT_TRUE(in.key_down("p"));
+  EXPECT_TRUE(in.key_down("escape"));
+  input::bind_key(input::Move::Jump, "a");
+  EXPECT_EQ(input::bound_key(input::Move::Right), "");
+  EXPECT_GT(swipe_of(SDLK_a).y, 0) << "a jumps now";
+  for (auto m : {input::Move::Jump, input::Move::Pause}) input::bind_key(m, "");
+  EXPECT_LT(swipe_of(SDLK_a).x, 0) << "unbound, a is a left step again";
+}
+
 // A gamepad as SDL sees one: its d-pad and left stick swipe (the stick once a
 // push), A jumps and Start pauses.
 TEST_F(SdlPump, AVirtualGamepadSwipesJumpsAndPauses) {
