@@ -55,9 +55,16 @@ std::string stored_key(std::string_view setting) {
   return {};
 }
 
+// A slider's percent as a gain: squared, so that the sound falls evenly along
+// the slider (half way is -12 dB, about half as loud) instead of all at its end.
+float gain_of(int percent) {
+  const float f = static_cast<float>(percent) / 100.0f;
+  return f * f;
+}
+
 void apply_volumes() {
-  audio::set_channel_volume(audio::Channel::Music, static_cast<float>(g_choices.music) / 100.0f);
-  audio::set_channel_volume(audio::Channel::Effects, static_cast<float>(g_choices.effects) / 100.0f);
+  audio::set_channel_volume(audio::Channel::Music, gain_of(g_choices.music));
+  audio::set_channel_volume(audio::Channel::Effects, gain_of(g_choices.effects));
 }
 
 }  // namespace

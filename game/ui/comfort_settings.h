@@ -17,6 +17,7 @@
 
 namespace comfort {
 
+// The volumes scale their channel by (percent / 100) squared: even steps of loudness.
 inline constexpr std::string_view kMusicVolume = "MusicVolume";      // 0..100, default 100
 inline constexpr std::string_view kEffectsVolume = "EffectsVolume";  // 0..100, default 100
 inline constexpr std::string_view kReduceMotion = "ReduceMotion";    // 0 or 1, default 0

@@ -38,8 +38,10 @@ void SettingsPanel::reflect(Reflector& r) {
   r.value("_choosing", _choosing);
   // The choices in force, for dumps (read only: the store holds them); the
   // volumes, the danger look and the read-out as the sound and the screen have them.
-  int music = static_cast<int>(std::lround(audio::channel_volume(audio::Channel::Music) * 100));
-  int effects = static_cast<int>(std::lround(audio::channel_volume(audio::Channel::Effects) * 100));
+  // The channels hold the square of the slider's share (comfort_settings.cpp).
+  int music = static_cast<int>(std::lround(std::sqrt(audio::channel_volume(audio::Channel::Music)) * 100));
+  int effects =
+      static_cast<int>(std::lround(std::sqrt(audio::channel_volume(audio::Channel::Effects)) * 100));
   bool motion = comfort::reduce_motion(), flashing = comfort::reduce_flashing();
   bool contrast = drawing::bold_danger(), vibration = comfort::vibration();
   bool readout = device::frame_readout_shown();
