@@ -9,6 +9,18 @@
 
 #include "platform/component.h"
 
+namespace audio {
+
+// The two halves of the mix the player sets apart: the music and every effect.
+enum class Channel { Effects, Music };
+
+// Scales every source of `channel` (0..1, clamped); sources already playing
+// follow at once. Both start at 1.
+void set_channel_volume(Channel channel, float volume);
+float channel_volume(Channel channel);
+
+}  // namespace audio
+
 class AudioSource : public Component {
   GR_COMPONENT(AudioSource)
  public:
@@ -31,6 +43,10 @@ class AudioSource : public Component {
   void set_loop(bool on);
   bool mute() const { return mute_; }  // a muted source keeps playing silently
   void set_mute(bool on);
+  // Which of the player's volumes scales this source (not stored in scenes:
+  // the object that plays the music says so). Effects by default.
+  audio::Channel channel() const { return channel_; }
+  void set_channel(audio::Channel channel);
   bool play_on_awake() const { return play_on_awake_; }
   void set_play_on_awake(bool on) { play_on_awake_ = on; }
 
@@ -42,6 +58,7 @@ class AudioSource : public Component {
   AudioClipRef clip_;
   float volume_ = 1, pitch_ = 1;
   bool loop_ = false, mute_ = false, play_on_awake_ = false;
+  audio::Channel channel_ = audio::Channel::Effects;
   bool playing_ = false;       // started and not stopped (the audio system knows whether it has ended)
   bool play_pending_ = false;  // a file asked for "playing": starts when enabled
 };

@@ -169,4 +169,11 @@ namespace drawing {
 // drawn. Main thread, any phase.
 void slide_from(Transform& object, Vec3 offset, float seconds);
 
+// The stronger danger look for players who tell warm from cool colours poorly:
+// every `Danger` surface is drawn in black and bright yellow bands with a black
+// outline on each face, so it reads by its pattern and brightness alone. Off by
+// default; takes effect from the next frame drawn.
+void set_bold_danger(bool on);
+bool bold_danger();
+
 }  // namespace drawing

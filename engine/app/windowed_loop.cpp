@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/services/settings_flush.h"
+#include "platform/device.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -128,7 +129,9 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     // The game's sound pauses behind a full-screen advert, as the game does.
     if (rt.world->suspended() != ad_paused) rt.audio->set_paused(ad_paused = rt.world->suspended());
 
-    if (rt.input->key_down("f3")) {
+    // F3 flips the read-out for this session; the settings panel keeps the choice.
+    if (rt.input->key_down("f3")) device::show_frame_readout(!device::frame_readout_shown());
+    if (readout.shown() != device::frame_readout_shown()) {
       readout.toggle();
       if (!readout.shown()) rt.renderer->set_overlay_text({});
     }

@@ -65,6 +65,11 @@ void AudioSource::set_volume(float v) {
   if (AudioSystem* s = AudioSystem::current(); s && playing_) s->changed(*this);
 }
 
+void AudioSource::set_channel(audio::Channel channel) {
+  channel_ = channel;
+  if (AudioSystem* s = AudioSystem::current(); s && playing_) s->changed(*this);
+}
+
 void AudioSource::set_pitch(float p) {
   pitch_ = std::clamp(p, 0.0f, 16.0f);
   if (AudioSystem* s = AudioSystem::current(); s && playing_) s->changed(*this);

@@ -22,6 +22,13 @@ void say_once(bool* said, const std::string& text) {
 bool g_said_silent = false;
 bool g_said_full = false;
 
+// The player's music and effects volumes, indexed by audio::Channel.
+float g_channel_volume[2] = {1, 1};
+
+float heard_volume(const AudioSource& source) {
+  return source.volume() * g_channel_volume[static_cast<int>(source.channel())];
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioOutput> output, std::string why_silent)
@@ -88,7 +95,7 @@ bool AudioSystem::play(const AudioSource& source) {
     return false;
   }
   std::uint32_t gen =
-      mixer_.play(voice, clip.get(), source.volume(), source.pitch(), source.loop(), source.mute());
+      mixer_.play(voice, clip.get(), heard_volume(source), source.pitch(), source.loop(), source.mute());
   voices_[&source] = {voice, gen};
   return true;
 }
@@ -102,11 +109,15 @@ void AudioSystem::forget(const AudioSource& source) {
   voices_.erase(it);
 }
 
+void AudioSystem::refresh_volumes() {
+  for (const auto& [source, voice] : voices_) mixer_.set_volume(voice.index, heard_volume(*source));
+}
+
 void AudioSystem::changed(const AudioSource& source) {
   auto it = voices_.find(&source);
   if (it == voices_.end()) return;
   int v = it->second.index;
-  mixer_.set_volume(v, source.volume());
+  mixer_.set_volume(v, heard_volume(source));
   mixer_.set_pitch(v, source.pitch());
   mixer_.set_loop(v, source.loop());
   mixer_.set_mute(v, source.mute());
@@ -123,3 +134,14 @@ double AudioSystem::position(const AudioSource& source) const {
 }
 
 }  // namespace engine
+
+namespace audio {
+
+void set_channel_volume(Channel channel, float volume) {
+  engine::g_channel_volume[static_cast<int>(channel)] = std::clamp(volume, 0.0f, 1.0f);
+  if (engine::AudioSystem* s = engine::AudioSystem::current()) s->refresh_volumes();
+}
+
+float channel_volume(Channel channel) { return engine::g_channel_volume[static_cast<int>(channel)]; }
+
+}  // namespace audio

@@ -58,7 +58,9 @@ class AudioSystem : public WorldSystem {
   // source's clip gives no sound (none, refused, or every voice taken).
   bool play(const AudioSource& source);
   void stop(const AudioSource& source);
-  void changed(const AudioSource& source);  // volume, pitch, loop or mute
+  void changed(const AudioSource& source);  // volume, pitch, loop, mute or channel
+  // The player's channel volumes changed: every voice takes its source's new level.
+  void refresh_volumes();
   bool is_playing(const AudioSource& source) const;
   double position(const AudioSource& source) const;  // seconds into its clip; 0 when not playing
   void forget(const AudioSource& source);            // the source is going away

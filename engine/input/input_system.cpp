@@ -9,6 +9,19 @@
 namespace engine {
 namespace {
 InputSystem* g_current = nullptr;
+
+// The player's own keys for the moves (input::bind_key), by input::Move; empty: none.
+std::string g_bound[5];
+
+// The move a key is bound to, if any.
+bool bound_move(std::string_view key, input::Move& out) {
+  for (int m = 0; m < 5; ++m)
+    if (!g_bound[m].empty() && g_bound[m] == key) {
+      out = static_cast<input::Move>(m);
+      return true;
+    }
+  return false;
+}
 }  // namespace
 
 std::string normalize_key_name(std::string_view name) {
@@ -19,6 +32,15 @@ std::string normalize_key_name(std::string_view name) {
 
 bool key_swipe(std::string_view name, Swipe& out) {
   std::string n = normalize_key_name(name);
+  // A key the player bound does its move alone, whatever it did before.
+  if (input::Move m; bound_move(n, m)) {
+    if (m == input::Move::Pause) return false;
+    out = m == input::Move::Left    ? Swipe::Left
+          : m == input::Move::Right ? Swipe::Right
+          : m == input::Move::Jump  ? Swipe::Up
+                                    : Swipe::Down;
+    return true;
+  }
   if (n == "left" || n == "a")
     out = Swipe::Left;
   else if (n == "right" || n == "d")
@@ -91,6 +113,10 @@ void InputSystem::inject_key(std::string_view name, bool swipe) {
     pending_keys_.push_back(n);
   Swipe dir;
   if (swipe && key_swipe(n, dir)) inject_swipe(dir);
+  // The player's pause key is the back key too.
+  if (input::Move m; swipe && bound_move(n, m) && m == input::Move::Pause &&
+                     std::find(pending_keys_.begin(), pending_keys_.end(), "escape") == pending_keys_.end())
+    pending_keys_.push_back("escape");
 }
 
 void InputSystem::inject_swipe(Swipe direction) {
@@ -138,6 +164,21 @@ Touch get_touch(int index) {
 bool key_down(std::string_view name) {
   auto* in = engine::InputSystem::current();
   return in && in->key_down(name);
+}
+
+void bind_key(Move move, std::string_view key) {
+  std::string k = engine::normalize_key_name(key);
+  // One move a key: binding it here takes it from any other move.
+  for (std::string& b : engine::g_bound)
+    if (b == k) b.clear();
+  engine::g_bound[static_cast<int>(move)] = k;
+}
+
+std::string bound_key(Move move) { return engine::g_bound[static_cast<int>(move)]; }
+
+std::string first_key_down() {
+  auto* in = engine::InputSystem::current();
+  return in && !in->keys().empty() ? in->keys().front() : std::string();
 }
 
 bool focus_lost() {

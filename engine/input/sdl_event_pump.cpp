@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace engine {
@@ -118,6 +119,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
       case SDL_FINGERUP:
       case SDL_KEYDOWN:
       case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERAXISMOTION:
         return;
       default:
         break;
@@ -204,6 +206,7 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
     case SDL_CONTROLLERBUTTONDOWN:
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_A:  // A jumps, as a swipe up does
           input.inject_swipe(Swipe::Up);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
@@ -223,6 +226,24 @@ void SdlEventPump::handle(const SDL_Event& e, InputSystem& input) {
           break;
       }
       break;
+    case SDL_CONTROLLERAXISMOTION: {
+      // The left stick as a d-pad: one swipe a push (SDL's y grows downward).
+      const int axis = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? 0
+                       : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? 1
+                                                                   : -1;
+      if (axis < 0) break;
+      const int v = e.caxis.value;
+      if (std::abs(v) < kStickRest) {
+        stick_pushed_[axis] = false;
+      } else if (std::abs(v) >= kStickPush && !stick_pushed_[axis]) {
+        stick_pushed_[axis] = true;
+        if (axis == 0)
+          input.inject_swipe(v < 0 ? Swipe::Left : Swipe::Right);
+        else
+          input.inject_swipe(v < 0 ? Swipe::Up : Swipe::Down);
+      }
+      break;
+    }
 
     default:
       break;

@@ -57,6 +57,10 @@ class SdlEventPump : public InputSource {
   bool take_resize(int& width, int& height);
 
   static constexpr PointerKey kMouse = 1;
+  // The left stick swipes once when pushed past kStickPush of its reach along
+  // an axis, and again only after it came back inside kStickRest.
+  static constexpr int kStickPush = 20000;  // of 32767
+  static constexpr int kStickRest = 8000;
 
  private:
   void update_size(InputSystem& input);
@@ -73,6 +77,7 @@ class SdlEventPump : public InputSource {
   int polls_ = 0;
   bool gamepads_started_ = false;
   std::vector<_SDL_GameController*> controllers_;
+  bool stick_pushed_[2] = {false, false};  // left stick x, y: swiped and not back at rest
 };
 
 }  // namespace engine

@@ -28,6 +28,12 @@ void FrameDraws::clear() {
 
 namespace {
 
+// The shader's finish code of a surface (mesh shader, i_finish.x).
+float danger_finish(SurfaceMaterial m) {
+  if (m != SurfaceMaterial::Danger) return 0;
+  return drawing::bold_danger() ? 2.0f : 1.0f;
+}
+
 // Below this radius on screen (pixels) a voxel model uses its half-resolution meshes.
 constexpr float kFarModelPixels = 15;
 
@@ -59,7 +65,7 @@ struct PendingMesh {
   const Animator* animator;
   bool shadow;
   float shadow_reach = 8;
-  float finish = 0;  // 1: the danger look
+  float finish = 0;  // 1: the danger look, 2: its bold form
 };
 
 struct Walk {
@@ -100,7 +106,7 @@ struct Walk {
             distant.push_back({a, world, r->get_color(), nullptr, false});
           else
             meshes.push_back({a, world, r->get_color(), o.get_component<Animator>(), r->cast_shadow,
-                              r->shadow_reach, r->material == SurfaceMaterial::Danger ? 1.0f : 0.0f});
+                              r->shadow_reach, danger_finish(r->material)});
         }
       } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
         if (!camera) camera = cam;

@@ -173,6 +173,12 @@ void ParticleSystem::update() {
 }
 
 namespace drawing {
+namespace {
+bool g_bold_danger = false;
+}  // namespace
+
+void set_bold_danger(bool on) { g_bold_danger = on; }
+bool bold_danger() { return g_bold_danger; }
 
 void slide_from(Transform& object, Vec3 offset, float seconds) {
   engine::current_world().drawn_motion().slide(object, offset, seconds);

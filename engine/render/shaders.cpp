@@ -21,7 +21,7 @@ layout(location = 5) in vec4 i_model1;
 layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_finish;  // x: 1 for the danger look
+layout(location = 9) in vec4 i_finish;  // x: 1 for the danger look, 2 for its bold form
 
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;    // the way the light travels, normalised
@@ -118,8 +118,19 @@ void main() {
   if (v_danger > 0.5) {
     float bw = max(fwidth(v_band), 1e-4);
     float band = smoothstep(0.5 - bw, 0.5 + bw, abs(fract(v_band) * 2.0 - 1.0));
-    lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
-    lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
+    if (v_danger > 1.5) {
+      // Bold: black and yellow bands (apart in brightness and on the blue-yellow
+      // axis that red-green colour blindness keeps) and a black outline on every
+      // face, whatever the object's own colour.
+      vec2 fw = max(fwidth(v_face), vec2(1e-5));
+      vec2 fc = fract(v_face);
+      vec2 fd = min(fc, 1.0 - fc) / fw;
+      float outline = (1.0 - smoothstep(1.5, 3.0, min(fd.x, fd.y))) * smoothstep(0.3, 0.12, max(fw.x, fw.y));
+      lit = mix(vec3(1.0, 0.86, 0.1), vec3(0.02), max(band, outline));
+    } else {
+      lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
+      lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
+    }
   }
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading

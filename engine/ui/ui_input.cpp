@@ -16,6 +16,13 @@ void set_slider_from(Slider& s, const UiRect& r, float x) {
   s.set_value(s.min_value + (s.max_value - s.min_value) * t);
 }
 
+// Where `o` is drawn in the layout (later is on top); -1 when it is not in it.
+long layer_of(const std::vector<UiElement>& layout, const GameObject& o) {
+  for (auto it = layout.rbegin(); it != layout.rend(); ++it)
+    if (it->object == &o) return static_cast<long>(layout.rend() - it) - 1;
+  return -1;
+}
+
 }  // namespace
 
 Button* hit_button(const std::vector<UiElement>& layout, Vec2 point) {
@@ -82,9 +89,14 @@ void UiInput::handle_touches(const std::vector<Touch>& touches, int width, int h
       Hold h;
       h.finger_id = t.finger_id;
       UiRect r;
-      if (Button* b = hit_button(layout_, t.position))
+      // The one drawn on top takes the finger: a slider on a panel that holds
+      // back taps with a button of its own still moves.
+      Button* b = hit_button(layout_, t.position);
+      Slider* s = hit_slider(layout_, t.position, &r);
+      if (b && s && layer_of(layout_, s->game_object()) > layer_of(layout_, b->game_object())) b = nullptr;
+      if (b)
         h.button = handle_of(b);
-      else if (Slider* s = hit_slider(layout_, t.position, &r)) {
+      else if (s) {
         h.slider = handle_of(s);
         set_slider_from(*s, r, t.position.x);
       }

@@ -14,6 +14,7 @@
 #include "game/progression/game_controller.h"
 #include "game/progression/saturating.h"
 #include "game/progression/score_controller.h"
+#include "game/ui/comfort_settings.h"
 #include "game/ui/ui_controller.h"
 #include "platform/device.h"
 #include "platform/scene.h"
@@ -93,7 +94,7 @@ void PlayerController::EndWall() {
 
 void PlayerController::OnDeath() {
   // Called every frame of the death; the first one buzzes the phone.
-  if (!isDeath) device::vibrate(kDeathBuzzMs);
+  if (!isDeath && comfort::vibration()) device::vibrate(kDeathBuzzMs);
   isDeath = true;
   set_text(YourGold, std::to_string(settings::get_int("HighGoldScore")));
   _playerDeathPositionZ.z = transform().position().z;

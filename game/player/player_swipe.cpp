@@ -2,6 +2,7 @@
 // most one action per touch, the vertical reading before the horizontal one.
 
 #include "game/player/player_controller.h"
+#include "game/ui/comfort_settings.h"
 #include "platform/input.h"
 #include "platform/time.h"
 
@@ -101,8 +102,9 @@ void PlayerController::StepTo(Vec3 target) {
   // The step runs in increments of horizontalSpeed x frame time until it stands
   // on the target, all inside this frame; nothing sees the positions in between,
   // so the character is set on the target directly (also at a zero frame time).
-  // The eye sees it slide there: only its drawing eases after it.
+  // The eye sees it slide there: only its drawing eases after it (unless the
+  // player asked for less motion: then it is drawn on the target at once).
   const Vec3 from = transform().position();
   transform().set_position(target);
-  drawing::slide_from(transform(), from - target, kLaneSlideSeconds);
+  if (!comfort::reduce_motion()) drawing::slide_from(transform(), from - target, kLaneSlideSeconds);
 }

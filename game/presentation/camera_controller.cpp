@@ -1,5 +1,6 @@
 #include "game/presentation/camera_controller.h"
 
+#include "game/ui/comfort_settings.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -87,7 +88,8 @@ void CameraController::update() {
   const Vec3 centre = following ? objectToFollow->transform().position() + offset : _originalPos;
   const Vec3 now = following ? t.position() : t.local_position();
   auto place = [&](Vec3 p) { following ? t.set_position(p) : t.set_local_position(p); };
-  if (shakeDuration > 0) {
+  // With reduced motion a death does not shake the view: the shake ends at once.
+  if (shakeDuration > 0 && !comfort::reduce_motion()) {
     Vec3 jolt = centre + rng::inside_unit_sphere() * shakeAmount;
     place(lerp(now, jolt, clamp01(dt * 3)));
     shakeDuration -= dt * decreaseFactor;

@@ -2,7 +2,8 @@
 // The bonus floor's colour cycling, on the floor object. While ColorBonusFlag
 // is set, the floor's colour fades toward a randomly chosen palette entry at
 // LerpTime per second and a new target is drawn several times a second; stopping
-// gives the floor its normal colour again.
+// gives the floor its normal colour again. With reduced flashing (a player's
+// choice) targets change under three times a second and lie near the normal colour.
 //
 // Scene-set: Colors, at least 21 entries: 0 to 19 are the bonus palette, 20 is
 // the floor's normal colour. With fewer, the missing entries are skipped (no
@@ -28,8 +29,14 @@ class ColorChanger : public Component {
   void setNonColorFlag();
   // One frame of the flicker (frame phase: uses the frame time).
   void ColorLerp();
+  // The same, for players who asked for reduced flashing.
+  void GentleLerp();
 
-  static constexpr float LerpTime = 10;    // rate of the fades, per second
+  static constexpr float LerpTime = 10;  // rate of the fades, per second
+  // With reduced flashing: new targets a second, and the share of the way from
+  // the normal colour toward a palette entry that a target goes.
+  static constexpr float kGentleChangesPerSecond = 2.5f;
+  static constexpr float kGentleReach = 0.35f;
   static constexpr int kPaletteSize = 20;  // the flicker targets 0 to 19
   static constexpr int kNormalColor = 20;  // the floor's own colour
 

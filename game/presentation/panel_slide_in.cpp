@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ui/comfort_settings.h"
 #include "platform/time.h"
 
 void PanelSlideIn::reflect(Reflector& r) {
@@ -36,6 +37,8 @@ void PanelSlideIn::update() {
 
 void PanelSlideIn::Place() {
   const float k = seconds > 0 ? std::clamp(_time / seconds, 0.0f, 1.0f) : 1.0f;
-  const float left = 1 - k * k * (3 - 2 * k);
+  // Reduced motion: a short drift of a tenth of the way in place of the sweep.
+  const float reach = comfort::reduce_motion() ? kGentleReach : 1.0f;
+  const float left = (1 - k * k * (3 - 2 * k)) * reach;
   _rect->anchored_position = _rest + Vec2{from.x * left, from.y * left};
 }

@@ -18,6 +18,7 @@ class PanelSlideIn : public Component {
   void on_disable() override;
   void update() override;
 
+  static constexpr float kGentleReach = 0.1f;  // share of `from` travelled with reduced motion
   Vec2 from{0, 1920};
   float seconds = 0.5f;
 

@@ -8,6 +8,10 @@ bool ThemeController::ThemeFlag = true;
 
 void ThemeController::reflect(Reflector& r) { r.method("ThemeSoundOC", &ThemeController::ThemeSoundOC); }
 
+void ThemeController::awake() {
+  if (auto* music = get_component<AudioSource>()) music->set_channel(audio::Channel::Music);
+}
+
 void ThemeController::ThemeSoundOC() {
   const bool mute = Control && ThemeFlag;
   if (auto* music = get_component<AudioSource>()) music->set_mute(mute);

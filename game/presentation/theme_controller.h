@@ -11,6 +11,8 @@ class ThemeController : public Component {
   GR_COMPONENT(ThemeController)
  public:
   void reflect(Reflector& r) override;
+  // The music's source takes the player's music volume (the others are effects).
+  void awake() override;
 
   // Flips the switch: mutes (sound was on) or unmutes (sound was off) the music
   // and the three shared sources, then flips both flags. Bound to both sound

@@ -1,5 +1,6 @@
 #include "game/ui/character_selection.h"
 
+#include "game/ui/comfort_settings.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
 
@@ -27,7 +28,9 @@ void CharacterSelection::Swap(int out, int in) {
     characters[out]->transform().set_position(_outScreen);
   if (in < static_cast<int>(characters.size()) && characters[in]) {
     characters[in]->transform().set_position(_characterPosition);
-    if (auto* anim = characters[in]->get_component<Animator>()) anim->set_trigger(kShow);
+    // The pop is left out when the player asked for less motion.
+    if (auto* anim = characters[in]->get_component<Animator>(); anim && !comfort::reduce_motion())
+      anim->set_trigger(kShow);
   }
 }
 

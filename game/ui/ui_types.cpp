@@ -10,6 +10,7 @@
 #include "game/ui/new_hazard_cards.h"
 #include "game/ui/next_character_goal.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/shown_again_events.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/win_time_bar.h"
@@ -29,6 +30,7 @@ void register_ui_types(TypeRegistry& registry) {
   registry.component<NextCharacterGoal>();
   registry.component<WinTimeBar>();
   registry.component<NewHazardCards>();
+  registry.component<SettingsPanel>();
   registry.add_static("UIController.PauseRespawnControl", &UIController::PauseRespawnControl);
   registry.add_static("UIController.PauseHomeControl", &UIController::PauseHomeControl);
   registry.add_static("UIController.StartButtonActive", &UIController::StartButtonActive);

@@ -169,6 +169,30 @@ TEST_F(Recorded, TheMixIsTheClipAtTheSourcesVolume) {
     ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * 0.03f * clip->sample(i), 1e-6f) << "frame " << i;
 }
 
+// The player's music and effects volumes: each scales only its own sources,
+// and a source already playing follows from the next frame on.
+TEST_F(Recorded, ChannelVolumesScaleTheirOwnSourcesAtOnce) {
+  auto clip = engine::clip_for("sounds/coin.json", kRate);
+  auto* s = w.add<AudioSource>(w.object("Music"));
+  s->set_clip({"sounds/coin.json"});
+  s->set_volume(0.03f);
+  s->set_channel(audio::Channel::Music);
+  s->play();
+  w.step(3);
+  const std::size_t halved_from = out->samples().size();
+  audio::set_channel_volume(audio::Channel::Music, 0.5f);
+  audio::set_channel_volume(audio::Channel::Effects, 0.0f);  // not this source's
+  w.step(3);
+  audio::set_channel_volume(audio::Channel::Music, 1.0f);
+  audio::set_channel_volume(audio::Channel::Effects, 1.0f);
+  const auto& got = out->samples();
+  ASSERT_GT(got.size(), halved_from);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const float level = i < halved_from ? 0.03f : 0.015f;
+    ASSERT_NEAR(got[i], engine::Mixer::kMasterGain * level * clip->sample(i), 1e-6f) << "frame " << i;
+  }
+}
+
 TEST_F(Recorded, MutedSourcesAreSilentAndResumeWhereTimeHasGot) {
   auto clip = engine::clip_for("sounds/theme.json", kRate);
   auto* s = w.add<AudioSource>(w.object("Music"));

@@ -98,6 +98,87 @@ TEST_F(SdlPump, GamepadDpadSwipes) {
   EXPECT_GT(in.touches()[0].delta_position.y, 0);
 }
 
+// The player's own keys: a bound key does its move alone, the move's usual keys
+// still work, a key taken by another move leaves the first, and a bound pause
+// key is the back key too.
+TEST_F(SdlPump, BoundKeysDoTheirMoves) {
+  auto swipe_of = [&](SDL_Keycode k) {
+    key(k);
+    in.next_frame();
+    in.next_frame();
+    const Vec2 d = in.touches().empty() ? Vec2{} : in.touches()[0].delta_position;
+    in.next_frame();
+    in.next_frame();
+    return d;
+  };
+  input::bind_key(input::Move::Right, "a");
+  input::bind_key(input::Move::Pause, "p");
+  EXPECT_GT(swipe_of(SDLK_a).x, 0) << "a now steps right";
+  EXPECT_LT(swipe_of(SDLK_LEFT).x, 0) << "the arrow still steps left";
+  EXPECT_GT(swipe_of(SDLK_d).x, 0) << "and d still steps right";
+  key(SDLK_p);
+  in.next_frame();
+  EXPECT_TRUE(in.key_down("p"));
+  EXPECT_TRUE(in.key_down("escape"));
+  input::bind_key(input::Move::Jump, "a");
+  EXPECT_EQ(input::bound_key(input::Move::Right), "");
+  EXPECT_GT(swipe_of(SDLK_a).y, 0) << "a jumps now";
+  for (auto m : {input::Move::Jump, input::Move::Pause}) input::bind_key(m, "");
+  EXPECT_LT(swipe_of(SDLK_a).x, 0) << "unbound, a is a left step again";
+}
+
+// A gamepad as SDL sees one: its d-pad and left stick swipe (the stick once a
+// push), A jumps and Start pauses.
+TEST_F(SdlPump, AVirtualGamepadSwipesJumpsAndPauses) {
+  pump.poll(in);
+  pump.poll(in);  // the gamepads are looked for from here on
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* joy = SDL_JoystickOpen(index);
+  ASSERT_NE(joy, nullptr) << SDL_GetError();
+  auto frame = [&] {
+    SDL_JoystickUpdate();
+    pump.poll(in);
+    in.next_frame();
+  };
+  frame();  // the pad is announced and opened
+  // The swipe each input gives, by the way its one finger moves.
+  auto swipe_after = [&](auto&& act) {
+    act();
+    frame();
+    frame();
+    EXPECT_EQ(in.touches().size(), 1u);
+    const Vec2 d = in.touches().empty() ? Vec2{} : in.touches()[0].delta_position;
+    frame();  // the swipe ends
+    frame();
+    return d;
+  };
+  auto button = [&](SDL_GameControllerButton b) {
+    SDL_JoystickSetVirtualButton(joy, b, 1);
+    SDL_JoystickUpdate();
+    pump.poll(in);
+    SDL_JoystickSetVirtualButton(joy, b, 0);
+  };
+  EXPECT_GT(swipe_after([&] { button(SDL_CONTROLLER_BUTTON_A); }).y, 0) << "A jumps";
+  EXPECT_LT(swipe_after([&] { button(SDL_CONTROLLER_BUTTON_DPAD_LEFT); }).x, 0);
+  EXPECT_GT(swipe_after([&] { SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 30000); }).x, 0);
+  // Held out, the stick swipes no more; back at rest and out again, it does.
+  SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32000);
+  frame();
+  frame();
+  EXPECT_TRUE(in.touches().empty());
+  SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  frame();
+  EXPECT_LT(swipe_after([&] { SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 30000); }).y, 0)
+      << "the stick pulled back crouches";
+  button(SDL_CONTROLLER_BUTTON_START);
+  in.next_frame();
+  EXPECT_TRUE(in.key_down("escape")) << "Start pauses";
+  SDL_JoystickClose(joy);
+  SDL_JoystickDetachVirtual(index);
+}
+
 // Finding the gamepads waits for the second poll, so the first frame is not
 // held back by it; they are looked for from then on, for the pump's life.
 TEST_F(SdlPump, GamepadsAreLookedForFromTheSecondPoll) {
