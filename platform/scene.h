@@ -126,8 +126,9 @@ class GameObject {
 
 // A final type is matched by its exact type, with no search of the class
 // hierarchy (frame routines look up colliders and bodies every frame).
-template <class T>
-T* component_as(Component* c) {
+// (C is a parameter so that Component need only be complete where this is used.)
+template <class T, class C>
+T* component_as(C* c) {
   if constexpr (std::is_final_v<T>)
     return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
   else
