@@ -235,6 +235,10 @@ class World {
   void set_parent(Transform& child, Transform* parent, bool keep_world);
 
  private:
+  void run_start_hooks();
+  void run_physics_steps();
+  template <class Fn>
+  void for_each_system(Fn&& fn);
   void run_due_timers();
   void resume_routines();
   void reclaim();
@@ -248,6 +252,7 @@ class World {
   friend struct WorldInternals;
   std::unique_ptr<Impl> impl_;
   std::vector<WorldSystem*> systems_;
+  std::vector<WorldSystem*> phase_systems_;  // for_each_system's copy, its room kept
   template <class T>
   static constexpr char kSystemKey = 0;  // its address names the type T in system_cache_
   mutable std::vector<std::pair<const void*, void*>> system_cache_;  // type key, T* (or nullptr)

@@ -91,97 +91,106 @@ void enlist(World::Impl& impl, ComponentHandle handle) {
 
 // ---- Frame ------------------------------------------------------------------------
 
+// Each system in turn, from a copy of the list made into room kept for it: a
+// system added or removed by a phase joins or leaves from the next phase on.
+// Phases do not nest (step_frame is not re-entered), so one copy serves all.
+template <class Fn>
+void World::for_each_system(Fn&& fn) {
+  phase_systems_.assign(systems_.begin(), systems_.end());
+  for (WorldSystem* s : phase_systems_) fn(*s);
+}
+
+// Start hooks, for components awake and active by now. Those that are not yet
+// active and enabled wait for a later frame; those created by a start wait too.
+// A waiting component can only become startable by going live, which marks the
+// list due again.
+void World::run_start_hooks() {
+  Impl& impl = *impl_;
+  if (!impl.start_due) return;
+  impl.start_due = false;
+  std::vector<ComponentHandle> pending;
+  pending.swap(impl.pending_start);
+  std::vector<ComponentHandle> keep;
+  for (ComponentHandle h : pending) {
+    Component* c = resolve(h);
+    if (!c || EA::started(*c)) continue;
+    if (EA::live(*c) && c->is_active_and_enabled()) {
+      mark_started(impl, *c);
+      c->start();
+    } else {
+      keep.push_back(h);
+    }
+  }
+  keep.insert(keep.end(), impl.pending_start.begin(), impl.pending_start.end());
+  // The larger room stays with the list: the next level's build fills it again.
+  if (pending.capacity() > keep.capacity()) {
+    pending.assign(keep.begin(), keep.end());
+    impl.pending_start.swap(pending);
+  } else {
+    impl.pending_start.swap(keep);
+  }
+}
+
+// Physics steps. Time beyond the step cap is dropped: the simulation slows down
+// instead of spiralling after a long frame. What is drawn blends the last two
+// steps by the time left over.
+void World::run_physics_steps() {
+  Impl& impl = *impl_;
+  clock_.accumulator += clock_.delta_time;
+  clock_.steps_last_frame = 0;
+  if (clock_.time_scale <= 0) return;
+  const float frame_dt = clock_.delta_time;
+  while (clock_.accumulator + kTimeEpsilon >= Clock::kFixedStep &&
+         clock_.steps_last_frame < Clock::kMaxStepsPerFrame) {
+    clock_.accumulator -= Clock::kFixedStep;
+    clock_.fixed_time += Clock::kFixedStep;
+    clock_.steps_last_frame += 1;
+    clock_.delta_time = Clock::kFixedStep;
+    clock_.in_physics_step = true;
+    {
+      DrawnMotion::StepRecording recording(drawn_);
+      each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
+      for_each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
+    }
+    clock_.in_physics_step = false;
+    clock_.delta_time = frame_dt;
+  }
+  if (clock_.accumulator >= Clock::kFixedStep)
+    clock_.accumulator = std::fmod(clock_.accumulator, double(Clock::kFixedStep));
+  if (clock_.accumulator < 0) clock_.accumulator = 0;
+  drawn_.set_blend(std::clamp(static_cast<float>(clock_.accumulator / Clock::kFixedStep), 0.0f, 1.0f));
+}
+
 void World::step_frame(float real_dt) {
   if (in_frame_) platform_check_failed("step_frame", "called from inside a frame");
   if (!std::isfinite(real_dt) || real_dt < 0) real_dt = 0;
   in_frame_ = true;
   Impl& impl = *impl_;
-  auto each_system = [this](auto&& fn) {
-    for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) fn(*s);
-  };
 
-  each_system([this](WorldSystem& s) { s.begin_frame(*this); });
+  for_each_system([this](WorldSystem& s) { s.begin_frame(*this); });
 
+  clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
   if (suspended_) {
-    clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
-    if (renders_) each_system([this](WorldSystem& s) { s.render(*this); });
+    if (renders_) for_each_system([this](WorldSystem& s) { s.render(*this); });
     in_frame_ = false;
     return;
   }
-
-  clock_.unscaled_delta_time = std::min(real_dt, Clock::kMaxFrameTime);
   clock_.delta_time = clock_.unscaled_delta_time * clock_.time_scale;
   clock_.time += clock_.delta_time;
   clock_.frame_count += 1;
 
-  // Start hooks, for components awake and active by now. Those that are not yet
-  // active and enabled wait for a later frame; those created by a start wait too.
-  // A waiting component can only become startable by going live, which marks the
-  // list due again.
-  if (impl.start_due) {
-    impl.start_due = false;
-    std::vector<ComponentHandle> pending;
-    pending.swap(impl.pending_start);
-    std::vector<ComponentHandle> keep;
-    for (ComponentHandle h : pending) {
-      Component* c = resolve(h);
-      if (!c || EA::started(*c)) continue;
-      if (EA::live(*c) && c->is_active_and_enabled()) {
-        mark_started(impl, *c);
-        c->start();
-      } else {
-        keep.push_back(h);
-      }
-    }
-    keep.insert(keep.end(), impl.pending_start.begin(), impl.pending_start.end());
-    // The larger room stays with the list: the next level's build fills it again.
-    if (pending.capacity() > keep.capacity()) {
-      pending.assign(keep.begin(), keep.end());
-      impl.pending_start.swap(pending);
-    } else {
-      impl.pending_start.swap(keep);
-    }
-  }
-
-  // Physics steps. Time beyond the step cap is dropped: the simulation slows down
-  // instead of spiralling after a long frame.
-  clock_.accumulator += clock_.delta_time;
-  clock_.steps_last_frame = 0;
-  if (clock_.time_scale > 0) {
-    const float frame_dt = clock_.delta_time;
-    while (clock_.accumulator + kTimeEpsilon >= Clock::kFixedStep &&
-           clock_.steps_last_frame < Clock::kMaxStepsPerFrame) {
-      clock_.accumulator -= Clock::kFixedStep;
-      clock_.fixed_time += Clock::kFixedStep;
-      clock_.steps_last_frame += 1;
-      clock_.delta_time = Clock::kFixedStep;
-      clock_.in_physics_step = true;
-      {
-        DrawnMotion::StepRecording recording(drawn_);
-        each_component(impl, kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
-        each_system([this](WorldSystem& s) { s.physics_step(*this, Clock::kFixedStep); });
-      }
-      clock_.in_physics_step = false;
-      clock_.delta_time = frame_dt;
-    }
-    if (clock_.accumulator >= Clock::kFixedStep)
-      clock_.accumulator = std::fmod(clock_.accumulator, double(Clock::kFixedStep));
-    if (clock_.accumulator < 0) clock_.accumulator = 0;
-    drawn_.set_blend(std::clamp(static_cast<float>(clock_.accumulator / Clock::kFixedStep), 0.0f, 1.0f));
-  }
-
+  run_start_hooks();
+  run_physics_steps();
   each_component(impl, kUpdateHook, [](Component& c) { c.update(); });
-
   run_due_timers();
   resume_routines();
-
   each_component(impl, kLateUpdateHook, [](Component& c) { c.late_update(); });
   drawn_.advance(clock_.delta_time);
 
-  each_system([this](WorldSystem& s) { s.late_frame(*this); });
+  for_each_system([this](WorldSystem& s) { s.late_frame(*this); });
   reclaim();
-  each_system([this](WorldSystem& s) { s.end_frame(*this); });
-  if (renders_) each_system([this](WorldSystem& s) { s.render(*this); });
+  for_each_system([this](WorldSystem& s) { s.end_frame(*this); });
+  if (renders_) for_each_system([this](WorldSystem& s) { s.render(*this); });
   in_frame_ = false;
 }
 
