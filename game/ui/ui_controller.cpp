@@ -90,30 +90,44 @@ void UIController::start() {
 }
 
 void UIController::update() {
+  RefreshProgress();
+  FollowStartButtonActive();
+  RefreshTotalsAndSound();
+  TakeScreenHandOffs();
+  RefreshCharacterImages();
+  HandleBackKeyAndFocus();
+  set_text(ModeText, PlayerController::Mode ? "Hard" : "Easy");
+}
+
+void UIController::RefreshProgress() {
   const int level =
       PlayerController::Mode ? GameController::GlobalCurLevel : GameController::GlobalCurLevelEasy;
-
   // Progress along the level: the slider's maximum is the level length.
   if (distanceSlider && _transform) {
     const float gap = transform().position().z - _transform->transform().position().z;
     distanceSlider->set_value(distanceSlider->max_value - gap);
   }
   set_text(LevelHolder, std::to_string(level));
-  set_text(StoreGoldText, std::to_string(settings::get_int("HighGoldScore")));
+}
 
-  // The start screen follows StartButtonActive one frame late.
+void UIController::FollowStartButtonActive() {
   const bool startShown = is_active(StartButton);
   if (StartButtonActive && !startShown)
     show(StartUI, true);
   else if (!StartButtonActive && startShown)
     show(StartUI, false);
+}
 
+void UIController::RefreshTotalsAndSound() {
+  const std::string gold = std::to_string(settings::get_int("HighGoldScore"));
+  set_text(StoreGoldText, gold);
   set_text(HighScore, std::to_string(settings::get_int("HighScore")));
-  set_text(HighScoreGold, std::to_string(settings::get_int("HighGoldScore")));
-
+  set_text(HighScoreGold, gold);
   show(SoundC, !ThemeController::ThemeFlag);
   show(SoundO, ThemeController::ThemeFlag);
+}
 
+void UIController::TakeScreenHandOffs() {
   if (PauseRespawnControl) {
     show(GameUI, false);
     show(PauseUI, false);
@@ -126,20 +140,32 @@ void UIController::update() {
     show(StartUI, true);
     PauseHomeControl = false;
   }
+}
 
+void UIController::RefreshCharacterImages() {
   if (_image) {
     const std::string name = settings::get_string("characterName");
     if (name == "Grumlet Cyclopes") _image->set_sprite(CyclopesSprite);
     if (name == "Grumlet Fiery") _image->set_sprite(FierySprite);
     if (name == "Grumlet Cono") _image->set_sprite(ConoSprite);
   }
+  if (settings::get_int("Grumlet Fiery") == 1 && characterTexts.size() > 1) {
+    show(characterTexts[1], false);
+    show(characterTexts[0], true);
+  }
+  if (settings::get_int("Grumlet Cono") == 1 && characterTexts.size() > 3) {
+    show(characterTexts[3], false);
+    show(characterTexts[2], true);
+  }
+}
 
-  // The back key pauses through time alone, leaving the character's component
-  // as it is. On the pause panel it is the resume button, so a pause made with
-  // the pause button (which disables the character) never leaves a running
-  // game that ignores the player.
-  // A returning player finds the game paused on the pause panel and resumes
-  // by choice (the engine held the frames while the window had no focus).
+// The back key pauses through time alone, leaving the character's component
+// as it is. On the pause panel it is the resume button, so a pause made with
+// the pause button (which disables the character) never leaves a running
+// game that ignores the player.
+// A returning player finds the game paused on the pause panel and resumes
+// by choice (the engine held the frames while the window had no focus).
+void UIController::HandleBackKeyAndFocus() {
   if (input::focus_lost() && is_active(GamePauseButton)) {
     OnClickPauseButton();
   } else if (input::key_down("escape")) {
@@ -151,18 +177,6 @@ void UIController::update() {
       OnClickResumeButton();
     }
   }
-
-  if (settings::get_int("Grumlet Fiery") == 1 && characterTexts.size() > 1) {
-    show(characterTexts[1], false);
-    show(characterTexts[0], true);
-  }
-  if (settings::get_int("Grumlet Cono") == 1 && characterTexts.size() > 3) {
-    show(characterTexts[3], false);
-    show(characterTexts[2], true);
-  }
-  set_text(StoreGoldText, std::to_string(settings::get_int("HighGoldScore")));
-
-  set_text(ModeText, PlayerController::Mode ? "Hard" : "Easy");
 }
 
 void UIController::StartButtonOnClick() {

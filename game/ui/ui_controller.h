@@ -67,6 +67,13 @@ class UIController : public Component {
   std::vector<ObjectRef> characterTexts;
 
  private:
+  // The frame's refreshes, in the order update() runs them.
+  void RefreshProgress();          // the level slider and number
+  void FollowStartButtonActive();  // the start screen, one frame late
+  void RefreshTotalsAndSound();    // stored score and gold, the sound buttons
+  void TakeScreenHandOffs();       // PauseRespawnControl, PauseHomeControl
+  void RefreshCharacterImages();   // the chosen character's icon, bought badges
+  void HandleBackKeyAndFocus();    // pause on focus loss, back key
   ComponentRef<PlayerController> _playerController;
   ComponentRef<Rigidbody> _rigidbody;
   ObjectRef _transform;  // the character, whose position the slider reads
