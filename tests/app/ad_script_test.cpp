@@ -9,19 +9,10 @@
 #include <vector>
 
 #include "app/run_game.h"
+#include "support/dump_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<nlohmann::json> dumps_of(const std::string& out) {
-  std::vector<nlohmann::json> d;
-  size_t start = 0, nl;
-  while ((nl = out.find('\n', start)) != std::string::npos) {
-    d.push_back(nlohmann::json::parse(out.substr(start, nl - start)));
-    start = nl + 1;
-  }
-  return d;
-}
 
 GameRun run_script(const TempFolder& dir, const std::string& script, std::vector<std::string> extra = {}) {
   dir.write("ads.play", script);

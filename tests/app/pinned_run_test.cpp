@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/run_game.h"
+#include "support/dump_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -32,20 +33,6 @@ using State = nlohmann::ordered_json;
 
 const std::string kPinned = std::string(GR_SOURCE_DIR) + "/tests/pinned/";
 constexpr const char* kSeed = "5";
-
-std::vector<nlohmann::json> dumps_of(const std::string& out) {
-  std::vector<nlohmann::json> dumps;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
-  return dumps;
-}
-
-const nlohmann::json* object_named(const nlohmann::json& dump, const std::string& name) {
-  for (const auto& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
 
 // One field per number: "player.position[2]", "walls[3].name", "settings.HighScore".
 void flatten(const std::string& field, const nlohmann::json& value, State& out) {

@@ -12,8 +12,10 @@
 //   w.swipe(Swipe::Up);                   // one finger, three frames
 //   w.restart();                          // a new world's start again, templates kept
 
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/level/map_creator.h"
 #include "game/level/wall.h"
@@ -99,5 +101,24 @@ class ContentWorld : public SceneWorld {
   Swipe pending_ = Swipe::Up;
   int phase_ = -1;
 };
+
+// A wall template of the Game scene's lists, and its mode.
+struct WallTemplateCase {
+  std::string path;
+  bool hard;
+};
+
+inline void PrintTo(const WallTemplateCase& c, std::ostream* os) { *os << c.path; }
+
+// Every wall template of both modes, Hard first, from one load of the scene.
+inline std::vector<WallTemplateCase> wall_template_cases() {
+  std::vector<WallTemplateCase> out;
+  ContentWorld keep_alive;
+  if (!keep_alive.load()) return out;
+  for (bool hard : {true, false})
+    for (const TemplateRef& t : hard ? keep_alive.map().walls : keep_alive.map().walls3)
+      out.push_back({t.path, hard});
+  return out;
+}
 
 }  // namespace content_test

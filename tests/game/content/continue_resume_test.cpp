@@ -47,22 +47,7 @@ std::vector<float> row_fronts(const TemplateRef& t) {
   return out;
 }
 
-struct TemplateCase {
-  std::string path;
-  bool hard;
-};
-
-void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.path; }
-
-std::vector<TemplateCase> template_cases() {
-  std::vector<TemplateCase> out;
-  ContentWorld keep_alive;
-  if (!keep_alive.load()) return out;
-  for (bool hard : {true, false})
-    for (const TemplateRef& t : hard ? keep_alive.map().walls : keep_alive.map().walls3)
-      out.push_back({t.path, hard});
-  return out;
-}
+using TemplateCase = content_test::WallTemplateCase;
 
 class ContinueResume : public ::testing::TestWithParam<TemplateCase> {};
 
@@ -119,6 +104,7 @@ std::string case_name(const ::testing::TestParamInfo<TemplateCase>& info) {
   return name.substr(0, name.find('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ContinueResume, ::testing::ValuesIn(template_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Templates, ContinueResume, ::testing::ValuesIn(content_test::wall_template_cases()),
+                         case_name);
 
 }  // namespace

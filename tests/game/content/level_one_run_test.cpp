@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/run_game.h"
+#include "support/dump_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -31,20 +32,6 @@ constexpr int kStartFrame = 2;
 // it, and no stops (the tutorial's own run is tested on its own).
 constexpr const char* kTaught =
     "store int currentlevel 1\n";  // the start button is pressed after this many frames
-
-std::vector<nlohmann::json> dumps_of(const std::string& out) {
-  std::vector<nlohmann::json> dumps;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
-  return dumps;
-}
-
-const nlohmann::json* object_named(const nlohmann::json& dump, const std::string& name) {
-  for (const auto& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
 
 struct Layout {
   std::vector<std::string> walls;  // template root names, nearest first

@@ -20,22 +20,7 @@ namespace {
 constexpr float kWallAt = 40;
 constexpr float kPast = 45;  // beyond the far end of every template
 
-struct BootCase {
-  std::string path;
-  bool hard;
-};
-
-void PrintTo(const BootCase& c, std::ostream* os) { *os << c.path; }
-
-std::vector<BootCase> boot_cases() {
-  std::vector<BootCase> out;
-  ContentWorld keep_alive;
-  if (!keep_alive.load()) return out;
-  for (bool hard : {true, false})
-    for (const TemplateRef& t : hard ? keep_alive.map().walls : keep_alive.map().walls3)
-      out.push_back({t.path, hard});
-  return out;
-}
+using BootCase = content_test::WallTemplateCase;
 
 class SuperBootWalls : public ::testing::TestWithParam<BootCase> {};
 
@@ -76,6 +61,7 @@ std::string case_name(const ::testing::TestParamInfo<BootCase>& info) {
   return name.substr(0, name.find('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SuperBootWalls, ::testing::ValuesIn(boot_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Templates, SuperBootWalls, ::testing::ValuesIn(content_test::wall_template_cases()),
+                         case_name);
 
 }  // namespace
