@@ -10,16 +10,7 @@ endif()
 
 # Sources that only the desktop has; engine/web/ has the browser's side.
 set(GR_DESKTOP_ONLY_SOURCES
-  engine/render/window.cpp
-  engine/render/png_writer.cpp
-  engine/input/sdl_event_pump.cpp
-  engine/audio/sdl_audio_device.cpp
-  engine/audio/audio_device_opener.cpp
-  engine/app/windowed_loop.cpp
-  engine/services/settings_writer.cpp
-  engine/services/url_spawn.cpp
-  engine/services/system_network.cpp
-  engine/services/device_desktop.cpp)
+  engine/app/windowed_loop.cpp)
 
 # Assets are packed into the page's data file under this folder.
 set(GR_ASSETS_DIR "/assets")

@@ -25,7 +25,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
-#include "engine/input/sdl_event_pump.h"
+#include "engine/desktop/sdl_event_pump.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

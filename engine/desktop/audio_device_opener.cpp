@@ -1,8 +1,8 @@
-#include "engine/audio/audio_device_opener.h"
+#include "engine/desktop/audio_device_opener.h"
 
 #include <SDL.h>
 
-#include "engine/audio/sdl_audio_device.h"
+#include "engine/desktop/sdl_audio_device.h"
 
 namespace engine {
 

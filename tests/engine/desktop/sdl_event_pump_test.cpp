@@ -1,7 +1,7 @@
 // Desktop events reaching the game's input: the mouse as finger 0 with y up,
 // touch-screen fingers, keys, the gamepad's d-pad and window focus.
 
-#include "engine/input/sdl_event_pump.h"
+#include "engine/desktop/sdl_event_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/audio/sdl_audio_device.h"
+#include "engine/desktop/sdl_audio_device.h"
 
 #include <SDL.h>
 
 #include "engine/audio/mixer.h"
-#include "engine/audio/quiet_alsa.h"
+#include "engine/desktop/quiet_alsa.h"
 
 namespace engine {
 namespace {

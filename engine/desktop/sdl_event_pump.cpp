@@ -1,4 +1,4 @@
-#include "engine/input/sdl_event_pump.h"
+#include "engine/desktop/sdl_event_pump.h"
 
 // SDL's headers pull in <math.h>, whose C++20 `using std::lerp` clashes with the
 // global lerp of platform/math.h; SDL needs nothing from it here.

@@ -1,4 +1,4 @@
-#include "engine/audio/quiet_alsa.h"
+#include "engine/desktop/quiet_alsa.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>

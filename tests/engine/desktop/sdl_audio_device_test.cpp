@@ -1,7 +1,7 @@
 // The SDL device path end to end, on SDL's "disk" driver: what the mixer sends
 // to the device lands in a file instead of a sound card.
 
-#include "engine/audio/sdl_audio_device.h"
+#include "engine/desktop/sdl_audio_device.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
