@@ -31,6 +31,7 @@
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
+#include "engine/desktop/sdl_window.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/frame_gather.h"
 #include "engine/render/renderer.h"
@@ -413,7 +414,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
     return;
   }
   auto engine_frame = [&] {
-    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
     s.renderer->draw_scene();
     s.window->swap();
     glFinish();
@@ -426,7 +427,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
     glFinish();
   }
   if (const char* dir = std::getenv("GR_BENCH_SHOTS")) {
-    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
     s.renderer->draw_scene();
     const std::string path = std::string(dir) + "/screen-" + std::to_string(screen) + "-background-" +
                              std::to_string(state.range(1)) + ".png";
@@ -437,7 +438,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
   clock::duration t_engine{}, t_bare{};
   long long cpu_engine = 0, cpu_bare = 0;
   for (auto _ : state) {
-    SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+    SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
     auto a = clock::now();
     long long ca = thread_cpu_ns();
     frame_of_the_game(*s.renderer, *s.window);
@@ -454,7 +455,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
     cpu_engine += cb - ca;
     cpu_bare += cd - cc;
   }
-  SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
+  SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
   const double n = double(state.iterations());
   const double engine_s = std::chrono::duration<double>(t_engine).count() / n;
   const double bare_s = std::chrono::duration<double>(t_bare).count() / n;

@@ -20,12 +20,13 @@
 #include "engine/assets/json_file.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_system.h"
+#include "engine/backend/platform.h"
 #include "engine/core/assert_handler.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
 #include "engine/desktop/sdl_event_pump.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -322,6 +323,7 @@ int run_game(const Options& options, const GameSetup& setup) {
 
 int program_main(int argc, char** argv, const char* program, const GameSetup& setup) {
   tune_heap();
+  install_platform();
   auto parsed = parse_options(argc, argv);
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n\n%s", program, parsed.error().text().c_str(), usage_text().c_str());

@@ -14,11 +14,12 @@
 #include "engine/assets/json_file.h"
 #include "engine/assets/number_text.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/desktop/audio_device_opener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
-#include "engine/input/input_system.h"
+#include "engine/desktop/audio_device_opener.h"
 #include "engine/desktop/sdl_event_pump.h"
+#include "engine/desktop/sdl_window.h"
+#include "engine/input/input_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/services/settings_flush.h"
@@ -91,7 +92,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   std::string why_silent;
   auto device = audio_opener->take(&why_silent);
   rt.audio = std::make_unique<AudioSystem>(std::move(device), why_silent);
-  rt.pump = std::make_unique<SdlEventPump>(rt.window->sdl_window());
+  rt.pump = std::make_unique<SdlEventPump>(static_cast<SdlWindow&>(*rt.window).sdl_window());
   rt.input->set_source(rt.pump.get());
   rt.world->add_system(rt.audio.get());
   rt.world->add_system(rt.flush.get());

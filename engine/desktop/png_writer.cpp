@@ -1,4 +1,4 @@
-#include "engine/render/png_writer.h"
+#include "engine/backend/png_writer.h"
 
 #include <png.h>
 

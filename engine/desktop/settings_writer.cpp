@@ -1,11 +1,11 @@
-#include "engine/services/settings_writer.h"
+#include "engine/desktop/settings_file_writer.h"
 
 namespace engine {
 
-SettingsWriter::SettingsWriter(std::string path, Report report)
+SettingsFileWriter::SettingsFileWriter(std::string path, Report report)
     : path_(std::move(path)), report_(std::move(report)), thread_([this] { run(); }) {}
 
-SettingsWriter::~SettingsWriter() {
+SettingsFileWriter::~SettingsFileWriter() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -14,7 +14,7 @@ SettingsWriter::~SettingsWriter() {
   thread_.join();
 }
 
-void SettingsWriter::submit(SettingsMap snapshot) {
+void SettingsFileWriter::submit(SettingsMap snapshot) {
   {
     std::lock_guard lock(mutex_);
     pending_ = std::move(snapshot);
@@ -22,12 +22,12 @@ void SettingsWriter::submit(SettingsMap snapshot) {
   wake_.notify_one();
 }
 
-void SettingsWriter::wait_idle() {
+void SettingsFileWriter::wait_idle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return !pending_ && !busy_; });
 }
 
-void SettingsWriter::run() {
+void SettingsFileWriter::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return pending_ || stop_; });

@@ -1,9 +1,9 @@
 // The desktop's answer to "is there a network": a non-loopback interface up and running.
+#include "engine/backend/system_network.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
-
-#include "engine/services/reachability.h"
 
 namespace engine {
 

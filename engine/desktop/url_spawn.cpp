@@ -1,5 +1,7 @@
 // The desktop's way to open an address: its opener program (xdg-open), started
 // through posix_spawnp with the address as its one argument.
+#include "engine/backend/url_spawn.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include "engine/services/url_opener.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
-#include "engine/render/window.h"
-
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+
+#include "engine/desktop/sdl_window.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     height = bounds.h;
   }
 
-  std::unique_ptr<Window> w(new Window());
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
   // Multisampling is a nicety: retry without it rather than fail.
   for (int samples : {desc.msaa_samples, 0}) {
     request_context(samples);
@@ -78,27 +78,27 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
   return w;
 }
 
-Window::~Window() {
+SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
-void Window::drawable_size(int& width, int& height) const {
+void SdlWindow::drawable_size(int& width, int& height) const {
   SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void Window::window_size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void SdlWindow::window_size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
-float Window::pixel_ratio() const {
+float SdlWindow::pixel_ratio() const {
   int dw, dh, ww, wh;
   drawable_size(dw, dh);
   window_size(ww, wh);
   return ww > 0 ? float(dw) / float(ww) : 1.0f;
 }
 
-void Window::set_vsync(bool on) {
+void SdlWindow::set_vsync(bool on) {
   // Adaptive vsync first where asked for; some drivers only have plain.
   if (on)
     vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -108,14 +108,16 @@ void Window::set_vsync(bool on) {
   }
 }
 
-void Window::set_fullscreen(bool on) {
+void SdlWindow::set_fullscreen(bool on) {
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool SdlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
-void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlWindow::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-unsigned Window::id() const { return SDL_GetWindowID(window_); }
+unsigned SdlWindow::id() const { return SDL_GetWindowID(window_); }
 
 }  // namespace engine

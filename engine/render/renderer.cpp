@@ -13,7 +13,7 @@
 #include "engine/render/gpu_mesh.h"
 #include "engine/render/overlay_gather.h"
 #include "engine/render/picture_atlas.h"
-#include "engine/render/png_writer.h"
+#include "engine/render/screenshot_writer.h"
 #include "engine/render/shaders.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/ui_renderer.h"
@@ -531,11 +531,11 @@ void Renderer::read_back(std::vector<uint8_t>& rgba, int& w, int& h) {
 
 bool Renderer::save_screenshot(const std::string& path, std::string& error) {
   if (keep_last_frame_ && !last_pixels_.empty())
-    return write_png(path, last_w_, last_h_, last_pixels_, error);
+    return write_screenshot(path, last_w_, last_h_, last_pixels_, error);
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   read_back(rgba, w, h);
-  return write_png(path, w, h, rgba, error);
+  return write_screenshot(path, w, h, rgba, error);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop window with its OpenGL 3.3 core context (SDL2 + libepoxy).
+// The window with its GL context (OpenGL 3.3 core on the desktop, WebGL 2 on
+// the web), made by the platform's backend.
 //
 // Created from a WindowDesc on the main thread, before the renderer; the context
 // is current on that thread for the window's whole life. Sizes come in two kinds:
@@ -8,8 +9,6 @@
 
 #include <memory>
 #include <string>
-
-struct SDL_Window;
 
 namespace engine {
 
@@ -27,41 +26,40 @@ struct WindowDesc {
   int msaa_samples = 0;
 };
 
+// What the renderer draws into and the loop shows: the platform's window and
+// its GL context (engine/desktop/sdl_window.h, engine/web/web_window.cpp).
 class Window {
  public:
-  // Initialises SDL's video subsystem when needed. Returns nullptr and fills
-  // `error` (when given) if SDL or a 3.3 core context cannot be had.
+  // The platform's window: returns nullptr and fills `error` (when given) if it
+  // or a GL context cannot be had (on the desktop: SDL, a 3.3 core context).
   static std::unique_ptr<Window> create(const WindowDesc& desc, std::string* error = nullptr);
-  // Initialises SDL's video subsystem on its own, ahead of create(), so other
-  // start-up work that needs it up can begin first. False with `error` filled.
+  // Starts what create() needs on its own, ahead of it, so other start-up work
+  // that needs it up can begin first (SDL's video subsystem on the desktop).
+  // False with `error` filled.
   static bool start_video(std::string* error = nullptr);
-  ~Window();
+  virtual ~Window() = default;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   // Shows the frame just drawn (phase 8, after all drawing).
-  void swap();
+  virtual void swap() = 0;
   // Pixels GL draws into; follows resizes at once.
-  void drawable_size(int& width, int& height) const;
-  // Screen coordinates (mouse and touch positions from SDL come in these).
-  void window_size(int& width, int& height) const;
+  virtual void drawable_size(int& width, int& height) const = 0;
+  // Screen coordinates (mouse and touch positions come in these).
+  virtual void window_size(int& width, int& height) const = 0;
   // Drawable pixels per screen coordinate (1 on ordinary screens).
-  float pixel_ratio() const;
+  virtual float pixel_ratio() const = 0;
 
-  void set_vsync(bool on);
+  virtual void set_vsync(bool on) = 0;
   bool vsync() const { return vsync_; }
-  void set_fullscreen(bool on);
-  bool fullscreen() const;
-  void set_title(const std::string& title);
+  virtual void set_fullscreen(bool on) = 0;
+  virtual bool fullscreen() const = 0;
+  virtual void set_title(const std::string& title) = 0;
+  // Events carry this window's id.
+  virtual unsigned id() const = 0;
 
-  // For the event pump: SDL events carry this window's id.
-  SDL_Window* sdl_window() const { return window_; }
-  unsigned id() const;
-
- private:
+ protected:
   Window() = default;
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;  // SDL_GLContext
   bool vsync_ = false;
 };
 

@@ -6,6 +6,7 @@ namespace engine {
 
 namespace {
 
+bool (*g_probe)() = nullptr;
 std::optional<bool> g_forced;
 bool g_cached = false;
 bool g_cache_valid = false;
@@ -15,13 +16,18 @@ std::chrono::steady_clock::time_point g_cached_at;
 void renew_cache() {
   auto now = std::chrono::steady_clock::now();
   if (!g_cache_valid || now - g_cached_at > std::chrono::seconds(1)) {
-    g_cached = engine::system_network_up();
+    g_cached = g_probe && g_probe();
     g_cached_at = now;
     g_cache_valid = true;
   }
 }
 
 }  // namespace
+
+void set_network_probe(bool (*probe)()) {
+  g_probe = probe;
+  g_cache_valid = false;
+}
 
 void force_reachability(std::optional<bool> online) { g_forced = online; }
 

@@ -15,8 +15,10 @@ namespace engine {
 void force_reachability(std::optional<bool> online);
 std::optional<bool> forced_reachability();
 
-// Asks the system now (getifaddrs), bypassing the cache and any forced answer.
-bool system_network_up();
+// How the system is asked (system_network_up, engine/backend/system_network.h),
+// handed over at start by install_platform. Without one, the answer is "not
+// reachable" unless forced.
+void set_network_probe(bool (*probe)());
 
 // Once called (at the start of every frame), the cached answer is renewed here
 // alone, never in the middle of a frame: every ask within a frame gets the same

@@ -120,7 +120,8 @@ void SettingsStore::open(const std::string& folder, Report report) {
 
   remove_stale_temporaries(folder);
   path_ = path;
-  writer_ = std::make_unique<SettingsWriter>(path_, std::move(report));
+  writer_ = make_settings_writer(path_, report);
+  if (!writer_) report("settings: nothing writes settings here; settings are kept in memory only");
 }
 
 void SettingsStore::close() {

@@ -1,13 +1,12 @@
 #pragma once
-// The thread that puts settings on disk, so that a frame never waits for a disk.
+// What puts the settings store's snapshots somewhere lasting, so that a frame
+// never waits for a disk. The platform has the writer (engine/desktop/: a
+// thread and a file; engine/web/: the browser's storage) and hands its maker
+// over at start (install_platform, engine/backend/platform.h).
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/services/settings_file.h"
 
@@ -15,41 +14,29 @@ namespace engine {
 
 class SettingsWriter {
  public:
-  // Called on the writer thread with one line, the first time a write fails (later
-  // failures stay quiet; later writes are still tried). Must be thread-safe.
+  // Called (perhaps on a thread of the writer's) with one line, the first time a
+  // write fails (later failures stay quiet; later writes are still tried). Must
+  // be thread-safe.
   using Report = std::function<void(const std::string& line)>;
 
-  // Writes to `path` (a settings.json) from now on.
-  SettingsWriter(std::string path, Report report);
-  // Writes what was submitted and not yet written, then stops the thread.
-  ~SettingsWriter();
-  SettingsWriter(const SettingsWriter&) = delete;
-  SettingsWriter& operator=(const SettingsWriter&) = delete;
+  // Writes what was submitted and not yet written.
+  virtual ~SettingsWriter() = default;
 
   // Hands over a snapshot of the whole store (main thread, end of a frame). A
   // snapshot not yet written is replaced, so bursts of frames cost one write.
-  void submit(SettingsMap snapshot);
+  virtual void submit(SettingsMap snapshot) = 0;
   // Blocks until every submitted snapshot is written or has failed.
-  void wait_idle();
+  virtual void wait_idle() = 0;
 
   // Files written so far, and whether the latest attempt failed.
-  int files_written() const { return files_written_.load(); }
-  bool last_write_failed() const { return last_failed_.load(); }
-
- private:
-  void run();
-
-  const std::string path_;
-  const Report report_;
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::optional<SettingsMap> pending_;
-  bool busy_ = false;
-  bool stop_ = false;
-  bool reported_ = false;  // writer thread only
-  std::atomic<int> files_written_{0};
-  std::atomic<bool> last_failed_{false};
-  std::thread thread_;  // last: starts after every member above exists
+  virtual int files_written() const = 0;
+  virtual bool last_write_failed() const = 0;
 };
+
+// A writer to `path` (a settings.json) from now on.
+using SettingsWriterMaker = std::unique_ptr<SettingsWriter> (*)(std::string path, SettingsWriter::Report report);
+void set_settings_writer_maker(SettingsWriterMaker maker);
+// The platform's writer, or nullptr before one was handed over.
+std::unique_ptr<SettingsWriter> make_settings_writer(std::string path, SettingsWriter::Report report);
 
 }  // namespace engine

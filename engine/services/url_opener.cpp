@@ -9,12 +9,14 @@ namespace engine {
 namespace {
 
 UrlMode g_mode = UrlMode::Record;
+UrlSpawner g_spawner = nullptr;
 std::vector<std::string> g_opened;
 std::size_t g_taken = 0;  // how many of g_opened take_new_urls has handed out
 
 }  // namespace
 
 void set_url_mode(UrlMode mode) { g_mode = mode; }
+void set_url_spawner(UrlSpawner spawner) { g_spawner = spawner; }
 UrlMode url_mode() { return g_mode; }
 const std::vector<std::string>& opened_urls() { return g_opened; }
 void clear_opened_urls() {
@@ -32,5 +34,5 @@ std::vector<std::string> take_new_urls() {
 void open_url(std::string_view address) {
   using namespace engine;
   g_opened.emplace_back(address);
-  if (g_mode == UrlMode::Spawn) spawn_url_opener(g_opened.back());
+  if (g_mode == UrlMode::Spawn && g_spawner) g_spawner(g_opened.back());
 }

@@ -25,10 +25,10 @@ void clear_opened_urls();
 // what a dump shows.
 std::vector<std::string> take_new_urls();
 
-// The program the Spawn mode starts ("xdg-open"); tests point it elsewhere.
-void set_url_opener_program(std::string program);
-// Opens `address` the platform's way (the Spawn mode's work): the desktop's
-// opener program, or a new tab in the browser.
-void spawn_url_opener(const std::string& address);
+// How the Spawn mode opens an address: the platform's way (spawn_url_opener,
+// engine/backend/url_spawn.h), handed over at start by install_platform. Without
+// one, the Spawn mode only records.
+using UrlSpawner = void (*)(const std::string& address);
+void set_url_spawner(UrlSpawner spawner);
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "engine/services/reachability.h"
+#include "engine/backend/system_network.h"
 
 namespace engine {
 

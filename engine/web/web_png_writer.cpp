@@ -1,7 +1,7 @@
 // The page has no files to write pictures to: the browser takes screenshots of
 // the canvas itself (the browser test does). --screenshot is a desktop option.
 
-#include "engine/render/png_writer.h"
+#include "engine/backend/png_writer.h"
 
 namespace engine {
 

@@ -8,9 +8,10 @@
 
 #include <emscripten.h>
 
-// The desktop's writer thread and its hand-over fields are unused here.
-#pragma clang diagnostic ignored "-Wunused-private-field"
+#include <memory>
+
 #include "engine/services/settings_writer.h"
+#include "engine/web/web_backend.h"
 
 // 0 when stored; else the browser's reason is written into `why` (`size` bytes).
 // clang-format off
@@ -30,12 +31,26 @@ EM_JS(int, gr_web_store_settings, (const char* text, char* why, int size), {
 
 namespace engine {
 
-SettingsWriter::SettingsWriter(std::string path, Report report)
-    : path_(std::move(path)), report_(std::move(report)) {}
+namespace {
 
-SettingsWriter::~SettingsWriter() = default;
+class WebSettingsWriter final : public SettingsWriter {
+ public:
+  WebSettingsWriter(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {}
 
-void SettingsWriter::submit(SettingsMap snapshot) {
+  void submit(SettingsMap snapshot) override;
+  void wait_idle() override {}
+  int files_written() const override { return files_written_; }
+  bool last_write_failed() const override { return last_failed_; }
+
+ private:
+  const std::string path_;
+  const Report report_;
+  bool reported_ = false;
+  int files_written_ = 0;
+  bool last_failed_ = false;
+};
+
+void WebSettingsWriter::submit(SettingsMap snapshot) {
   std::string text = settings_to_text(snapshot);
   std::string error = replace_file_atomically(path_, text);
   if (error.empty()) {
@@ -51,8 +66,10 @@ void SettingsWriter::submit(SettingsMap snapshot) {
   }
 }
 
-void SettingsWriter::wait_idle() {}
+}  // namespace
 
-void SettingsWriter::run() {}
+std::unique_ptr<SettingsWriter> make_web_settings_writer(std::string path, SettingsWriter::Report report) {
+  return std::make_unique<WebSettingsWriter>(std::move(path), std::move(report));
+}
 
 }  // namespace engine

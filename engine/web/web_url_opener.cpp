@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/services/url_opener.h"
+#include "engine/backend/url_spawn.h"
 
 // Only web and mail addresses: a "javascript:" or "data:" one would run in the page.
 // clang-format off

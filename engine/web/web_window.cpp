@@ -19,6 +19,26 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle(void* context) {
   return static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
 }
 
+class WebWindow final : public Window {
+ public:
+  ~WebWindow() override;
+
+  void swap() override;
+  void drawable_size(int& width, int& height) const override;
+  void window_size(int& width, int& height) const override;
+  float pixel_ratio() const override;
+  void set_vsync(bool on) override;
+  void set_fullscreen(bool on) override;
+  bool fullscreen() const override;
+  void set_title(const std::string& title) override;
+  unsigned id() const override;
+
+ private:
+  friend class engine::Window;
+  WebWindow() = default;
+  void* context_ = nullptr;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+};
+
 }  // namespace
 
 bool Window::start_video(std::string*) { return true; }
@@ -43,50 +63,50 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     return nullptr;
   }
   emscripten_webgl_make_context_current(context);
-  std::unique_ptr<Window> w(new Window());
+  std::unique_ptr<WebWindow> w(new WebWindow());
   w->context_ = reinterpret_cast<void*>(static_cast<intptr_t>(context));
   w->vsync_ = true;  // the browser shows frames at the display's rate
   emscripten_set_window_title(desc.title.c_str());
   return w;
 }
 
-Window::~Window() {
+WebWindow::~WebWindow() {
   if (context_) emscripten_webgl_destroy_context(handle(context_));
 }
 
 // The browser shows what was drawn when the frame's script returns.
-void Window::swap() {}
+void WebWindow::swap() {}
 
-void Window::drawable_size(int& width, int& height) const {
+void WebWindow::drawable_size(int& width, int& height) const {
   if (emscripten_get_canvas_element_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS)
     width = height = 0;
 }
 
-void Window::window_size(int& width, int& height) const {
+void WebWindow::window_size(int& width, int& height) const {
   double w = 0, h = 0;
   emscripten_get_element_css_size(kCanvas, &w, &h);
   width = int(w);
   height = int(h);
 }
 
-float Window::pixel_ratio() const { return float(emscripten_get_device_pixel_ratio()); }
+float WebWindow::pixel_ratio() const { return float(emscripten_get_device_pixel_ratio()); }
 
-void Window::set_vsync(bool on) { vsync_ = on; }
+void WebWindow::set_vsync(bool on) { vsync_ = on; }
 
-void Window::set_fullscreen(bool on) {
+void WebWindow::set_fullscreen(bool on) {
   if (on)
     emscripten_request_fullscreen(kCanvas, false);
   else
     emscripten_exit_fullscreen();
 }
 
-bool Window::fullscreen() const {
+bool WebWindow::fullscreen() const {
   EmscriptenFullscreenChangeEvent status;
   return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
 }
 
-void Window::set_title(const std::string& title) { emscripten_set_window_title(title.c_str()); }
+void WebWindow::set_title(const std::string& title) { emscripten_set_window_title(title.c_str()); }
 
-unsigned Window::id() const { return 1; }
+unsigned WebWindow::id() const { return 1; }
 
 }  // namespace engine

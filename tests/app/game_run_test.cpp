@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/run_game.h"
-#include "engine/render/png_writer.h"
+#include "engine/backend/png_writer.h"
 #include "support/temp_folder.h"
 
 namespace {

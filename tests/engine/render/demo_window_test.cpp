@@ -11,11 +11,11 @@
 #include <set>
 
 #include "engine/assets/scene_loader.h"
+#include "engine/backend/png_writer.h"
 #include "engine/core/random_source.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
-#include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/layout.h"

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/backend/png_writer.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/font.h"
-#include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_gather.h"
 #include "engine/render/window.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/system_network.h"
+
 namespace {
 
 TEST(Reachability, AForcedAnswerWinsUntilItIsLifted) {

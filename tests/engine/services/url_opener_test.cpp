@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/backend/url_spawn.h"
 #include "platform/url.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/render/png_writer.h"
+#include "engine/backend/png_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "game/presentation/bird_manager.h"

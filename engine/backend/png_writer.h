@@ -1,5 +1,6 @@
 #pragma once
-// Writing images as PNG files (libpng). Headless.
+// Writing images as PNG files: the platform's (engine/desktop/png_writer.cpp,
+// libpng; the page has no files and refuses). Headless.
 
 #include <cstdint>
 #include <string>
