@@ -8,10 +8,6 @@ if(NOT EXISTS "${GR_WEB_DEPS}/lib/libBulletDynamics.a" OR NOT EXISTS "${GR_WEB_D
   message(FATAL_ERROR "GR_WEB_DEPS (${GR_WEB_DEPS}) holds no WebAssembly Bullet and FreeType: build with scripts/web")
 endif()
 
-# Sources that only the desktop has; engine/web/ has the browser's side.
-set(GR_DESKTOP_ONLY_SOURCES
-  engine/app/windowed_loop.cpp)
-
 # Assets are packed into the page's data file under this folder.
 set(GR_ASSETS_DIR "/assets")
 
@@ -58,9 +54,10 @@ function(gr_web_page target)
     -sASYNCIFY "-sASYNCIFY_IMPORTS=['gr_web_next_frame','gr_web_wait']"
     # Only the frame loop's callers wait; everything else stays as it is (exception
     # handling calls through JavaScript, which the automatic analysis cannot follow).
-    # Every function between main and the loop must be listed, or its frame is
-    # lost across a wait and the page reads garbage.
-    "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::program_main*','engine::run_game*','engine::run_windowed*']"
+    # Every function between main and the waits must be listed (the loop, and the
+    # page's side of it that waits), or its frame is lost across a wait and the
+    # page reads garbage.
+    "-sASYNCIFY_ONLY=['main','__main_argc_argv','__original_main','engine::program_main*','engine::run_game*','engine::run_windowed*','engine::WebWindowedPlatform::*']"
     "-sEXPORTED_FUNCTIONS=['_main','_gr_web_dump','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

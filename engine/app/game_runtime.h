@@ -1,7 +1,8 @@
 #pragma once
 // Everything a run of the game owns, declared so that it is torn down in a safe
 // order: the world (and with it every object and component) goes first, then the
-// systems its components talk to, then the renderer, and the window last.
+// systems its components talk to, then the renderer, and the platform's window
+// and event pump last.
 
 #include <functional>
 #include <memory>
@@ -14,9 +15,8 @@
 namespace engine {
 
 class World;
-class Window;
+class WindowedPlatform;
 class Renderer;
-class SdlEventPump;
 class InputSystem;
 class UiInput;
 class PhysicsSystem;
@@ -35,9 +35,8 @@ struct GameRuntime {
   GameRuntime& operator=(const GameRuntime&) = delete;
 
   // Windowed runs only.
-  std::unique_ptr<Window> window;
+  std::unique_ptr<WindowedPlatform> platform;  // the window, the event pump
   std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<SdlEventPump> pump;
 
   std::unique_ptr<InputSystem> input;
   std::unique_ptr<UiInput> ui;
@@ -65,7 +64,8 @@ void run_frame(GameRuntime& rt, float real_dt);
 // reporting on stderr.
 int open_first_scene(GameRuntime& rt, const Options& options, RunControl& control);
 
-// Windowed runs: makes the window, renderer, event pump and sound device, joins
+// Windowed runs (engine/app/windowed_loop.cpp, over the platform's
+// WindowedPlatform): makes the window, renderer, event pump and sound device, joins
 // them to the world, opens the first scene and runs frames paced to the target
 // frame rate until the run ends or the window is closed. Writes --screenshot.
 // `clock` gives the real time in seconds (a steady clock; tests give their own).

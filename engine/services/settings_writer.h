@@ -34,7 +34,8 @@ class SettingsWriter {
 };
 
 // A writer to `path` (a settings.json) from now on.
-using SettingsWriterMaker = std::unique_ptr<SettingsWriter> (*)(std::string path, SettingsWriter::Report report);
+using SettingsWriterMaker = std::unique_ptr<SettingsWriter> (*)(std::string path,
+                                                                SettingsWriter::Report report);
 void set_settings_writer_maker(SettingsWriterMaker maker);
 // The platform's writer, or nullptr before one was handed over.
 std::unique_ptr<SettingsWriter> make_settings_writer(std::string path, SettingsWriter::Report report);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/session_recorder.h"
 #include "engine/assets/dump.h"
 #include "engine/core/world.h"
 
@@ -36,18 +35,18 @@ namespace engine {
 namespace {
 
 World* g_world = nullptr;
-const SessionRecorder* g_recorder = nullptr;
-std::string g_recording;  // the text once the session stopped
+std::function<std::string()> g_recorder;  // the running session's text
+std::string g_recording;                  // the text once the session stopped
 
 }  // namespace
 
-void page_recording(const SessionRecorder* recorder) {
-  g_recorder = recorder;
+void page_recording(std::function<std::string()> text) {
+  g_recorder = std::move(text);
   gr_web_install_recording();
 }
 
 void page_recording_ends() {
-  if (g_recorder) g_recording = g_recorder->text();
+  if (g_recorder) g_recording = g_recorder();
   g_recorder = nullptr;
 }
 
@@ -90,6 +89,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gr_web_dump(const char* objects) {
 // The session's recording so far (valid until the next call).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gr_web_recording() {
   static std::string text;
-  text = engine::g_recorder ? engine::g_recorder->text() : engine::g_recording;
+  text = engine::g_recorder ? engine::g_recorder() : engine::g_recording;
   return text.c_str();
 }

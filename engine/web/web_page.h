@@ -5,19 +5,21 @@
 // count for measuring, the page's own settings from its address, and the
 // session's recording (Module.grRecording(), for the page's download link).
 
+#include <functional>
+#include <string>
+
 namespace engine {
 
 class World;
-class SessionRecorder;
 
 // The first scene is open: the page may now ask for dumps of `world`, until
 // page_stopped().
 void page_started(World& world);
 void page_stopped();
-// The running session's recording, for Module.grRecording() (nullptr: none).
+// The running session's recording as it grows, for Module.grRecording().
 // When it stops (page_recording_ends), its text stays there: a session that
 // ended in a fault can still be downloaded.
-void page_recording(const SessionRecorder* recorder);
+void page_recording(std::function<std::string()> text);
 void page_recording_ends();
 // Once, after the first frame was drawn: "grumlet-run: first frame N ms after the
 // page was opened" on the console.
