@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

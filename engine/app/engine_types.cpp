@@ -2,8 +2,8 @@
 
 #include "engine/animation/animation_types.h"
 #include "engine/audio/audio_types.h"
+#include "engine/gather/render_types.h"
 #include "engine/physics/physics_types.h"
-#include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {

@@ -95,7 +95,8 @@ class DesktopPlatform final : public WindowedPlatform {
     int fps = game_time::target_frame_rate();
     if (!scripted_dt && !(fps > 0 && vsync_)) return;
     double frame_seconds = scripted_dt ? double(*scripted_dt) : 1.0 / fps;
-    deadline_ += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(frame_seconds));
+    deadline_ +=
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(frame_seconds));
     SteadyClock::time_point after = SteadyClock::now();
     if (deadline_ < after - std::chrono::milliseconds(100)) deadline_ = after;  // too far behind: do not race
     std::this_thread::sleep_until(deadline_);

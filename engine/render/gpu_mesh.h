@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/render/mesh_data.h"
+#include "engine/gather/mesh_data.h"
 
 namespace engine {
 

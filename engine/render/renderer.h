@@ -14,9 +14,9 @@
 
 #include "engine/ads/ad_overlay.h"
 #include "engine/core/world_system.h"
-#include "engine/render/frame_gather.h"
-#include "engine/render/model_library.h"
-#include "engine/render/ui_gather.h"
+#include "engine/gather/frame_gather.h"
+#include "engine/gather/model_library.h"
+#include "engine/gather/ui_gather.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/font.h"
+#include "engine/gather/font.h"
+#include "engine/gather/ui_gather.h"
 #include "engine/render/gl_program.h"
-#include "engine/render/ui_gather.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/assets/file_text.h"
 #include "engine/assets/json_file.h"
 #include "engine/audio/sound_recipe.h"
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 #include "engine/services/settings_file.h"
 
 namespace {

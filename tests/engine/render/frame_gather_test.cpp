@@ -1,7 +1,7 @@
 // What a frame would draw, gathered headless from the scene: visibility rules,
 // batching by mesh, transparency order, culling, ribbons and particles.
 
-#include "engine/render/frame_gather.h"
+#include "engine/gather/frame_gather.h"
 
 #include <cmath>
 #include <string>

@@ -2,11 +2,11 @@
 // +x on the right of the screen with front faces turning clockwise there (what
 // the renderer's glFrontFace(GL_CW) relies on).
 
-#include "engine/render/mesh_data.h"
+#include "engine/gather/mesh_data.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/render/mat4.h"
+#include "engine/gather/mat4.h"
 
 namespace engine {
 namespace {

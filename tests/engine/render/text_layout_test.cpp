@@ -1,12 +1,12 @@
 // Text through the font atlas: line breaks, alignment, wrapping and UTF-8.
 
-#include "engine/render/text_layout.h"
+#include "engine/gather/text_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/render/font.h"
+#include "engine/gather/font.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 // UI quads from laid-out canvases: shapes, button looks, texts and pictures.
 
-#include "engine/render/ui_gather.h"
+#include "engine/gather/ui_gather.h"
 
 #include "engine/ui/layout.h"
 #include "platform/ui.h"

@@ -1,6 +1,6 @@
 // Voxel model files: what they say, what they refuse, and the meshes they bake to.
 
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/assets/assets_dir.h"
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 #include "game/presentation/audio_manager.h"
 #include "platform/animation.h"
 #include "platform/audio.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/assets/assets_dir.h"
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 #include "platform/render.h"
 #include "support/content_world.h"
 

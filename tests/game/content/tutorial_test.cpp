@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/assets/assets_dir.h"
-#include "engine/render/frame_gather.h"
-#include "engine/render/model_library.h"
+#include "engine/gather/frame_gather.h"
+#include "engine/gather/model_library.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/layout.h"
 #include "game/progression/game_controller.h"

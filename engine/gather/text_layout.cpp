@@ -1,4 +1,4 @@
-#include "engine/render/text_layout.h"
+#include "engine/gather/text_layout.h"
 
 #include <cmath>
 

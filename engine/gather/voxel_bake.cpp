@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/render/render_types.h"
+#include "engine/gather/render_types.h"
 
 #include "engine/assets/asset_checks.h"
-#include "engine/render/mesh_data.h"
-#include "engine/render/voxel_model.h"
+#include "engine/gather/mesh_data.h"
+#include "engine/gather/voxel_model.h"
 #include "platform/render.h"
 
 namespace engine {

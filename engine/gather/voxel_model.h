@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/assets/load_error.h"
-#include "engine/render/mat4.h"
-#include "engine/render/mesh_data.h"
+#include "engine/gather/mat4.h"
+#include "engine/gather/mesh_data.h"
 #include "platform/math.h"
 
 namespace engine {

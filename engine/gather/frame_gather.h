@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "engine/gather/mat4.h"
+#include "engine/gather/model_library.h"
 #include "engine/render/gpu_mesh.h"
-#include "engine/render/mat4.h"
-#include "engine/render/model_library.h"
 #include "platform/math.h"
 
 class GameObject;

@@ -1,4 +1,4 @@
-#include "engine/render/frame_gather.h"
+#include "engine/gather/frame_gather.h"
 
 #include <algorithm>
 #include <cmath>

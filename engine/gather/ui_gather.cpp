@@ -1,9 +1,9 @@
-#include "engine/render/ui_gather.h"
+#include "engine/gather/ui_gather.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/text_layout.h"
+#include "engine/gather/text_layout.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 

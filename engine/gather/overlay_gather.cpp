@@ -1,9 +1,9 @@
-#include "engine/render/overlay_gather.h"
+#include "engine/gather/overlay_gather.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/text_layout.h"
+#include "engine/gather/text_layout.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/model_library.h"
+#include "engine/gather/model_library.h"
 
 #include <cstdio>
 

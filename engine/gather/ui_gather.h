@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/font.h"
-#include "engine/render/frame_gather.h"
-#include "engine/render/text_layout.h"
+#include "engine/gather/font.h"
+#include "engine/gather/frame_gather.h"
+#include "engine/gather/text_layout.h"
 #include "engine/ui/layout.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/font.h"
+#include "engine/gather/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

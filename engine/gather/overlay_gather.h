@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ads/ad_overlay.h"
-#include "engine/render/font.h"
-#include "engine/render/ui_gather.h"
+#include "engine/gather/font.h"
+#include "engine/gather/ui_gather.h"
 
 namespace engine {
 

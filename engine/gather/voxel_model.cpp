@@ -1,4 +1,4 @@
-#include "engine/render/voxel_model.h"
+#include "engine/gather/voxel_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/assets/load_error.h"
-#include "engine/render/mesh_data.h"
-#include "engine/render/voxel_model.h"
+#include "engine/gather/mesh_data.h"
+#include "engine/gather/voxel_model.h"
 
 namespace engine {
 

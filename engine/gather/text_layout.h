@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/font.h"
+#include "engine/gather/font.h"
 
 namespace engine {
 
