@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "engine/gather/instance_data.h"
 #include "engine/gather/mat4.h"
 #include "engine/gather/model_library.h"
-#include "engine/render/gpu_mesh.h"
 #include "platform/math.h"
 
 class GameObject;

@@ -6,16 +6,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/gather/instance_data.h"
 #include "engine/gather/mesh_data.h"
 
 namespace engine {
-
-struct InstanceData {
-  float model[16];  // column-major world matrix
-  float color[4];   // tint, multiplied with the vertex colours
-  // The surface finish: x is 1 for the danger look (bands and a warm rim), 0 plain.
-  float finish[4] = {0, 0, 0, 0};
-};
 
 class GpuMesh {
  public:
