@@ -32,6 +32,18 @@ void erase_one(std::vector<Transform*>& v, Transform* t) {
   if (it != v.end()) v.erase(it);
 }
 
+// A slot of `table` for a new entry: the last one freed, or a new one at its end.
+template <class Slot>
+uint32_t take_slot(std::vector<Slot>& table, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    table.emplace_back();
+    return static_cast<uint32_t>(table.size() - 1);
+  }
+  const uint32_t slot = free.back();
+  free.pop_back();
+  return slot;
+}
+
 }  // namespace
 
 uint32_t next_generation() {
@@ -143,14 +155,7 @@ namespace {
 // name's room of a renewed object.
 GameObject* new_object(World& w, World::Impl& impl, std::string_view name, std::string_view suffix,
                        GameObject* parent, bool as_template) {
-  uint32_t slot;
-  if (!impl.free_objects.empty()) {
-    slot = impl.free_objects.back();
-    impl.free_objects.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(impl.objects.size());
-    impl.objects.emplace_back();
-  }
+  const uint32_t slot = take_slot(impl.objects, impl.free_objects);
   ObjectSlot& s = impl.objects[slot];
   if (!impl.spare_objects.empty()) {
     s.object = std::move(impl.spare_objects.back());
@@ -218,14 +223,7 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   if (EA::object(*component))
     platform_check_failed("add_component: already on an object", component->type_name());
   Impl& impl = *impl_;
-  uint32_t slot;
-  if (!impl.free_components.empty()) {
-    slot = impl.free_components.back();
-    impl.free_components.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(impl.components.size());
-    impl.components.emplace_back();
-  }
+  const uint32_t slot = take_slot(impl.components, impl.free_components);
   Component* c = component.get();
   ComponentSlot& s = impl.components[slot];
   s.component = c;
