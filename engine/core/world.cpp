@@ -32,6 +32,21 @@ void erase_one(std::vector<Transform*>& v, Transform* t) {
   if (it != v.end()) v.erase(it);
 }
 
+// `o` and its components destroyed, their handles empty from now on; the
+// object's slot waits to be reclaimed. The components also go to `gone`, when
+// given.
+void mark_destroyed(World::Impl& impl, GameObject& o, std::vector<Component*>* gone) {
+  EA::set_destroyed(o);
+  const uint32_t slot = EA::self(o).slot;
+  impl.objects[slot].live = false;
+  impl.reclaim_objects.push_back(slot);
+  for (auto& c : EA::components(o)) {
+    if (gone) gone->push_back(c.get());
+    EA::set_destroyed(*c);
+    impl.components[c->handle().slot].live = false;
+  }
+}
+
 // A slot of `table` for a new entry: the last one freed, or a new one at its end.
 template <class Slot>
 uint32_t take_slot(std::vector<Slot>& table, std::vector<uint32_t>& free) {
@@ -474,17 +489,7 @@ void World::destroy(GameObject* object) {
   Transform* p = EA::parent(object->transform());
   erase_one(p ? EA::children(*p) : impl.roots, &object->transform());
   std::vector<Component*> comps = lend(impl.spare_components);
-  for (GameObject* o : subtree) {
-    EA::set_destroyed(*o);
-    uint32_t slot = EA::self(*o).slot;
-    impl.objects[slot].live = false;
-    impl.reclaim_objects.push_back(slot);
-    for (auto& c : EA::components(*o)) {
-      comps.push_back(c.get());
-      EA::set_destroyed(*c);
-      impl.components[c->handle().slot].live = false;
-    }
-  }
+  for (GameObject* o : subtree) mark_destroyed(impl, *o, &comps);
   impl.orders_dirty = true;
   // Their routines stop. Most subtrees run none: one look over the routines for
   // one whose owner reads empty now (routines of components destroyed before were
@@ -554,16 +559,7 @@ void World::destroy_template(GameObject* root) {
   collect_subtree(*root, subtree);
   Transform* p = EA::parent(root->transform());
   erase_one(p ? EA::children(*p) : impl.template_roots, &root->transform());
-  for (GameObject* o : subtree) {
-    EA::set_destroyed(*o);
-    uint32_t slot = EA::self(*o).slot;
-    impl.objects[slot].live = false;
-    impl.reclaim_objects.push_back(slot);
-    for (auto& c : EA::components(*o)) {
-      EA::set_destroyed(*c);
-      impl.components[c->handle().slot].live = false;
-    }
-  }
+  for (GameObject* o : subtree) mark_destroyed(impl, *o, nullptr);
 }
 
 GameObject* World::template_root(std::string_view path, std::string& error) {
