@@ -33,40 +33,32 @@ struct Painter {
   float s;  // window pixels per reference pixel (a 1080 x 1920 design)
   float cx, top;
 
-  void box(float x, float y, float w, float h, Color c,
-           AdOverlayItem::Shape shape = AdOverlayItem::Shape::Solid, float radius = 0) {
-    AdOverlayItem i;
+  // A new item of `kind` over the window rectangle x, y, w x h, last in the list.
+  AdOverlayItem& item(AdOverlayItem::Kind kind, float x, float y, float w, float h) {
+    AdOverlayItem& i = out.items.emplace_back();
+    i.kind = kind;
     i.x = x;
     i.y = y;
     i.w = w;
     i.h = h;
+    return i;
+  }
+  void box(float x, float y, float w, float h, Color c,
+           AdOverlayItem::Shape shape = AdOverlayItem::Shape::Solid, float radius = 0) {
+    AdOverlayItem& i = item(AdOverlayItem::Kind::Box, x, y, w, h);
     i.color = c;
     i.shape = shape;
     i.radius = radius;
-    out.items.push_back(std::move(i));
   }
   void text(float x, float y, float w, float h, std::string t, float ref_px, Color c, bool outline = false) {
-    AdOverlayItem i;
-    i.kind = AdOverlayItem::Kind::Text;
-    i.x = x;
-    i.y = y;
-    i.w = w;
-    i.h = h;
+    AdOverlayItem& i = item(AdOverlayItem::Kind::Text, x, y, w, h);
     i.text = std::move(t);
     i.font_px = std::max(1, int(std::lround(ref_px * s)));
     i.color = c;
     i.outline = outline;
-    out.items.push_back(std::move(i));
   }
   void picture(float x, float y, float w, float h, std::string sprite) {
-    AdOverlayItem i;
-    i.kind = AdOverlayItem::Kind::Picture;
-    i.x = x;
-    i.y = y;
-    i.w = w;
-    i.h = h;
-    i.sprite = std::move(sprite);
-    out.items.push_back(std::move(i));
+    item(AdOverlayItem::Kind::Picture, x, y, w, h).sprite = std::move(sprite);
   }
 };
 

@@ -32,6 +32,33 @@ void erase_one(std::vector<Transform*>& v, Transform* t) {
   if (it != v.end()) v.erase(it);
 }
 
+// `o` and its components destroyed, their handles empty from now on; the
+// object's slot waits to be reclaimed. The components also go to `gone`, when
+// given.
+void mark_destroyed(World::Impl& impl, GameObject& o, std::vector<Component*>* gone) {
+  EA::set_destroyed(o);
+  const uint32_t slot = EA::self(o).slot;
+  impl.objects[slot].live = false;
+  impl.reclaim_objects.push_back(slot);
+  for (auto& c : EA::components(o)) {
+    if (gone) gone->push_back(c.get());
+    EA::set_destroyed(*c);
+    impl.components[c->handle().slot].live = false;
+  }
+}
+
+// A slot of `table` for a new entry: the last one freed, or a new one at its end.
+template <class Slot>
+uint32_t take_slot(std::vector<Slot>& table, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    table.emplace_back();
+    return static_cast<uint32_t>(table.size() - 1);
+  }
+  const uint32_t slot = free.back();
+  free.pop_back();
+  return slot;
+}
+
 }  // namespace
 
 uint32_t next_generation() {
@@ -143,14 +170,7 @@ namespace {
 // name's room of a renewed object.
 GameObject* new_object(World& w, World::Impl& impl, std::string_view name, std::string_view suffix,
                        GameObject* parent, bool as_template) {
-  uint32_t slot;
-  if (!impl.free_objects.empty()) {
-    slot = impl.free_objects.back();
-    impl.free_objects.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(impl.objects.size());
-    impl.objects.emplace_back();
-  }
+  const uint32_t slot = take_slot(impl.objects, impl.free_objects);
   ObjectSlot& s = impl.objects[slot];
   if (!impl.spare_objects.empty()) {
     s.object = std::move(impl.spare_objects.back());
@@ -218,14 +238,7 @@ Component* World::add_component(GameObject& object, std::unique_ptr<Component> c
   if (EA::object(*component))
     platform_check_failed("add_component: already on an object", component->type_name());
   Impl& impl = *impl_;
-  uint32_t slot;
-  if (!impl.free_components.empty()) {
-    slot = impl.free_components.back();
-    impl.free_components.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(impl.components.size());
-    impl.components.emplace_back();
-  }
+  const uint32_t slot = take_slot(impl.components, impl.free_components);
   Component* c = component.get();
   ComponentSlot& s = impl.components[slot];
   s.component = c;
@@ -476,17 +489,7 @@ void World::destroy(GameObject* object) {
   Transform* p = EA::parent(object->transform());
   erase_one(p ? EA::children(*p) : impl.roots, &object->transform());
   std::vector<Component*> comps = lend(impl.spare_components);
-  for (GameObject* o : subtree) {
-    EA::set_destroyed(*o);
-    uint32_t slot = EA::self(*o).slot;
-    impl.objects[slot].live = false;
-    impl.reclaim_objects.push_back(slot);
-    for (auto& c : EA::components(*o)) {
-      comps.push_back(c.get());
-      EA::set_destroyed(*c);
-      impl.components[c->handle().slot].live = false;
-    }
-  }
+  for (GameObject* o : subtree) mark_destroyed(impl, *o, &comps);
   impl.orders_dirty = true;
   // Their routines stop. Most subtrees run none: one look over the routines for
   // one whose owner reads empty now (routines of components destroyed before were
@@ -556,16 +559,7 @@ void World::destroy_template(GameObject* root) {
   collect_subtree(*root, subtree);
   Transform* p = EA::parent(root->transform());
   erase_one(p ? EA::children(*p) : impl.template_roots, &root->transform());
-  for (GameObject* o : subtree) {
-    EA::set_destroyed(*o);
-    uint32_t slot = EA::self(*o).slot;
-    impl.objects[slot].live = false;
-    impl.reclaim_objects.push_back(slot);
-    for (auto& c : EA::components(*o)) {
-      EA::set_destroyed(*c);
-      impl.components[c->handle().slot].live = false;
-    }
-  }
+  for (GameObject* o : subtree) mark_destroyed(impl, *o, nullptr);
 }
 
 GameObject* World::template_root(std::string_view path, std::string& error) {

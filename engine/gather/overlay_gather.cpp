@@ -12,20 +12,7 @@ namespace {
 void push(std::vector<UiQuad>& out, float x, float y, float w, float h, Color c, UiShape shape, float radius,
           const float* uv = nullptr) {
   if (c.a <= 0.002f || w <= 0 || h <= 0) return;
-  UiQuad q{};
-  q.rect[0] = x;
-  q.rect[1] = y;
-  q.rect[2] = w;
-  q.rect[3] = h;
-  if (uv) std::copy(uv, uv + 4, q.uv);
-  q.color[0] = c.r;
-  q.color[1] = c.g;
-  q.color[2] = c.b;
-  q.color[3] = c.a;
-  q.params[0] = float(int(shape));
-  q.params[1] = radius;
-  q.params[2] = 1;
-  out.push_back(q);
+  out.push_back(ui_quad(x, y, w, h, c, shape, radius, 1, uv));
 }
 
 }  // namespace

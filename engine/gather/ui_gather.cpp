@@ -9,6 +9,24 @@
 
 namespace engine {
 
+UiQuad ui_quad(float x, float y, float w, float h, Color color, UiShape shape, float radius, float soft,
+               const float* uv) {
+  UiQuad q{};
+  q.rect[0] = x;
+  q.rect[1] = y;
+  q.rect[2] = w;
+  q.rect[3] = h;
+  if (uv) std::copy(uv, uv + 4, q.uv);
+  q.color[0] = color.r;
+  q.color[1] = color.g;
+  q.color[2] = color.b;
+  q.color[3] = color.a;
+  q.params[0] = float(int(shape));
+  q.params[1] = radius;
+  q.params[2] = soft;
+  return q;
+}
+
 namespace {
 
 struct Rect {
@@ -29,22 +47,9 @@ struct UiGather {
   UiQuad* quad(Rect r, Color c, UiShape shape, float radius, float soft, GameObject* src,
                const float* uv = nullptr) {
     if (c.a <= 0.002f || r.w <= 0 || r.h <= 0) return nullptr;
-    UiQuad q{};
-    q.rect[0] = r.x;
-    q.rect[1] = r.y;
-    q.rect[2] = r.w;
-    q.rect[3] = r.h;
-    if (uv) std::copy(uv, uv + 4, q.uv);
-    q.color[0] = c.r;
-    q.color[1] = c.g;
-    q.color[2] = c.b;
-    q.color[3] = c.a;
-    q.params[0] = float(int(shape));
-    q.params[1] = radius;
-    q.params[2] = soft;
+    UiQuad& q = out.emplace_back(ui_quad(r.x, r.y, r.w, r.h, c, shape, radius, soft, uv));
     q.source = src;
-    out.push_back(q);
-    return &out.back();
+    return &q;
   }
 
   void text(const Text& t, Rect r, float scale, GameObject* src) {

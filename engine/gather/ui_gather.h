@@ -32,6 +32,12 @@ struct UiQuad {
   GameObject* source = nullptr;  // the object it was drawn for
 };
 
+// A quad of one layer at x, y (bottom left), w x h pixels, in straight-alpha
+// `color`: its shape, corner radius and edge softness in pixels, and for glyphs
+// and pictures the atlas corners `uv` (u0, v0, u1, v1).
+UiQuad ui_quad(float x, float y, float w, float h, Color color, UiShape shape, float radius, float soft,
+               const float* uv = nullptr);
+
 // The picture of a model for an image of `w` x `h` pixels: fills the atlas
 // coordinates and returns true, or false when there is none (the image is then
 // drawn as its plain shape).

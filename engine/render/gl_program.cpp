@@ -8,6 +8,17 @@ namespace engine {
 
 namespace {
 
+// What the driver wrote about a shader or a program, read through that kind's
+// pair of calls.
+template <class GetParameter, class GetLog>
+std::string info_log(GLuint id, GetParameter get_parameter, GetLog get_log) {
+  GLint len = 0;
+  get_parameter(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(size_t(len) + 1);
+  get_log(id, len, nullptr, log.data());
+  return log.data();
+}
+
 GLuint compile(GLenum kind, const char* src, const char* name, std::string& error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -15,12 +26,8 @@ GLuint compile(GLenum kind, const char* src, const char* name, std::string& erro
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len) + 1);
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    error =
-        std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log.data();
+    error = std::string(name) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader: " + info_log(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
   }
@@ -51,11 +58,7 @@ bool GlProgram::build(const char* name, const char* vertex_src, const char* frag
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(size_t(len) + 1);
-    glGetProgramInfoLog(id_, len, nullptr, log.data());
-    error = std::string(name) + " program: " + log.data();
+    error = std::string(name) + " program: " + info_log(id_, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(id_);
     id_ = 0;
     return false;

@@ -454,23 +454,10 @@ void Renderer::add_overlay(int width, int height) {
   const float x0 = margin, y0 = float(height) - margin - box_h;
   // The block was laid out at the origin; move it into its box.
   const float dx = x0 + pad, dy = y0 + pad + (block.height - float(px) * 1.5f) * 0.5f;
-  auto push = [&](float x, float y, float w, float h, const float* uv, const float color[4], UiShape shape,
-                  float radius) {
-    UiQuad q{};
-    q.rect[0] = x;
-    q.rect[1] = y;
-    q.rect[2] = w;
-    q.rect[3] = h;
-    if (uv) std::copy(uv, uv + 4, q.uv);
-    std::copy(color, color + 4, q.color);
-    q.params[0] = float(int(shape));
-    q.params[1] = radius;
-    q.params[2] = 1;
-    ui_quads_.push_back(q);
-  };
-  const float back[4] = {0.03f, 0.03f, 0.06f, 0.72f}, ink[4] = {0.75f, 1.0f, 0.55f, 1.0f};
-  push(x0, y0, box_w, box_h, nullptr, back, UiShape::Rounded, pad);
-  for (const GlyphQuad& g : block.quads) push(g.x + dx, g.y + dy, g.w, g.h, &g.u0, ink, UiShape::Glyph, 0);
+  const Color back{0.03f, 0.03f, 0.06f, 0.72f}, ink{0.75f, 1.0f, 0.55f, 1.0f};
+  ui_quads_.push_back(ui_quad(x0, y0, box_w, box_h, back, UiShape::Rounded, pad, 1));
+  for (const GlyphQuad& g : block.quads)
+    ui_quads_.push_back(ui_quad(g.x + dx, g.y + dy, g.w, g.h, ink, UiShape::Glyph, 0, 1, &g.u0));
 }
 
 unsigned Renderer::frame_target(int width, int height) {

@@ -1,5 +1,9 @@
 #include "engine/render/shaders.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace engine::shaders {
 
 #ifdef __EMSCRIPTEN__
@@ -11,7 +15,51 @@ const char* const kPrelude =
     "#version 330 core\nprecision highp float;\n#define NOPERSPECTIVE noperspective\n";
 #endif
 
-const char* const kMeshVertex = R"(
+namespace {
+
+// Joins the parts of a shader body into one text, at build time.
+template <std::size_t... N>
+constexpr std::array<char, (N + ...) - sizeof...(N) + 1> join(const char (&... parts)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> text{};
+  std::size_t at = 0;
+  for (std::string_view part : {std::string_view(parts, N - 1)...})
+    for (char c : part) text[at++] = c;
+  return text;
+}
+
+// The light of the world, one definition for every shader that lights
+// surfaces (the world's meshes and the distant layer), so that near and far
+// read as one place. Part of their vertex bodies: light that does not depend on
+// the viewer is worked out per vertex, exact on the flat faces of cubes and
+// voxels, smooth on spheres, and much cheaper for a software rasteriser than
+// per pixel.
+constexpr char kVertexLight[] = R"(
+uniform vec3 u_light_dir;    // the way the light travels, normalised
+uniform vec3 u_light_color;  // colour times intensity
+uniform vec3 u_ambient;
+
+// A model's normal in the world: the inverse-transpose of a rotation-and-scale
+// matrix without inverting, dividing by the squared scale of each axis before
+// rotating.
+vec3 world_normal(mat3 m, vec3 normal) {
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  return normalize(m * (normal / max(s2, vec3(1e-8))));
+}
+
+// A surface of colour `albedo` facing `n` under the sun and the sky.
+vec3 sun_and_sky(vec3 albedo, vec3 n) {
+  // Soft, wrapped diffuse: the shadow side keeps some shape instead of going flat.
+  float diffuse = clamp(dot(n, -u_light_dir) * 0.8 + 0.2, 0.0, 1.0);
+  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
+  // Sky from above, a little bounce from below.
+  vec3 ambient = u_ambient * mix(0.62, 1.0, 0.5 + 0.5 * n.y);
+  return albedo * (ambient + u_light_color * diffuse * 0.62);
+}
+)";
+
+}  // namespace
+
+constexpr auto kMeshVertexText = join(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -24,11 +72,9 @@ layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_finish;  // x: 1 for the danger look, 2 for its bold form
 
 uniform mat4 u_view_proj;
-uniform vec3 u_light_dir;    // the way the light travels, normalised
-uniform vec3 u_light_color;  // colour times intensity
-uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
-
+)",
+                                      kVertexLight, R"(
 out vec3 v_color;  // lit colour
 // Alike at the three corners of every triangle (one face, one instance): taken
 // from one corner, not interpolated per pixel.
@@ -49,22 +95,10 @@ void main() {
   vec3 scaled = a_position * vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   v_band = (scaled.x + scaled.y + scaled.z) * 1.25;
   v_danger = i_finish.x;
-  // Inverse-transpose of a rotation-and-scale matrix without inverting: divide
-  // by the squared scale of each axis before rotating.
-  mat3 m = mat3(model);
-  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
+  vec3 n = world_normal(mat3(model), a_normal);
 
-  // Light that does not depend on the viewer is worked out per vertex: exact on
-  // the flat faces of cubes and voxels, smooth on spheres, and much cheaper for a
-  // software rasteriser than per pixel.
-  // Soft, wrapped diffuse: the shadow side keeps some shape instead of going flat.
-  float diffuse = clamp(dot(n, -u_light_dir) * 0.8 + 0.2, 0.0, 1.0);
-  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
-  // Sky from above, a little bounce from below.
-  vec3 ambient = u_ambient * mix(0.62, 1.0, 0.5 + 0.5 * n.y);
   vec4 base = a_color * i_color;
-  vec3 lit = base.rgb * (ambient + u_light_color * diffuse * 0.62);
+  vec3 lit = sun_and_sky(base.rgb, n);
   // Bottoms sit a touch darker, as if grounded.
   lit *= mix(0.9, 1.0, clamp(a_position.y + 0.5, 0.0, 1.0));
   // A soft shoulder on the brightest channel: sunlit pastels keep their hue
@@ -84,7 +118,8 @@ void main() {
   v_face = a_face.xy;
   gl_Position = u_view_proj * world;
 }
-)";
+)");
+const char* const kMeshVertex = kMeshVertexText.data();
 
 const char* const kMeshFragment = R"(
 in vec3 v_color;
@@ -151,7 +186,7 @@ void main() {
 }
 )";
 
-const char* const kDistantVertex = R"(
+constexpr auto kDistantVertexText = join(R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -162,32 +197,24 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 
 uniform mat4 u_view_proj;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
 uniform vec3 u_camera_pos;
 uniform vec3 u_sky;
 uniform vec2 u_fog;
-
+)",
+                                         kVertexLight, R"(
 out vec3 v_color;
 
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  mat3 m = mat3(model);
-  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-8))));
-  // The same light as the world's meshes, so near and far read as one place.
-  float diffuse = clamp(dot(n, -u_light_dir) * 0.8 + 0.2, 0.0, 1.0);
-  diffuse *= diffuse * (3.0 - 2.0 * diffuse);
-  vec3 ambient = u_ambient * mix(0.62, 1.0, 0.5 + 0.5 * n.y);
-  vec3 lit = (a_color * i_color).rgb * (ambient + u_light_color * diffuse * 0.62);
+  vec3 lit = sun_and_sky((a_color * i_color).rgb, world_normal(mat3(model), a_normal));
   // Fog per vertex: these faces are far and flat, and it spares every pixel.
   float f = clamp((length(world.xyz - u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
   v_color = mix(lit, u_sky, f);
   gl_Position = u_view_proj * world;
 }
-)";
+)");
+const char* const kDistantVertex = kDistantVertexText.data();
 
 const char* const kDistantFragment = R"(
 in vec3 v_color;

@@ -112,34 +112,33 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data)
   return EM_FALSE;
 }
 
+// Hands the page's events to `pump`, or to nothing (nullptr).
+void listen(WebEventPump* pump) {
+  const auto touch = pump ? on_touch : nullptr;
+  const auto mouse = pump ? on_mouse : nullptr;
+  const auto key = pump ? on_key : nullptr;
+  const auto visibility = pump ? on_visibility : nullptr;
+  emscripten_set_touchstart_callback(kPage, pump, EM_FALSE, touch);
+  emscripten_set_touchmove_callback(kPage, pump, EM_FALSE, touch);
+  emscripten_set_touchend_callback(kPage, pump, EM_FALSE, touch);
+  emscripten_set_touchcancel_callback(kPage, pump, EM_FALSE, touch);
+  emscripten_set_mousedown_callback(kPage, pump, EM_FALSE, mouse);
+  emscripten_set_mousemove_callback(kPage, pump, EM_FALSE, mouse);
+  // A drag that leaves the window still ends when the button comes up.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, pump, EM_FALSE, mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, pump, EM_FALSE, key);
+  emscripten_set_visibilitychange_callback(pump, EM_FALSE, visibility);
+}
+
 }  // namespace
 
 WebEventPump::WebEventPump() {
-  emscripten_set_touchstart_callback(kPage, this, EM_FALSE, on_touch);
-  emscripten_set_touchmove_callback(kPage, this, EM_FALSE, on_touch);
-  emscripten_set_touchend_callback(kPage, this, EM_FALSE, on_touch);
-  emscripten_set_touchcancel_callback(kPage, this, EM_FALSE, on_touch);
-  emscripten_set_mousedown_callback(kPage, this, EM_FALSE, on_mouse);
-  emscripten_set_mousemove_callback(kPage, this, EM_FALSE, on_mouse);
-  // A drag that leaves the window still ends when the button comes up.
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_mouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key);
-  emscripten_set_visibilitychange_callback(this, EM_FALSE, on_visibility);
+  listen(this);
   EmscriptenVisibilityChangeEvent v;
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) visible_ = !v.hidden;
 }
 
-WebEventPump::~WebEventPump() {
-  emscripten_set_touchstart_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchmove_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchend_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchcancel_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousedown_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousemove_callback(kPage, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-}
+WebEventPump::~WebEventPump() { listen(nullptr); }
 
 void WebEventPump::set_visible(bool visible) {
   if (!visible && visible_ && input_) input_->cancel_all();

@@ -13,6 +13,20 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 
+namespace {
+
+// An SDK event handler that calls `method` of the component. It reaches the
+// component through its handle, so an event that comes after it is gone finds
+// nothing instead of a dangling pointer.
+template <class Method>
+auto handler(ComponentRef<Tz_GoogleAdmob> self, Method method) {
+  return [self, method](const ads::AdSender& s, const auto& a) {
+    if (Tz_GoogleAdmob* me = self.get()) (me->*method)(s, a);
+  };
+}
+
+}  // namespace
+
 Tz_GoogleAdmob::Tz_GoogleAdmob() {
   AndroidID = {build_settings::kAdmobAppId, build_settings::kAdmobBannerId, build_settings::kAdmobRewardedId,
                build_settings::kAdmobInterstitialId};
@@ -41,22 +55,15 @@ void Tz_GoogleAdmob::start() {
   ads::set_pause_app_while_in_front(true);
   ads::initialize(AndroidID.AppID);
 
-  // The handlers reach this component through its handle, so an event that
-  // comes after it is gone finds nothing instead of a dangling pointer.
-  ComponentRef<Tz_GoogleAdmob> self(this);
-  auto on = [self](auto method) {
-    return [self, method](const ads::AdSender& s, const auto& a) {
-      if (Tz_GoogleAdmob* me = self.get()) (me->*method)(s, a);
-    };
-  };
+  const ComponentRef<Tz_GoogleAdmob> self(this);
   ads::RewardedVideoHandlers h;
-  h.loaded = on(&Tz_GoogleAdmob::RewardBasedVideoLoaded);
-  h.failed_to_load = on(&Tz_GoogleAdmob::RewardBasedVideoFailedToLoad);
-  h.opening = on(&Tz_GoogleAdmob::RewardBasedVideoOpened);
-  h.started = on(&Tz_GoogleAdmob::RewardBasedVideoStarted);
-  h.rewarded = on(&Tz_GoogleAdmob::RewardBasedVideoRewarded);
-  h.closed = on(&Tz_GoogleAdmob::RewardBasedVideoClosed);
-  h.left_application = on(&Tz_GoogleAdmob::RewardBasedVideoLeftApplication);
+  h.loaded = handler(self, &Tz_GoogleAdmob::RewardBasedVideoLoaded);
+  h.failed_to_load = handler(self, &Tz_GoogleAdmob::RewardBasedVideoFailedToLoad);
+  h.opening = handler(self, &Tz_GoogleAdmob::RewardBasedVideoOpened);
+  h.started = handler(self, &Tz_GoogleAdmob::RewardBasedVideoStarted);
+  h.rewarded = handler(self, &Tz_GoogleAdmob::RewardBasedVideoRewarded);
+  h.closed = handler(self, &Tz_GoogleAdmob::RewardBasedVideoClosed);
+  h.left_application = handler(self, &Tz_GoogleAdmob::RewardBasedVideoLeftApplication);
   rewardBasedVideo = ads::rewarded_video::subscribe(std::move(h));
 }
 
@@ -79,18 +86,13 @@ ads::AdRequest Tz_GoogleAdmob::CreateAdRequest() const {
 void Tz_GoogleAdmob::RequestInterstitial() {
   if (interstitial) ads::interstitial::destroy(interstitial);
   interstitial = ads::interstitial::create(AndroidID.InterstitialID);
-  ComponentRef<Tz_GoogleAdmob> self(this);
-  auto on = [self](auto method) {
-    return [self, method](const ads::AdSender& s, const auto& a) {
-      if (Tz_GoogleAdmob* me = self.get()) (me->*method)(s, a);
-    };
-  };
+  const ComponentRef<Tz_GoogleAdmob> self(this);
   ads::InterstitialHandlers h;
-  h.loaded = on(&Tz_GoogleAdmob::InterstitialLoaded);
-  h.failed_to_load = on(&Tz_GoogleAdmob::InterstitialFailedToLoad);
-  h.opening = on(&Tz_GoogleAdmob::InterstitialOpened);
-  h.closed = on(&Tz_GoogleAdmob::InterstitialClosed);
-  h.left_application = on(&Tz_GoogleAdmob::InterstitialLeftApplication);
+  h.loaded = handler(self, &Tz_GoogleAdmob::InterstitialLoaded);
+  h.failed_to_load = handler(self, &Tz_GoogleAdmob::InterstitialFailedToLoad);
+  h.opening = handler(self, &Tz_GoogleAdmob::InterstitialOpened);
+  h.closed = handler(self, &Tz_GoogleAdmob::InterstitialClosed);
+  h.left_application = handler(self, &Tz_GoogleAdmob::InterstitialLeftApplication);
   ads::interstitial::subscribe(interstitial, std::move(h));
   ads::interstitial::load(interstitial, CreateAdRequest());
 }

@@ -162,8 +162,16 @@ class PlayerController : public Component {
   void FixedPosX();
   void IsPlayerFalling();
   void RelaxCrouch();
-  // The one recogniser, parameterised by the mode's jump impulse and step.
+  // One frame of the controls, parameterised by the mode's jump impulse and
+  // step: the touch read, the tutorial's step, the reading acted on.
   void Swipe(float jumpImpulse, float step);
+  // Reads the first touch: the anchor, this frame's swipe directions
+  // (_swipeDirectionY, _swipeDirectionX), the waiting swipes and, at the
+  // touch's end, a fresh touch (_isDraging cleared).
+  void RecogniseSwipe();
+  // Runs the one action that this frame's reading asks for, if any: a jump, a
+  // crouch or a lane step of `step` units, with its sound.
+  void ActOnSwipe(float jumpImpulse, float step);
   void StepTo(Vec3 target);
 
   void OnDeath();

@@ -2,12 +2,12 @@
 // most one action per touch, the vertical reading before the horizontal one.
 
 #include "game/player/player_controller.h"
+#include "game/player/swipe_reading.h"
 #include "game/ui/comfort_settings.h"
 #include "platform/input.h"
 #include "platform/time.h"
 
 namespace {
-float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 // How long a lane step is seen sliding: over within a few frames.
 constexpr float kLaneSlideSeconds = 0.08f;
 }  // namespace
@@ -17,45 +17,64 @@ void PlayerController::MobileController() { Swipe(jumpForce, 1); }
 void PlayerController::MobileControllerEasyMode() { Swipe(jumpForce * 1.3f, 2); }
 
 void PlayerController::Swipe(float jumpImpulse, float step) {
+  RecogniseSwipe();
+  // Between reading and acting: the swipe that a hint asks for is seen by the
+  // hint and carried out too.
+  TutorialControl();
+  ActOnSwipe(jumpImpulse, step);
+}
+
+void PlayerController::RecogniseSwipe() {
   _swipeDirectionY = 0;
   _swipeDirectionX = 0;
+  if (input::touch_count() == 0) return;
 
-  if (input::touch_count() > 0) {
-    const Touch touch = input::get_touch(0);
-    const Vec3 p{touch.position.x, touch.position.y, 0};
-    if (touch.phase == TouchPhase::Began) {
+  const Touch touch = input::get_touch(0);
+  const Vec3 p{touch.position.x, touch.position.y, 0};
+  switch (touch.phase) {
+    case TouchPhase::Began:
       _touchBeganPos = p;
-    } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+      break;
+    case TouchPhase::Moved: {
+      const SwipeReading r = ReadSwipe(_touchBeganPos, p, _jumpTouchDistance);
+      _touchBeganPos = r.anchor;
+      _swipeDirectionY = r.directionY;
+      _swipeDirectionX = r.directionX;
+      // A recognised swipe waits until its own action runs.
+      if (r.directionY > 0) _swipeUp = true;
+      if (r.directionY < 0) _swipeDown = true;
+      if (r.directionX > 0) _swipeRight = true;
+      if (r.directionX < 0) _swipeLeft = true;
+      break;
+    }
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
       Reset();
-    }
-    if (touch.phase == TouchPhase::Moved) {
-      const float dy = std::fabs(p.y - _touchBeganPos.y);
-      const float dx = std::fabs(p.x - _touchBeganPos.x);
-      if (dy > _jumpTouchDistance) {
-        _swipeDirectionY = sign(p.y - _touchBeganPos.y);
-        _touchBeganPos = p;
-        if (_swipeDirectionY > 0)
-          _swipeUp = true;
-        else
-          _swipeDown = true;
-      }
-      // dx was measured before the vertical test moved the anchor; the sign is
-      // taken against the anchor as it is now.
-      if (dx > _jumpTouchDistance / 3) {
-        _swipeDirectionX = sign(p.x - _touchBeganPos.x);
-        _touchBeganPos = p;
-        if (_swipeDirectionX > 0)
-          _swipeRight = true;
-        else
-          _swipeLeft = true;
-      }
-    }
-    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) _isDraging = false;
+      _isDraging = false;
+      break;
+    case TouchPhase::Stationary:
+      break;
   }
+}
 
-  TutorialControl();
-
+void PlayerController::ActOnSwipe(float jumpImpulse, float step) {
   if (_swipeDirectionY == 0 && _swipeDirectionX == 0) return;
+
+  // The first reading that applies chooses the action; the action runs only
+  // while its swipe waits, the touch has made no action yet and the tutorial
+  // does not hold it back.
+  const auto acted = [this] {
+    _swipeDirectionY = 0;
+    _swipeDirectionX = 0;
+    _isDraging = true;
+  };
+  const auto step_aside = [&](float side, bool& swipe) {
+    PlaySound("Swipe");
+    StepTo(transform().position() + Vec3{side * step, 0, 0});
+    MapCreator::MoveBackgroundCubes({-side, 0, 0});
+    acted();
+    swipe = false;
+  };
 
   if (_swipeDirectionY > 0 && _isOnFloor) {
     if (!_swipeUp || _isDraging || _constrainU) return;
@@ -66,35 +85,20 @@ void PlayerController::Swipe(float jumpImpulse, float step) {
     _isOnFloor = false;
     if (_animCont) _animCont->set_trigger(Jump);
     PlaySound("Jump");
-    _swipeDirectionY = 0;
-    _swipeDirectionX = 0;
     CreateSmoke();
-    _isDraging = true;
+    acted();
     _swipeUp = false;
   } else if (_swipeDirectionY < 0 && curStretch > maxStretch * 0.5f) {
     if (!_swipeDown || _isDraging || _constrainD) return;
-    _swipeDirectionY = 0;
-    _swipeDirectionX = 0;
     curStretch = 0.45f;
+    acted();
     _swipeDown = false;
-    _isDraging = true;
   } else if (_swipeDirectionX > 0 && _isRightable) {
     if (!_swipeRight || _isDraging || _constrainR) return;
-    PlaySound("Swipe");
-    StepTo(transform().position() + Vec3{step, 0, 0});
-    MapCreator::MoveBackgroundCubes({-1, 0, 0});
-    _swipeDirectionY = 0;
-    _swipeDirectionX = 0;
-    _swipeRight = false;
-    _isDraging = true;
-  } else if (_swipeDirectionX < 0 && _isLeftable && _swipeLeft && !_isDraging && !_constrainL) {
-    PlaySound("Swipe");
-    StepTo(transform().position() + Vec3{-step, 0, 0});
-    MapCreator::MoveBackgroundCubes({1, 0, 0});
-    _swipeDirectionY = 0;
-    _swipeDirectionX = 0;
-    _swipeLeft = false;
-    _isDraging = true;
+    step_aside(1, _swipeRight);
+  } else if (_swipeDirectionX < 0 && _isLeftable) {
+    if (!_swipeLeft || _isDraging || _constrainL) return;
+    step_aside(-1, _swipeLeft);
   }
 }
 

@@ -37,6 +37,12 @@ int stored(std::string_view key, int lo, int hi, int fallback) {
 
 bool stored_flag(std::string_view key, bool fallback) { return stored(key, 0, 1, fallback ? 1 : 0) == 1; }
 
+// A choice made: kept for this run and stored under `key` as 1 or 0.
+void choose(bool& choice, std::string_view key, bool on) {
+  choice = on;
+  settings::set_int(key, on ? 1 : 0);
+}
+
 // A key name as the keyboard gives them: 1 to 16 lower-case letters, digits
 // or the few marks SDL's key names use.
 bool key_name_ok(std::string_view k) {
@@ -104,30 +110,19 @@ void set_effects_volume(int percent) {
   apply_volumes();
 }
 
-void set_reduce_motion(bool on) {
-  g_choices.reduce_motion = on;
-  settings::set_int(kReduceMotion, on ? 1 : 0);
-}
+void set_reduce_motion(bool on) { choose(g_choices.reduce_motion, kReduceMotion, on); }
 
-void set_reduce_flashing(bool on) {
-  g_choices.reduce_flashing = on;
-  settings::set_int(kReduceFlashing, on ? 1 : 0);
-}
+void set_reduce_flashing(bool on) { choose(g_choices.reduce_flashing, kReduceFlashing, on); }
 
 void set_high_contrast_hazards(bool on) {
-  g_choices.high_contrast = on;
-  settings::set_int(kHighContrastHazards, on ? 1 : 0);
+  choose(g_choices.high_contrast, kHighContrastHazards, on);
   drawing::set_bold_danger(on);
 }
 
-void set_vibration(bool on) {
-  g_choices.vibration = on;
-  settings::set_int(kVibration, on ? 1 : 0);
-}
+void set_vibration(bool on) { choose(g_choices.vibration, kVibration, on); }
 
 void set_frame_readout(bool on) {
-  g_choices.frame_readout = on;
-  settings::set_int(kFrameReadout, on ? 1 : 0);
+  choose(g_choices.frame_readout, kFrameReadout, on);
   device::show_frame_readout(on);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/swipe_reading.h"
 #include "game/presentation/audio_manager.h"
 #include "support/game_world.h"
 
@@ -32,6 +33,39 @@ TEST(SwipeThresholds, AreAFifteenthOfTheScreenWidthUpAndAThirdOfThatSideways) {
     GameWorld w(width);
     ASSERT_TRUE(w.load("Run"));
     EXPECT_FLOAT_EQ(get<float>(w.pc(), "_jumpTouchDistance"), threshold) << width;
+  }
+}
+
+// The reading of one movement on its own, with the thresholds of a 540-pixel
+// screen (36 up or down, 12 sideways) and the anchor at (100, 200).
+TEST(SwipeReadings, DirectionsAndTheAnchorFromOneMovement) {
+  struct Case {
+    const char* what;
+    float dx, dy;
+    float directionX, directionY;
+  };
+  const Case cases[] = {
+      {"a tap", 0, 0, 0, 0},
+      {"up by the threshold", 0, 36, 0, 0},
+      {"up past it", 0, 37, 0, 1},
+      {"down past it", 0, -37, 0, -1},
+      {"left by the threshold", -12, 0, 0, 0},
+      {"left past it", -13, 0, -1, 0},
+      {"right past it", 13, 0, 1, 0},
+      {"up, too little sideways", 5, 60, 0, 1},
+      {"left, too little up", -20, 30, -1, 0},
+      {"up-left: the anchor moved first", -20, 60, 1, 1},
+      {"down-left: the anchor moved first", -20, -60, 1, -1},
+  };
+  const Vec3 anchor{100, 200, 0};
+  for (const Case& c : cases) {
+    const Vec3 finger{anchor.x + c.dx, anchor.y + c.dy, 0};
+    const SwipeReading r = ReadSwipe(anchor, finger, 36);
+    EXPECT_EQ(r.directionX, c.directionX) << c.what;
+    EXPECT_EQ(r.directionY, c.directionY) << c.what;
+    const Vec3 expected = (c.directionX != 0 || c.directionY != 0) ? finger : anchor;
+    EXPECT_EQ(r.anchor.x, expected.x) << c.what;
+    EXPECT_EQ(r.anchor.y, expected.y) << c.what;
   }
 }
 
