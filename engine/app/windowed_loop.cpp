@@ -49,6 +49,24 @@ void tell_first_frame() {
   }  // nobody listening: nothing to do
 }
 
+// For measuring the frame's own work: with GR_FRAME_WORK_FD=N in the
+// environment, each frame's time in run_frame (the game's work and its GL calls,
+// not the wait for the picture at the swap) goes to file descriptor N, in
+// microseconds, a decimal line a frame. The page measures the same span.
+int frame_work_fd() {
+  const char* fd_text = std::getenv("GR_FRAME_WORK_FD");
+  if (!fd_text || !*fd_text) return -1;
+  return int(parse_integer(fd_text, 0, 1 << 20).value_or(-1));
+}
+
+void tell_frame_work(int fd, SteadyClock::duration work) {
+  char line[32];
+  long long us = std::chrono::duration_cast<std::chrono::microseconds>(work).count();
+  int n = std::snprintf(line, sizeof line, "%lld\n", us);
+  if (n > 0 && ::write(fd, line, size_t(n)) < 0) {
+  }  // nobody listening: nothing to do
+}
+
 // Waits out a lost focus: no frames run (game time stands still, as on a phone
 // sent to the background) and the sound pauses, but the window is still watched
 // so focus coming back or a close is seen.
@@ -103,6 +121,7 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
   SteadyClock::time_point deadline = SteadyClock::now();
   RunControl::Next next = RunControl::Next::Done;
   FrameReadout readout;
+  const int work_fd = frame_work_fd();
   bool shown_one = false;
   bool ad_paused = false;
   for (;;) {
@@ -122,7 +141,9 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     const std::optional<float> scripted_dt = control.frame_time();
     const float real_dt = scripted_dt.value_or(measured_dt);
     rt.pump->set_feeds_game(!scripted_dt);  // a recording plays as it was played
-    run_frame(rt, real_dt);                 // polls the window's events in its input phase
+    const SteadyClock::time_point work_start = SteadyClock::now();
+    run_frame(rt, real_dt);  // polls the window's events in its input phase
+    if (work_fd >= 0) tell_frame_work(work_fd, SteadyClock::now() - work_start);
     rt.window->swap();
     if (!shown_one) tell_first_frame();
     shown_one = true;

@@ -105,13 +105,17 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     // A script's own frame times (a recording's) win over the clock's.
     const float measured_dt = frame_times.next();
     const float real_dt = control.frame_time().value_or(measured_dt);
+    // The frame's own work: its C++ and its WebGL calls (the browser draws
+    // them elsewhere, after the frame hands the page back).
+    const double work_start = emscripten_get_now();
     run_frame(rt, real_dt);  // polls the page's events in its input phase
     rt.window->swap();
+    const double work_ms = emscripten_get_now() - work_start;
     if (first) {
       first = false;
       page_first_frame();
     }
-    page_frame_done();
+    page_frame_done(work_ms);
 
     // The display's rate paces the page (unpaced pages, for measuring, run
     // as fast as they can and still let the browser show every frame).
