@@ -4,8 +4,9 @@
 //   on SwiftShader, 540 x 960), frames per second of a running level there
 //   (unpaced) and in the desktop build (Mesa llvmpipe under Xvfb, vsync off), and
 //   the frame's own work on the main thread (the game's C++ and its GL calls, from
-//   the frame's start to its last GL call) on the start screen and in a running
-//   level, in the page and in the desktop build, with their ratio.
+//   the frame's start to its last GL call; wall clock, and the main thread's CPU)
+//   on the start screen and in a running level, in the page and in the desktop
+//   build, with their ratios.
 //
 //   node bench/web/page_figures.mjs [RUNS]     (after scripts/web --build-only and
 //                                               scripts/play's release build)
@@ -56,9 +57,15 @@ const browser = await chromium.launch({
 // runs; the first frame is timed with the loading screen.
 const levelScript = 'store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait 1000000\n';
 const startScript = 'store int currentlevel 1\nwait 1000000\n';
-const firstFrames = [], pageFps = [], pageStartFps = [], pageWork = [], pageStartWork = [];
+const firstFrames = [], pageFps = [], pageStartFps = [], pageWork = [], pageStartWork = [], pageCpu = [], pageStartCpu = [];
 // Frames per second and milliseconds of work a frame over four seconds, once
 // the page has run 60 frames (the programs built, the level under way).
+// Two figures a frame: the wall-clock time of the frame's work as the page
+// measures it (Module.grFrameWorkMs), and the CPU time of the page's main thread
+// (its tasks in a trace of those seconds). With SwiftShader the browser draws in
+// its GPU process on the same cores: a WebGL call that finds the command buffer
+// or its transfer memory full waits there for the drawing to catch up, and a
+// loaded machine leaves the thread waiting for a core; neither is CPU time.
 async function pageFrames(script) {
   const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
   await page.goto(`${base}?scene=Game&seed=7&unpaced=1&script=${encodeURIComponent(script)}`);
@@ -67,11 +74,20 @@ async function pageFrames(script) {
     return d && d.frame > 60;
   }, null, { timeout: 120000, polling: 200 });
   const read = () => page.evaluate(() => [Module.grFrames, Module.grFrameWorkMs]);
+  await browser.startTracing(page, { categories: ['toplevel'] });
   const [f0, w0] = await read(), t0 = Date.now();
   await page.waitForTimeout(4000);
   const [f1, w1] = await read(), t1 = Date.now();
+  const trace = JSON.parse((await browser.stopTracing()).toString());
   await page.close();
-  return { fps: (f1 - f0) / ((t1 - t0) / 1000), work: (w1 - w0) / (f1 - f0) };
+  const events = trace.traceEvents || trace;
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  let cpu = 0;
+  for (const e of events)
+    if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && main.has(`${e.pid}:${e.tid}`)) cpu += (e.tdur || 0) / 1000;
+  const frames = f1 - f0;
+  return { fps: frames / ((t1 - t0) / 1000), work: (w1 - w0) / frames, cpu: cpu / frames };
 }
 for (let i = 0; i < runs; i++) {
   // A fresh visit, as a player opens it: the loading screen's first frame.
@@ -87,9 +103,11 @@ for (let i = 0; i < runs; i++) {
   const level = await pageFrames(levelScript);
   pageFps.push(level.fps);
   pageWork.push(level.work);
+  pageCpu.push(level.cpu);
   const start = await pageFrames(startScript);
   pageStartFps.push(start.fps);
   pageStartWork.push(start.work);
+  pageStartCpu.push(start.cpu);
 }
 await browser.close();
 server.close();
@@ -99,11 +117,13 @@ console.log(`page running level: median ${median(pageFps).toFixed(1)} fps (runs:
 console.log(`page start screen: median ${median(pageStartFps).toFixed(1)} fps (runs: ${list(pageStartFps, 1)})`);
 console.log(`page frame work, running level: median ${median(pageWork).toFixed(2)} ms (runs: ${list(pageWork, 2)})`);
 console.log(`page frame work, start screen: median ${median(pageStartWork).toFixed(2)} ms (runs: ${list(pageStartWork, 2)})`);
+console.log(`page main-thread CPU a frame, running level: median ${median(pageCpu).toFixed(2)} ms (runs: ${list(pageCpu, 2)})`);
+console.log(`page main-thread CPU a frame, start screen: median ${median(pageStartCpu).toFixed(2)} ms (runs: ${list(pageStartCpu, 2)})`);
 
 // ---- the desktop build, same level, same size -------------------------------
 const game = path.join(root, 'build/release/app/grumlet-run');
 if (fs.existsSync(game)) {
-  const desktopFps = [], unlimited = [], desktopWork = [], desktopStartWork = [];
+  const desktopFps = [], unlimited = [], desktopWork = [], desktopStartWork = [], desktopCpu = [], desktopStartCpu = [];
   const dir = fs.mkdtempSync('/tmp/grumlet-figures-');
   const frames = 900;
   fs.writeFileSync(path.join(dir, 'level.play'), `store int currentlevel 1\nwait 10\nclick /Canvas/StartUI/StartButton\nwait ${frames}\n`);
@@ -119,8 +139,8 @@ if (fs.existsSync(game)) {
       '--seed', '7', '--offline', '--data-dir', path.join(dir, 'data'), '--script', path.join(dir, script)],
       { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe', 'pipe'], maxBuffer: 1 << 24 });
     if (r.status !== 0) throw new Error(`desktop run failed: ${r.stderr}`);
-    const work = r.output[3].split('\n').filter((l) => l).map((l) => Number(l) / 1000);
-    return { seconds: Number(process.hrtime.bigint() - t) / 1e9, work };
+    const lines = r.output[3].split('\n').filter((l) => l).map((l) => l.split(' ').map((x) => Number(x) / 1000));
+    return { seconds: Number(process.hrtime.bigint() - t) / 1e9, work: lines.map((l) => l[0]), cpu: lines.map((l) => l[1]) };
   };
   // The mean work of the frames from the 60th on (as the page counts them).
   const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
@@ -131,7 +151,10 @@ if (fs.existsSync(game)) {
     const level = run('level.play', 2);
     desktopFps.push(frames / (level.seconds - run('start.play', 2).seconds));
     desktopWork.push(mean(level.work.slice(70)));
-    desktopStartWork.push(mean(run('screen.play', 2).work.slice(60)));
+    desktopCpu.push(mean(level.cpu.slice(70)));
+    const screen = run('screen.play', 2);
+    desktopStartWork.push(mean(screen.work.slice(60)));
+    desktopStartCpu.push(mean(screen.cpu.slice(60)));
     unlimited.push(frames / (run('level.play', 0).seconds - run('start.play', 0).seconds));
   }
   fs.rmSync(dir, { recursive: true, force: true });
@@ -139,9 +162,12 @@ if (fs.existsSync(game)) {
   console.log(`desktop running level, every core: median ${median(unlimited).toFixed(1)} fps (runs: ${list(unlimited, 1)})`);
   console.log(`desktop frame work, running level: median ${median(desktopWork).toFixed(2)} ms (runs: ${list(desktopWork, 2)})`);
   console.log(`desktop frame work, start screen: median ${median(desktopStartWork).toFixed(2)} ms (runs: ${list(desktopStartWork, 2)})`);
-  console.log(`ratios, page / desktop: frame work running ${(median(pageWork) / median(desktopWork)).toFixed(2)}, ` +
-    `start screen ${(median(pageStartWork) / median(desktopStartWork)).toFixed(2)}; ` +
-    `fps running ${(median(pageFps) / median(desktopFps)).toFixed(2)} (every core: ${(median(pageFps) / median(unlimited)).toFixed(2)})`);
+  console.log(`desktop main-thread CPU a frame, running level: median ${median(desktopCpu).toFixed(2)} ms (runs: ${list(desktopCpu, 2)})`);
+  console.log(`desktop main-thread CPU a frame, start screen: median ${median(desktopStartCpu).toFixed(2)} ms (runs: ${list(desktopStartCpu, 2)})`);
+  const ratio = (a, b) => (median(a) / median(b)).toFixed(2);
+  console.log(`ratios, page / desktop: frame work running ${ratio(pageWork, desktopWork)}, start screen ${ratio(pageStartWork, desktopStartWork)}; ` +
+    `main-thread CPU running ${ratio(pageCpu, desktopCpu)}, start screen ${ratio(pageStartCpu, desktopStartCpu)}; ` +
+    `fps running ${ratio(pageFps, desktopFps)} (every core: ${ratio(pageFps, unlimited)})`);
 } else {
   console.log('desktop: no build/release/app/grumlet-run (scripts/play builds it)');
 }

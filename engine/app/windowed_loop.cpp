@@ -51,18 +51,25 @@ void tell_first_frame() {
 
 // For measuring the frame's own work: with GR_FRAME_WORK_FD=N in the
 // environment, each frame's time in run_frame (the game's work and its GL calls,
-// not the wait for the picture at the swap) goes to file descriptor N, in
-// microseconds, a decimal line a frame. The page measures the same span.
+// not the wait for the picture at the swap) goes to file descriptor N as a line
+// of two numbers a frame: microseconds of wall clock, and of the main thread's
+// CPU (which a loaded machine does not inflate). The page measures the same span.
 int frame_work_fd() {
   const char* fd_text = std::getenv("GR_FRAME_WORK_FD");
   if (!fd_text || !*fd_text) return -1;
   return int(parse_integer(fd_text, 0, 1 << 20).value_or(-1));
 }
 
-void tell_frame_work(int fd, SteadyClock::duration work) {
-  char line[32];
-  long long us = std::chrono::duration_cast<std::chrono::microseconds>(work).count();
-  int n = std::snprintf(line, sizeof line, "%lld\n", us);
+long long thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (long long)ts.tv_sec * 1000000ll + ts.tv_nsec / 1000;
+}
+
+void tell_frame_work(int fd, SteadyClock::duration wall, long long cpu_us) {
+  char line[48];
+  long long us = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
+  int n = std::snprintf(line, sizeof line, "%lld %lld\n", us, cpu_us);
   if (n > 0 && ::write(fd, line, size_t(n)) < 0) {
   }  // nobody listening: nothing to do
 }
@@ -142,8 +149,9 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     const float real_dt = scripted_dt.value_or(measured_dt);
     rt.pump->set_feeds_game(!scripted_dt);  // a recording plays as it was played
     const SteadyClock::time_point work_start = SteadyClock::now();
+    const long long cpu_start = work_fd >= 0 ? thread_cpu_us() : 0;
     run_frame(rt, real_dt);  // polls the window's events in its input phase
-    if (work_fd >= 0) tell_frame_work(work_fd, SteadyClock::now() - work_start);
+    if (work_fd >= 0) tell_frame_work(work_fd, SteadyClock::now() - work_start, thread_cpu_us() - cpu_start);
     rt.window->swap();
     if (!shown_one) tell_first_frame();
     shown_one = true;
