@@ -94,7 +94,9 @@ int run_windowed(GameRuntime& rt, const Options& options, RunControl& control,
     const std::optional<float> scripted_dt = control.frame_time();
     const float real_dt = scripted_dt.value_or(measured_dt);
     platform.set_feeds_game(!scripted_dt);  // a recording plays as it was played
-    run_frame(rt, real_dt);                 // polls the window's events in its input phase
+    platform.frame_begins();
+    run_frame(rt, real_dt);  // polls the window's events in its input phase
+    platform.frame_work_done();
     platform.window().swap();
     platform.frame_shown(first);
     first = false;

@@ -60,6 +60,10 @@ class WindowedPlatform {
   // Off while a recording plays, so that it plays as it was played: the
   // player's own input is left out (where the platform can tell it apart).
   virtual void set_feeds_game(bool feeds) { (void)feeds; }
+  // Around the frame's own work (run_frame: the game and its GL calls, not the
+  // wait for the picture at the swap), for measuring it.
+  virtual void frame_begins() {}
+  virtual void frame_work_done() {}
   // The frame was drawn and swapped (`first`: the run's first one).
   virtual void frame_shown(bool first) { (void)first; }
   // Waits for the next frame's turn: the display's rate, the target frame rate,

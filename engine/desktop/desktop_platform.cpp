@@ -43,6 +43,31 @@ void tell_first_frame() {
   }  // nobody listening: nothing to do
 }
 
+// For measuring the frame's own work: with GR_FRAME_WORK_FD=N in the
+// environment, each frame's time in run_frame (the game's work and its GL calls,
+// not the wait for the picture at the swap) goes to file descriptor N as a line
+// of two numbers a frame: microseconds of wall clock, and of the main thread's
+// CPU (which a loaded machine does not inflate). The page measures the same span.
+int frame_work_fd() {
+  const char* fd_text = std::getenv("GR_FRAME_WORK_FD");
+  if (!fd_text || !*fd_text) return -1;
+  return int(parse_integer(fd_text, 0, 1 << 20).value_or(-1));
+}
+
+long long thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (long long)ts.tv_sec * 1000000ll + ts.tv_nsec / 1000;
+}
+
+void tell_frame_work(int fd, SteadyClock::duration wall, long long cpu_us) {
+  char line[48];
+  long long us = std::chrono::duration_cast<std::chrono::microseconds>(wall).count();
+  int n = std::snprintf(line, sizeof line, "%lld %lld\n", us, cpu_us);
+  if (n > 0 && ::write(fd, line, size_t(n)) < 0) {
+  }  // nobody listening: nothing to do
+}
+
 class DesktopPlatform final : public WindowedPlatform {
  public:
   explicit DesktopPlatform(bool vsync) : vsync_(vsync) {}
@@ -85,6 +110,16 @@ class DesktopPlatform final : public WindowedPlatform {
 
   void set_feeds_game(bool feeds) override { pump_->set_feeds_game(feeds); }
 
+  void frame_begins() override {
+    if (work_fd_ < 0) return;
+    work_start_ = SteadyClock::now();
+    cpu_start_ = thread_cpu_us();
+  }
+  void frame_work_done() override {
+    if (work_fd_ >= 0)
+      tell_frame_work(work_fd_, SteadyClock::now() - work_start_, thread_cpu_us() - cpu_start_);
+  }
+
   void frame_shown(bool first) override {
     if (first) tell_first_frame();
   }
@@ -108,6 +143,9 @@ class DesktopPlatform final : public WindowedPlatform {
   std::optional<AudioDeviceOpener> audio_opener_;
   std::unique_ptr<SdlEventPump> pump_;
   const bool vsync_;
+  const int work_fd_ = frame_work_fd();
+  SteadyClock::time_point work_start_;
+  long long cpu_start_ = 0;
   SteadyClock::time_point deadline_;
 };
 

@@ -16,8 +16,10 @@ namespace engine {
 class PictureAtlas {
  public:
   // Room for a few dozen pictures of a button's size at twice their size (the
-  // game shows a handful); a full atlas starts over and redraws on demand.
-  static constexpr int kWidth = 1024, kHeight = 512;
+  // game shows a handful); a full atlas starts over and redraws on demand. The
+  // texture starts kStartHeight rows tall and grows (doubling) as shelves reach
+  // further: the game's screens show one picture or two, a quarter of the rows.
+  static constexpr int kWidth = 1024, kHeight = 512, kStartHeight = 128;
 
   // Draws one picture into the currently bound framebuffer's viewport.
   using DrawFn = std::function<bool(const std::string& sprite, int w, int h)>;
@@ -31,6 +33,10 @@ class PictureAtlas {
   // drawing it with `draw` on first use. False when it cannot be had.
   bool lookup(const std::string& sprite, int w, int h, float uv[4], const DrawFn& draw);
   unsigned texture() const { return texture_; }
+  // Atlas coordinates are of the whole kWidth x kHeight atlas, whatever rows the
+  // texture has so far: a picture's v times this is its texture coordinate (so
+  // coordinates handed out before the texture grew stay right).
+  float v_scale() const { return height_ > 0 ? float(kHeight) / float(height_) : 1.0f; }
   // Forgets every picture (a new scene may show other ones).
   void reset();
   // Lets go of the scratch framebuffer that drawing pictures needs, once the
@@ -39,9 +45,13 @@ class PictureAtlas {
 
  private:
   bool ensure();
+  // A texture of at least `rows` rows (up to kHeight), the pictures so far kept
+  // in their places; bound to fbo_. False when it cannot be made.
+  bool grow(int rows);
   // A scratch framebuffer of at least w x h, bound. False when it cannot be made.
   bool bind_scratch(int w, int h);
   unsigned texture_ = 0, fbo_ = 0;
+  int height_ = 0;  // the texture's rows
   unsigned scratch_fbo_ = 0, scratch_color_ = 0, scratch_depth_ = 0;
   int scratch_w_ = 0, scratch_h_ = 0;
   struct Entry {

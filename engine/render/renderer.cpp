@@ -436,11 +436,12 @@ void Renderer::draw_ui(int width, int height) {
   const bool covered = overlay_.covers;
   stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size()) + veiled_quads_;
   veiled_quads_ = 0;
-  if (covered) stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+  if (covered)
+    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture(), pictures_->v_scale());
   if (!ui_quads_.empty() || !covered)
-    stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture());
+    stats_.draw_calls += ui_->draw(ui_quads_, width, height, pictures_->texture(), pictures_->v_scale());
   if (!covered && !overlay_quads_.empty())
-    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture());
+    stats_.draw_calls += ui_->draw(overlay_quads_, width, height, pictures_->texture(), pictures_->v_scale());
 }
 
 void Renderer::add_overlay(int width, int height) {

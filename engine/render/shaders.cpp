@@ -330,6 +330,7 @@ flat in vec4 v_extent2;
 
 uniform sampler2D u_glyphs;    // two channels of coverage, read texel by texel
 uniform sampler2D u_pictures;  // premultiplied colour
+uniform float u_picture_v_scale;  // atlas v to the texture's (it grows in rows)
 
 layout(location = 0) out vec4 out_color;
 
@@ -354,7 +355,7 @@ vec2 glyph_cover(vec2 t, vec4 e) {
 
 void main() {
 #if defined(UI_PICTURE)
-  vec4 t = texture(u_pictures, v_map);
+  vec4 t = texture(u_pictures, vec2(v_map.x, v_map.y * u_picture_v_scale));
   out_color = vec4(t.rgb * v_color.rgb * v_color.a, t.a * v_color.a);
 #elif defined(UI_SOLID)
   out_color = vec4(v_color.rgb * v_color.a, v_color.a);

@@ -255,7 +255,8 @@ void UiRenderer::add_shape(const UiQuad& q) {
   for (const Box& b : rim) add(b, kShape);
 }
 
-int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture) {
+int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture,
+                     float picture_v_scale) {
   if (quads.empty()) return 0;
   // The window's first picture is texts alone. A software rasteriser compiles a
   // program and then its first draw state, about 15 ms each kind, and that time
@@ -324,7 +325,10 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
     p.use();
     glUniform2f(p.uniform("u_screen"), float(width), float(height));
     if (kind == 2) glUniform1i(p.uniform("u_glyphs"), 0);
-    if (kind == 3) glUniform1i(p.uniform("u_pictures"), 1);
+    if (kind == 3) {
+      glUniform1i(p.uniform("u_pictures"), 1);
+      glUniform1f(p.uniform("u_picture_v_scale"), picture_v_scale);
+    }
     for (int i = 0; i < kAttributes; ++i)
       glVertexAttribPointer(GLuint(i), 4, GL_FLOAT, GL_FALSE, stride,
                             (void*)(stride * first + offsetof(Instance, v) + sizeof(float) * 4 * size_t(i)));

@@ -25,8 +25,11 @@ class UiRenderer {
   [[nodiscard]] bool init(const std::string& font_path, std::string& error);
   Font& font() { return font_; }
 
-  // Returns the draw calls made (one per run). `picture_texture` may be 0.
-  int draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture);
+  // Returns the draw calls made (one per run). `picture_texture` may be 0;
+  // `picture_v_scale` turns the quads' picture v into its texture's (see
+  // PictureAtlas::v_scale).
+  int draw(const std::vector<UiQuad>& quads, int width, int height, unsigned picture_texture,
+           float picture_v_scale = 1.0f);
 
  private:
   Font font_;

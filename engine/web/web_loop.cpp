@@ -72,9 +72,13 @@ class WebWindowedPlatform final : public WindowedPlatform {
     while (!pump_.focused()) gr_web_wait(100);
   }
 
+  // The frame's own work: its C++ and its WebGL calls (the browser draws
+  // them elsewhere, after the frame hands the page back; the swap is nothing).
+  void frame_begins() override { work_start_ = emscripten_get_now(); }
+  void frame_work_done() override { work_ms_ = emscripten_get_now() - work_start_; }
   void frame_shown(bool first) override {
     if (first) page_first_frame();
-    page_frame_done();
+    page_frame_done(work_ms_);
   }
 
   // The display's rate paces the page (unpaced pages, for measuring, run
@@ -94,6 +98,7 @@ class WebWindowedPlatform final : public WindowedPlatform {
   std::unique_ptr<Window> window_;
   WebEventPump pump_;
   bool unpaced_ = false;
+  double work_start_ = 0, work_ms_ = 0;
 };
 
 std::unique_ptr<WindowedPlatform> WindowedPlatform::open(const WindowedStart& start, std::string* error) {

@@ -62,8 +62,13 @@ void page_first_frame() {
   std::fflush(stdout);
 }
 
-void page_frame_done() {
-  EM_ASM({ Module.grFrames = (Module.grFrames || 0) + 1; });
+void page_frame_done(double work_ms) {
+  EM_ASM(
+      {
+        Module.grFrames = (Module.grFrames || 0) + 1;
+        Module.grFrameWorkMs = (Module.grFrameWorkMs || 0) + $0;
+      },
+      work_ms);
 }
 
 bool page_unpaced() {

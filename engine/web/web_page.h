@@ -24,8 +24,10 @@ void page_recording_ends();
 // Once, after the first frame was drawn: "grumlet-run: first frame N ms after the
 // page was opened" on the console.
 void page_first_frame();
-// After every frame (Module.grFrames counts them).
-void page_frame_done();
+// After every frame, with the milliseconds the frame's own work took on the
+// page's main thread (Module.grFrames counts the frames, Module.grFrameWorkMs
+// adds up their work: the two read twice give the work of a frame).
+void page_frame_done(double work_ms);
 // True when the address asks for frames as fast as they come ("unpaced"),
 // instead of one per display refresh.
 bool page_unpaced();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/backend/png_writer.h"
@@ -243,6 +244,68 @@ TEST_F(UiWindow, TextsPanelsAndButtonsLookAsTheirQuadsSay) {
     }
   EXPECT_LE(worst, 3) << "at " << worst_x << ", " << worst_y << " (y up)";
   EXPECT_GT(dark, 500) << "the outline rings";
+}
+
+// Model pictures live in an atlas whose texture starts short and grows as
+// pictures need rows: a picture drawn before it grew must look the same after,
+// and the one that made it grow must be there.
+TEST_F(UiWindow, PicturesKeepTheirLookWhenTheAtlasGrows) {
+  renderer->set_keep_last_frame(true);
+  world.add_system(renderer.get());
+  world.set_renders(true);
+  auto dir = std::filesystem::temp_directory_path() / ("gr_pictures_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y_up) const {
+      return &rgba[(size_t(h - 1 - y_up) * size_t(w) + size_t(x)) * 4];
+    }
+  };
+  auto shot = [&](const char* name) {
+    Shot s;
+    const std::string path = (dir / name).string();
+    EXPECT_TRUE(renderer->save_screenshot(path, error)) << error;
+    EXPECT_TRUE(read_png(path, s.w, s.h, s.rgba, error)) << error;
+    return s;
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      world.step_frame(1.0f / 60);
+      window->swap();
+    }
+  };
+  // A small picture (fits the first rows), then a tall one beside it (does not).
+  widget("Small", {-300, 0}, {60, 60})->add_component<Image>()->sprite.path = "cube";
+  frames(3);
+  const Shot before = shot("before.png");
+  widget("Tall", {200, 0}, {200, 200})->add_component<Image>()->sprite.path = "sphere";
+  frames(3);
+  const Shot after = shot("after.png");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(before.w, after.w);
+  ASSERT_EQ(before.h, after.h);
+
+  auto place = [&](const char* name) {
+    for (const UiElement& e : layout_ui(before.w, before.h))
+      if (e.object && e.object->name() == name) return e.rect;
+    ADD_FAILURE() << name << " is not laid out";
+    return UiRect{};
+  };
+  const UiRect small = place("Small"), tall = place("Tall");
+  int changed = 0, small_ink = 0, tall_ink = 0;
+  const uint8_t* corner = before.at(12, 12);
+  for (int y = int(small.y); y < int(small.top()); ++y)
+    for (int x = int(small.x); x < int(small.right()); ++x) {
+      if (std::memcmp(before.at(x, y), after.at(x, y), 3) != 0) ++changed;
+      if (std::memcmp(before.at(x, y), corner, 3) != 0) ++small_ink;
+    }
+  for (int y = int(tall.y); y < int(tall.top()); ++y)
+    for (int x = int(tall.x); x < int(tall.right()); ++x)
+      if (std::memcmp(after.at(x, y), corner, 3) != 0) ++tall_ink;
+  EXPECT_GT(small_ink, int(small.width * small.height) / 8) << "the cube's picture is drawn";
+  EXPECT_EQ(changed, 0) << "the cube's picture moved or changed when the atlas grew";
+  EXPECT_GT(tall_ink, int(tall.width * tall.height) / 8) << "the sphere's picture is drawn";
 }
 
 }  // namespace
