@@ -65,13 +65,17 @@ bool CoverageGrid::outline(const Mat4& view_proj, const Mat4& model, Hull& out) 
       for (int s = 0; s < 2 && !gone; ++s) {
         const float dp = s == 0 ? p.z + p.w : p.w - p.z;
         const float dq = s == 0 ? q.z + q.w : q.w - q.z;
-        if (dp < 0 && dq < 0) gone = true;
-        else if (dp < 0) t0 = std::max(t0, dp / (dp - dq));
-        else if (dq < 0) t1 = std::min(t1, dp / (dp - dq));
+        if (dp < 0 && dq < 0)
+          gone = true;
+        else if (dp < 0)
+          t0 = std::max(t0, dp / (dp - dq));
+        else if (dq < 0)
+          t1 = std::min(t1, dp / (dp - dq));
       }
       if (gone || t0 > t1) continue;
       auto at = [&](float t) {
-        return Clip{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t, p.w + (q.w - p.w) * t};
+        return Clip{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t,
+                    p.w + (q.w - p.w) * t};
       };
       add(at(t0));
       add(at(t1));
@@ -83,18 +87,21 @@ bool CoverageGrid::outline(const Mat4& view_proj, const Mat4& model, Hull& out) 
   // The outline is the convex hull of those points (monotone chain).
   int order[24];
   for (int i = 0; i < n; ++i) order[i] = i;
-  std::sort(order, order + n, [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
+  std::sort(order, order + n,
+            [&](int a, int b) { return px[a] < px[b] || (px[a] == px[b] && py[a] < py[b]); });
   int hull[48];
   int k = 0;
   for (int i = 0; i < n; ++i) {
     const int p = order[i];
-    while (k >= 2 && cross(px[hull[k - 2]], py[hull[k - 2]], px[hull[k - 1]], py[hull[k - 1]], px[p], py[p]) <= 0)
+    while (k >= 2 &&
+           cross(px[hull[k - 2]], py[hull[k - 2]], px[hull[k - 1]], py[hull[k - 1]], px[p], py[p]) <= 0)
       --k;
     hull[k++] = p;
   }
   for (int i = n - 2, lower = k + 1; i >= 0; --i) {
     const int p = order[i];
-    while (k >= lower && cross(px[hull[k - 2]], py[hull[k - 2]], px[hull[k - 1]], py[hull[k - 1]], px[p], py[p]) <= 0)
+    while (k >= lower &&
+           cross(px[hull[k - 2]], py[hull[k - 2]], px[hull[k - 1]], py[hull[k - 1]], px[p], py[p]) <= 0)
       --k;
     hull[k++] = p;
   }
