@@ -346,7 +346,8 @@ BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 // The game's own screens as the player sees them, each frame timed beside a
 // frame of the bare SDL2 + GL program (bench/bare_gl.h) in the same loop: the
 // start screen (0), a run a second in (1), the death screen (2), the win screen
-// (3); the second argument 0 hides the background cubes (what the scenery
+// (3), a run half-way through the level (4), a bonus level (Easy 5) a second in
+// (5); the second argument 0 hides the background cubes (what the scenery
 // costs, in the same run). Counters: fps, bare_fps and their ratio (at least
 // 180 fps on every screen is the budget). With GR_BENCH_SHOTS=DIR set, each
 // screen is also saved as DIR/screen-S-background-B.png after the warm-up, to
@@ -367,13 +368,14 @@ void BM_ScreenVsBare(benchmark::State& state) {
   }
   SDL_GLContext engine_context = SDL_GL_GetCurrentContext();
   // A returning player's level 1: the tutorial done, so nothing stops the run.
+  const int screen = int(state.range(0));
   settings::set_int("CurrentLevel", 1);
   settings::set_int("currentlevel", 1);
+  settings::set_int("CurrentLevelEasy", screen == 5 ? 5 : 1);
   if (auto status = loader.load_now("Game"); !status) {
     state.SkipWithError(status.error().text().c_str());
     return;
   }
-  const int screen = int(state.range(0));
   for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
   if (screen > 0)
     if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
@@ -404,6 +406,17 @@ void BM_ScreenVsBare(benchmark::State& state) {
       state.SkipWithError("the character did not reach the end wall");
       return;
     }
+  }
+  if (screen == 4) {
+    // Set down half-way to the end wall, then a second on from there.
+    GameObject* player = scene::find("/Player");
+    GameObject* end = scene::find("/EndWall");
+    if (!player || !end) {
+      state.SkipWithError("no character or end wall in the scene");
+      return;
+    }
+    player->transform().set_position({-0.5f, 0.5f, end->transform().position().z * 0.5f});
+    for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
   }
   if (state.range(1) == 0)
     if (GameObject* background = scene::find("BackgroundParent")) background->set_active(false);
@@ -478,6 +491,9 @@ BENCHMARK(BM_ScreenVsBare)
     ->Args({1, 0})
     ->Args({2, 1})
     ->Args({3, 1})
+    ->Args({4, 1})
+    ->Args({5, 1})
+    ->Args({5, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply([](benchmark::internal::Benchmark* b) {

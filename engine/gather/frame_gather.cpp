@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/world.h"
+#include "engine/render/distant_cull.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -239,9 +240,11 @@ void add_ribbon(std::vector<RibbonVertex>& out, const std::vector<Vec3>& pts,
 
 // The distant layer: its own far plane, culled against its own frustum and fog,
 // every node at full resolution (from out there no model is big on screen), near
-// to far so that hidden faces are rejected before they are shaded.
-void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float aspect,
-                    const std::vector<PendingMesh>& meshes, FrameDraws& out) {
+// to far so that hidden faces are rejected before they are shaded. Its cubes
+// hidden behind the world's boxes (the floor) or nearer cubes of the layer are
+// left out (see CoverageGrid); the world's batches are gathered by then.
+void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float aspect, int width, int height,
+                    const std::vector<PendingMesh>& meshes, CoverageGrid& grid, FrameDraws& out) {
   CameraView& cv = out.camera;
   const float near_clip = std::max(cam.near_clip, 1e-3f);
   const float far_clip = std::max(cam.distant_clip, near_clip + 1e-2f);
@@ -274,6 +277,32 @@ void gather_distant(ModelLibrary& library, const Camera& cam, float fov, float a
     }
     const std::vector<Mat4> nodes = node_matrices(a.model, rest_pose(a.model));
     for (size_t i = 0; i < nodes.size(); ++i) emit(int(i), pm.world * nodes[i]);
+  }
+  std::stable_sort(draws.begin(), draws.end(),
+                   [](const SortedDraw& x, const SortedDraw& y) { return x.depth < y.depth; });
+  const ModelAsset* box = library.get("cube");
+  if (box && !draws.empty()) {
+    grid.reset(width, height);
+    if (size_t(box->first_slot) < out.opaque.size())
+      for (const InstanceData& d : out.opaque[size_t(box->first_slot)]) {
+        Mat4 m;
+        std::copy(d.model, d.model + 16, m.m);
+        grid.add_world_box(cv.view_proj, m);
+      }
+    size_t kept = 0;
+    for (SortedDraw& d : draws) {
+      if (d.slot == box->first_slot) {
+        Mat4 m;
+        std::copy(d.instance.model, d.instance.model + 16, m.m);
+        if (!grid.keep_distant_box(cv.distant_view_proj, m)) {
+          --out.mesh_instances;
+          ++out.culled;
+          continue;
+        }
+      }
+      draws[kept++] = d;
+    }
+    draws.resize(kept);
   }
   fill_batches(draws, out.distant, nullptr);
 }
@@ -468,7 +497,6 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
   gather_camera(cam, drawn, fov, aspect, out.camera);
   const Frustum frustum(out.camera.view_proj);
-  gather_distant(library, cam, fov, aspect, walk.distant, out);
 
   std::vector<SortedDraw> opaque;
   MeshGather meshes{library, out, frustum, opaque};
@@ -481,6 +509,8 @@ void gather_frame(ModelLibrary& library, int width, int height, FrameDraws& out,
   if (!walk.particles.empty()) gather_particles(library, walk.particles, frustum, out, opaque);
   if (out.opaque.size() < size_t(library.slot_count())) out.opaque.resize(size_t(library.slot_count()));
   fill_batches(opaque, out.opaque, &out.opaque_order);
+  static CoverageGrid grid;  // kept for its cells' storage
+  gather_distant(library, cam, fov, aspect, width, height, walk.distant, grid, out);
   std::stable_sort(out.transparent.begin(), out.transparent.end(),
                    [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
 

@@ -3,8 +3,10 @@
 
 #include "engine/gather/frame_gather.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/physics/physics_system.h"
 #include "platform/physics.h"
@@ -319,7 +321,7 @@ TEST_F(FrameGather, DistantRenderersFormTheirOwnLayerBeyondTheWorldsFog) {
   auto* light = add<Light>(object("Sun"));
   light->fog_start = 60;
   light->fog_end = 190;
-  cube({0, 0, 20});  // the world's own
+  cube({0, 3, 20});  // the world's own, above the layer's far cubes: it hides none of them
   auto distant = [&](Vec3 at, float size) {
     MeshRenderer* r = cube(at);
     r->distant = true;
@@ -352,6 +354,36 @@ TEST_F(FrameGather, DistantRenderersFormTheirOwnLayerBeyondTheWorldsFog) {
   };
   EXPECT_LT(depth(d.camera.distant_view_proj, {0, 0, 10000}), 1);
   EXPECT_GT(depth(d.camera.view_proj, {0, 0, 10000}), 1);
+}
+
+// A far cube no pixel of which can show is left out: one behind a world box
+// on screen, one behind a bigger cube of the layer nearer than all of it. One
+// that peeks out past an edge, or stands in front, is drawn.
+TEST_F(FrameGather, DistantCubesHiddenBehindTheWorldOrNearerCubesAreLeftOut) {
+  Camera* cam = camera({0, 0, 0});
+  cam->field_of_view = 60;
+  auto distant = [&](const char* name, Vec3 at, float size) {
+    MeshRenderer* r = cube(at);
+    r->game_object().set_name(name);
+    r->distant = true;
+    r->transform().set_local_scale({size, size, size});
+  };
+  // The world's box: 2 wide at 10 ahead, hiding a cone of a tenth of the view ahead.
+  cube({0, -6, 10})->transform().set_local_scale({2, 2, 2});
+  distant("behind the box", {0, -600, 1000}, 60);
+  distant("past the box's edge", {140, -600, 1000}, 60);
+  distant("big", {0, 300, 1000}, 400);
+  distant("behind the big one", {30, 330, 2000}, 100);
+  distant("peeking out", {520, 300, 2000}, 100);
+  distant("in front of the big one", {0, 300, 700}, 20);
+  FrameDraws d = gather();
+  std::vector<float> drawn;  // the drawn cubes' sizes
+  for (const auto& b : d.distant)
+    for (const InstanceData& i : b) drawn.push_back(i.model[0]);
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, (std::vector<float>{20, 60, 100, 400})) << "the hidden 60 and 100 are left out";
+  EXPECT_EQ(d.culled, 2);
+  EXPECT_EQ(d.mesh_instances, 5) << "the world's box and the four drawn";
 }
 
 TEST_F(FrameGather, UnknownMeshesDrawNothingAndSayWhy) {
