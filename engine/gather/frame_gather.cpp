@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/world.h"
-#include "engine/render/distant_cull.h"
+#include "engine/gather/distant_cull.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"

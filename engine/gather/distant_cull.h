@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/render/mat4.h"
+#include "engine/gather/mat4.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/distant_cull.h"
+#include "engine/gather/distant_cull.h"
 
 #include <algorithm>
 #include <cmath>
