@@ -293,8 +293,13 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
                                    : Color{0.09f, 0.09f, 0.13f, 1};
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
-  clear_target(width, height, sky);
-  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
+  const bool world = frame.camera.found && !covered && has_world(frame) && world_programs();
+  if (world && desc_.keep_still_world) {
+    draw_or_keep_world(frame, sky, width, height);
+  } else {
+    clear_target(width, height, sky);
+    if (world) draw_world(frame, has_distant(frame));
+  }
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
   draw_ui(width, height);
@@ -350,6 +355,45 @@ void Renderer::take_veil(int width, int height, bool world_drawn) {
   ++veiled_quads_;
 }
 
+// A world that stands still, wholly or for the most part, is laid back from
+// its kept picture (see KeptWorld).
+void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width, int height) {
+  const unsigned target = frame_target(width, height);
+  stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
+  // The part drawn over a kept picture keeps the depth range of the whole.
+  const bool distant = has_distant(frame);
+  const KeptWorld::Step step = kept_.next(frame, sky, veil_, width, height);
+  switch (step) {
+    case KeptWorld::Step::ShowWhole:
+      kept_.show_whole(target, width, height);
+      ++stats_.draw_calls;
+      stats_.world_kept = true;
+      return;
+    case KeptWorld::Step::KeepWhole:
+      clear_target(width, height, sky);
+      draw_world(frame, distant);
+      kept_.store_whole(target, width, height);
+      return;
+    case KeptWorld::Step::KeepLayer:
+      if (!kept_.begin_layer(sky, width, height)) break;
+      draw_world(kept_.layer(), distant);
+      [[fallthrough]];
+    case KeptWorld::Step::ShowLayer:
+    case KeptWorld::Step::LayerToWhole:
+      kept_.over_layer(width, height);
+      draw_world(kept_.extras(), distant);
+      if (step == KeptWorld::Step::LayerToWhole) kept_.keep_whole(width, height);
+      if (!kept_.finish(target, width, height)) break;
+      stats_.draw_calls += 2;
+      stats_.world_layered = true;
+      return;
+    case KeptWorld::Step::Draw:
+      break;
+  }
+  clear_target(width, height, sky);
+  draw_world(frame, distant);
+}
+
 void Renderer::clear_target(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -359,7 +403,7 @@ void Renderer::clear_target(int width, int height, Color clear) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::draw_world(const FrameDraws& frame) {
+void Renderer::draw_world(const FrameDraws& frame, bool distant) {
   const CameraView& cv = frame.camera;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -367,12 +411,11 @@ void Renderer::draw_world(const FrameDraws& frame) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
   // With a distant layer the world keeps the near half of the depth range.
-  const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
   set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
                      veil_);
   draw_batches(frame.opaque, &frame.opaque_order);
-  if (distant) draw_distant(frame);
+  if (has_distant(frame)) draw_distant(frame);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
