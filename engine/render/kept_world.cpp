@@ -23,7 +23,9 @@ static_assert(sizeof(RibbonVertex) == 8 * sizeof(float));
 
 using Batches = std::vector<std::vector<InstanceData>>;
 
-bool same_instance(const InstanceData& a, const InstanceData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_instance(const InstanceData& a, const InstanceData& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 template <class T>
 bool same_list(const std::vector<T>& a, const std::vector<T>& b) {
@@ -53,9 +55,7 @@ void clear_batches(Batches& b, size_t slots) {
   for (auto& list : b) list.clear();
 }
 
-std::string_view bytes_of(const InstanceData& d) {
-  return {reinterpret_cast<const char*>(&d), sizeof d};
-}
+std::string_view bytes_of(const InstanceData& d) { return {reinterpret_cast<const char*>(&d), sizeof d}; }
 
 // The instances of `now` that `before` has too (as many times as it has
 // them), in the order of `now`, into `still`; returns how many.
@@ -149,7 +149,7 @@ KeptWorld::Key KeptWorld::key_of(const FrameDraws& frame, Color clear, const flo
   const float eye[3] = {cv.position.x, cv.position.y, cv.position.z};
   const float sky[3] = {cv.sky.r, cv.sky.g, cv.sky.b};
   const float distant_fog[2] = {cv.distant_fog_start, cv.distant_fog_end};
-  const float light[9] = {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g,
+  const float light[9] = {l.direction.x, l.direction.y, l.direction.z, l.color.r,  l.color.g,
                           l.color.b,     l.ambient.r,   l.ambient.g,   l.ambient.b};
   const float fog[3] = {l.fog ? 1.0f : 0.0f, l.fog_start, l.fog_end};
   const float clear_rgb[3] = {clear.r, clear.g, clear.b};
@@ -192,7 +192,8 @@ bool KeptWorld::find_layer(const FrameDraws& frame) {
 bool KeptWorld::split(const FrameDraws& frame) {
   extras_.camera = frame.camera;
   extras_.light = frame.light;
-  if (!rest(frame.opaque, layer_.opaque, extras_.opaque) || !rest(frame.distant, layer_.distant, extras_.distant))
+  if (!rest(frame.opaque, layer_.opaque, extras_.opaque) ||
+      !rest(frame.distant, layer_.distant, extras_.distant))
     return false;
   order_by_slot(extras_);
   extras_.transparent.assign(frame.transparent.begin(), frame.transparent.end());

@@ -38,11 +38,11 @@ class KeptWorld {
   KeptWorld& operator=(const KeptWorld&) = delete;
 
   enum class Step {
-    Draw,        // draw the world as it comes
-    KeepWhole,   // draw it, then store_whole()
-    ShowWhole,   // show_whole() in place of drawing it
-    KeepLayer,   // draw layer() between begin_layer() and over_layer(), then extras(), then finish()
-    ShowLayer,   // over_layer(), draw extras(), finish()
+    Draw,       // draw the world as it comes
+    KeepWhole,  // draw it, then store_whole()
+    ShowWhole,  // show_whole() in place of drawing it
+    KeepLayer,  // draw layer() between begin_layer() and over_layer(), then extras(), then finish()
+    ShowLayer,  // over_layer(), draw extras(), finish()
     // As ShowLayer, with keep_whole() before finish(): what moved has stopped,
     // and the picture drawn over the still part is kept whole from now on.
     LayerToWhole,
