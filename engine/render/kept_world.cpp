@@ -205,9 +205,14 @@ KeptWorld::Step KeptWorld::next(const FrameDraws& frame, Color clear, const floa
                                 int height) {
   if (unavailable_) return Step::Draw;
   const Key k = key_of(frame, clear, veil, width, height);
+  const bool frame_was_ready = frame_ready_;
+  frame_ready_ = false;
   // The key first: while the camera moves it differs at once, and the
   // instances are not compared.
-  if (mode_ == Mode::Whole && k == key_ && same_as_last(frame)) return Step::ShowWhole;
+  if (mode_ == Mode::Whole && k == key_ && same_as_last(frame)) {
+    frame_ready_ = frame_was_ready;
+    return Step::ShowWhole;
+  }
   if (mode_ == Mode::Layer && k == layer_key_ && split(frame)) {
     if (same_as_last(frame)) return Step::LayerToWhole;
     remember(frame);
@@ -347,6 +352,19 @@ void KeptWorld::over_layer(int width, int height) {
                     GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, work_fbo_);
   glViewport(0, 0, width, height);
+}
+
+void KeptWorld::store_frame(unsigned framebuffer, int width, int height) {
+  if (mode_ != Mode::Whole) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, work_fbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  frame_ready_ = true;
+}
+
+void KeptWorld::show_frame(unsigned framebuffer, int width, int height) {
+  copy_color(work_fbo_, framebuffer, work_color_, width, height);
 }
 
 void KeptWorld::keep_whole(int width, int height) {

@@ -72,6 +72,14 @@ class KeptWorld {
   // Lays that picture over `framebuffer` and binds it.
   bool finish(unsigned framebuffer, int width, int height);
 
+  // The whole frame over the kept world, UI and all, while neither changes:
+  // store_frame() copies `framebuffer` once the UI is drawn over the world;
+  // show_frame() lays it back. A world that changes, or forget_frame(), drops it.
+  void store_frame(unsigned framebuffer, int width, int height);
+  bool frame_ready() const { return frame_ready_; }
+  void show_frame(unsigned framebuffer, int width, int height);
+  void forget_frame() { frame_ready_ = false; }
+
   bool unavailable() const { return unavailable_; }
 
  private:
@@ -108,9 +116,11 @@ class KeptWorld {
   FrameDraws layer_, extras_;
 
   bool unavailable_ = false;
-  bool check_ = false;  // the next finish() checks for errors
+  bool check_ = false;        // the next finish() checks for errors
+  bool frame_ready_ = false;  // the work target holds the last frame, UI and all
   // The kept picture (with depth for the still part) and the target the
-  // moving part is drawn into over a copy of it.
+  // moving part is drawn into over a copy of it (or, under a whole kept world,
+  // the kept frame).
   unsigned kept_fbo_ = 0, kept_color_ = 0, kept_depth_ = 0;
   unsigned work_fbo_ = 0, work_color_ = 0, work_depth_ = 0;
   unsigned vao_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/ads/ad_system.h"
 #include "engine/assets/assets_dir.h"
@@ -200,6 +201,7 @@ void Renderer::draw_scene() {
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   if (!world_programs()) return false;
+  ++pictures_drawn_;
   const ModelAsset* a = library_.get(sprite);
   if (!a || a->bounds_radius <= 0) return false;
   // A three-quarter view from the front and a little above, the model filling the frame.
@@ -294,15 +296,15 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
   const bool world = frame.camera.found && !covered && has_world(frame) && world_programs();
+  stats_.mesh_instances = frame.mesh_instances;
+  stats_.culled = frame.culled;
   if (world && desc_.keep_still_world) {
     draw_or_keep_world(frame, sky, width, height);
   } else {
     clear_target(width, height, sky);
     if (world) draw_world(frame, has_distant(frame));
+    draw_ui(width, height);
   }
-  stats_.mesh_instances = frame.mesh_instances;
-  stats_.culled = frame.culled;
-  draw_ui(width, height);
   glDisable(GL_BLEND);
   resolve_frame(width, height);
   if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
@@ -356,23 +358,37 @@ void Renderer::take_veil(int width, int height, bool world_drawn) {
 }
 
 // A world that stands still, wholly or for the most part, is laid back from
-// its kept picture (see KeptWorld).
+// its kept picture (see KeptWorld); the UI follows. A still world under a UI
+// that is what it was the frame before is the frame before: shown as it was.
 void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width, int height) {
   const unsigned target = frame_target(width, height);
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
+  const bool ui_same = ui_as_before();
   // The part drawn over a kept picture keeps the depth range of the whole.
   const bool distant = has_distant(frame);
   const KeptWorld::Step step = kept_.next(frame, sky, veil_, width, height);
+  if (!ui_same) kept_.forget_frame();
   switch (step) {
     case KeptWorld::Step::ShowWhole:
+      stats_.world_kept = true;
+      if (kept_.frame_ready()) {
+        kept_.show_frame(target, width, height);
+        stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size()) + veiled_quads_;
+        veiled_quads_ = 0;
+        ++stats_.draw_calls;
+        stats_.frame_kept = true;
+        return;
+      }
       kept_.show_whole(target, width, height);
       ++stats_.draw_calls;
-      stats_.world_kept = true;
+      draw_ui(width, height);
+      if (ui_same) kept_.store_frame(target, width, height);
       return;
     case KeptWorld::Step::KeepWhole:
       clear_target(width, height, sky);
       draw_world(frame, distant);
       kept_.store_whole(target, width, height);
+      draw_ui(width, height);
       return;
     case KeptWorld::Step::KeepLayer:
       if (!kept_.begin_layer(sky, width, height)) break;
@@ -386,12 +402,35 @@ void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width,
       if (!kept_.finish(target, width, height)) break;
       stats_.draw_calls += 2;
       stats_.world_layered = true;
+      draw_ui(width, height);
       return;
     case KeptWorld::Step::Draw:
       break;
   }
   clear_target(width, height, sky);
   draw_world(frame, distant);
+  draw_ui(width, height);
+}
+
+// Whether this frame's UI draws what the last frame's did: the same quads and
+// advert, out of the same glyphs, with no new model picture drawn. Remembers it.
+bool Renderer::ui_as_before() {
+  static_assert(sizeof(UiQuad) == 32 * sizeof(float) + sizeof(GameObject*), "compared byte for byte");
+  auto same = [](const std::vector<UiQuad>& a, const std::vector<UiQuad>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(UiQuad)) == 0);
+  };
+  // The UI renderer's first two frames draw differently (see UiRenderer::draw).
+  const bool as_before = frames_drawn_ > 2 && pictures_drawn_ == last_pictures_drawn_ &&
+                         ui_->font().generation() == last_font_generation_ &&
+                         same(ui_quads_, last_ui_quads_) && same(overlay_quads_, last_overlay_quads_);
+  if (!as_before) {
+    last_ui_quads_ = ui_quads_;
+    last_overlay_quads_ = overlay_quads_;
+  }
+  last_pictures_drawn_ = pictures_drawn_;
+  last_font_generation_ = ui_->font().generation();
+  return as_before;
 }
 
 void Renderer::clear_target(int width, int height, Color clear) {

@@ -48,6 +48,7 @@ struct RenderStats {
   int msaa_samples = 0;        // of the frame target
   bool world_kept = false;     // the whole world was laid back from its kept picture (see KeptWorld)
   bool world_layered = false;  // its still part was, under what moves
+  bool frame_kept = false;     // the whole frame was the last one, UI and all
 };
 
 class Renderer : public WorldSystem {
@@ -93,7 +94,9 @@ class Renderer : public WorldSystem {
   void gather_ui_quads(int width, int height);
   void take_veil(int width, int height, bool world_drawn);
   void clear_target(int width, int height, Color clear);
+  // The world and the UI over it, the world laid back from its kept picture where it stands still.
   void draw_or_keep_world(const FrameDraws& frame, Color sky, int width, int height);
+  bool ui_as_before();
   // `distant`: the frame has a distant layer (this part of it may not).
   void draw_world(const FrameDraws& frame, bool distant);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches,
@@ -113,6 +116,9 @@ class Renderer : public WorldSystem {
   FrameDraws frame_;
   RenderStats stats_;
   KeptWorld kept_;
+  std::vector<UiQuad> last_ui_quads_, last_overlay_quads_;  // the last frame's, for ui_as_before()
+  long pictures_drawn_ = 0, last_pictures_drawn_ = 0;
+  uint32_t last_font_generation_ = 0;
   bool build_world_programs(bool veiled, std::string& error);
   bool veiled() const { return veil_[3] < 1; }
   GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }

@@ -1,8 +1,9 @@
 // The kept world in the real window under Xvfb: while the world stands still
-// (wholly, or but for one spinning cube) the renderer lays back a kept picture,
-// and that picture is the world as it stands: every frame, and the frame after
-// anything in it changes, pixel for pixel what a renderer that draws the world
-// in full every frame shows. The fault to catch is a stale world on screen.
+// (wholly, or but for one spinning cube) the renderer lays back a kept picture
+// (all still, with the text over it: the whole frame), and that picture is the
+// world as it stands: every frame, and the frame after anything in it or over
+// it changes, pixel for pixel what a renderer that draws the world in full
+// every frame shows. The fault to catch is a stale world on screen.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 #include "support/xvfb_display.h"
 
@@ -58,6 +60,14 @@ class KeptWorldWindow : public ::testing::Test {
       cube("Block", {float(i % 4) * 2 - 3, 0.5f, 2 + float(i / 4) * 3}, {1, 1, 1}, {0.9f, 0.5f, 0.3f, 1});
     still = cube("Still", {0, 0.75f, 1}, {1.5f, 1.5f, 1.5f}, {0.3f, 0.8f, 0.4f, 1});
     spinner = cube("Spinner", {2.5f, 1.5f, 0}, {1, 1, 1}, {0.9f, 0.9f, 0.2f, 1});
+    GameObject* canvas = world.create_object("Canvas");
+    canvas->add_component<Canvas>();
+    GameObject* label = world.create_object("Label", canvas);
+    auto* rect = label->add_component<RectTransform>();
+    rect->size_delta = {800, 300};
+    text = label->add_component<Text>();
+    text->set_text("PAUSED");
+    text->font_size = 200;
   }
 
   // The scene afresh (the last change undone).
@@ -112,6 +122,7 @@ class KeptWorldWindow : public ::testing::Test {
   Light* light = nullptr;
   GameObject* still = nullptr;
   GameObject* spinner = nullptr;
+  Text* text = nullptr;
   float spun = 0;
 };
 
@@ -128,14 +139,27 @@ struct Change {
 
 TEST_F(KeptWorldWindow, AKeptWorldIsRedrawnTheFrameAnythingInItChanges) {
   const std::vector<Change> changes = {
-      {"a still cube moved", [](KeptWorldWindow& t) { t.still->transform().set_local_position({-1, 0.75f, 1}); }},
-      {"a still cube turned", [](KeptWorldWindow& t) { t.still->transform().set_local_rotation(Quat::euler(0, 30, 0)); }},
+      {"a still cube moved",
+       [](KeptWorldWindow& t) {
+         t.still->transform().set_local_position({-1, 0.75f, 1});
+       }},
+      {"a still cube turned",
+       [](KeptWorldWindow& t) { t.still->transform().set_local_rotation(Quat::euler(0, 30, 0)); }},
       {"a still cube recoloured",
-       [](KeptWorldWindow& t) { t.still->get_component<MeshRenderer>()->set_color({0.8f, 0.2f, 0.7f, 1}); }},
+       [](KeptWorldWindow& t) {
+         t.still->get_component<MeshRenderer>()->set_color({0.8f, 0.2f, 0.7f, 1});
+       }},
       {"a still cube hidden", [](KeptWorldWindow& t) { t.still->set_active(false); }},
-      {"the camera moved", [](KeptWorldWindow& t) { t.camera->transform().set_local_position({0.5f, 4, -9}); }},
-      {"the sky recoloured", [](KeptWorldWindow& t) { t.camera->background = {0.9f, 0.6f, 0.5f, 1}; }},
+      {"the camera moved",
+       [](KeptWorldWindow& t) {
+         t.camera->transform().set_local_position({0.5f, 4, -9});
+       }},
+      {"the sky recoloured",
+       [](KeptWorldWindow& t) {
+         t.camera->background = {0.9f, 0.6f, 0.5f, 1};
+       }},
       {"the light dimmed", [](KeptWorldWindow& t) { t.light->intensity = 0.5f; }},
+      {"the text over it changed", [](KeptWorldWindow& t) { t.text->set_text("PLAY ON"); }},
   };
   // Wholly still, then still but for the spinning cube (its still part kept).
   for (const bool spinning : {false, true}) {
@@ -147,10 +171,11 @@ TEST_F(KeptWorldWindow, AKeptWorldIsRedrawnTheFrameAnythingInItChanges) {
         if (spinning) spin();
         shown = frame(*kept);
         const std::vector<uint8_t> full = frame(*drawn);
-        EXPECT_LE(differing(shown, full), kTies) << "frame " << i << ": the kept picture is the world as it stands";
+        EXPECT_LE(differing(shown, full), kTies)
+            << "frame " << i << ": the kept picture is the world as it stands";
       }
-      ASSERT_TRUE(spinning ? kept->stats().world_layered : kept->stats().world_kept)
-          << "the world is laid back from its kept picture";
+      ASSERT_TRUE(spinning ? kept->stats().world_layered : kept->stats().frame_kept)
+          << "the world (and, all still, the frame) is laid back from its kept picture";
 
       change.make(*this);
       if (spinning) spin();
