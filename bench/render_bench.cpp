@@ -356,15 +356,17 @@ BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 // frame of the bare SDL2 + GL program (bench/bare_gl.h) in the same loop: the
 // start screen (0), a run a second in (1), the death screen (2), the win screen
 // (3), the pause screen (4); the second argument 0 hides the background cubes
-// (what the scenery costs, in the same run). A frame of the game is what the
-// player's frame is: the world stepped by 1/60 s, drawn and shown, so what
-// moves on a screen moves here too (the run is set back every 100 frames, to
-// run the same stretch without reaching a wall). Counters: fps, bare_fps and
-// their ratio (at least 1 on every screen but the running one is the budget);
-// kept and layered, the share of frames whose world was laid back whole or
-// under what moves (see KeptWorld). With GR_BENCH_SHOTS=DIR set, each screen is
-// also saved as DIR/screen-S-background-B.png after the warm-up, to compare the
-// look of two builds.
+// (what the scenery costs, in the same run), the third 0 draws the world in
+// full every frame (what keeping a still world saves, in the same run). A
+// frame of the game is what the player's frame is: the world stepped by 1/60 s,
+// drawn and shown, so what moves on a screen moves here too (the run is set
+// back every 100 frames, to run the same stretch without reaching a wall).
+// Counters: fps, bare_fps and their ratio (at least 1 on every screen but the
+// running one is the budget); kept and layered, the share of frames whose
+// world was laid back whole or under what moves (see KeptWorld), frame_kept of
+// those whose whole frame was. With GR_BENCH_SHOTS=DIR set, each screen is also
+// saved as DIR/screen-S-background-B-keep-K.png after the warm-up, to compare
+// the look of two builds.
 void BM_ScreenVsBare(benchmark::State& state) {
   register_types();
   engine::types().reset_statics();
@@ -375,7 +377,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
   world.add_system(&physics);
   engine::SceneLoader loader(world);
   Session s;
-  if (!s.open()) {
+  if (!s.open(-1, state.range(2) != 0)) {
     state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
     return;
   }
@@ -459,14 +461,15 @@ void BM_ScreenVsBare(benchmark::State& state) {
     SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
     s.renderer->draw_scene();
     const std::string path = std::string(dir) + "/screen-" + std::to_string(screen) + "-background-" +
-                             std::to_string(state.range(1)) + ".png";
+                             std::to_string(state.range(1)) + "-keep-" + std::to_string(state.range(2)) +
+                             ".png";
     if (!s.renderer->save_screenshot(path, error)) std::fprintf(stderr, "%s\n", error.c_str());
     s.window->swap();
   }
   using clock = std::chrono::steady_clock;
   clock::duration t_engine{}, t_bare{};
   long long cpu_engine = 0, cpu_bare = 0;
-  long kept = 0, layered = 0;
+  long kept = 0, layered = 0, frames_kept = 0;
   for (auto _ : state) {
     SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
     auto a = clock::now();
@@ -486,6 +489,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
     cpu_bare += cd - cc;
     kept += s.renderer->stats().world_kept;
     layered += s.renderer->stats().world_layered;
+    frames_kept += s.renderer->stats().frame_kept;
   }
   SDL_GL_MakeCurrent(s.window->sdl_window(), engine_context);
   if ((screen == 2 && !GameController::IsGameOver) || (screen == 4 && game_time::time_scale() != 0)) {
@@ -508,15 +512,20 @@ void BM_ScreenVsBare(benchmark::State& state) {
   state.counters["instances"] = st.mesh_instances;
   state.counters["kept"] = double(kept) / n;
   state.counters["layered"] = double(layered) / n;
+  state.counters["frame_kept"] = double(frames_kept) / n;
 }
 BENCHMARK(BM_ScreenVsBare)
-    ->ArgNames({"screen", "background"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({2, 1})
-    ->Args({3, 1})
-    ->Args({4, 1})
+    ->ArgNames({"screen", "background", "keep"})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 1, 0})
+    ->Args({3, 1, 1})
+    ->Args({3, 1, 0})
+    ->Args({4, 1, 1})
+    ->Args({4, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply([](benchmark::internal::Benchmark* b) {
