@@ -241,8 +241,24 @@ bool KeptWorld::fail(const char* why) {
   return false;
 }
 
-bool KeptWorld::make_targets(int width, int height) {
-  if (kept_fbo_ && w_ == width && h_ == height) return true;
+// Whether the colour of `framebuffer` has an alpha channel. A multisampled
+// frame is resolved into the kept picture, which needs the formats alike.
+static bool has_alpha(unsigned framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+#ifdef __EMSCRIPTEN__
+  const GLenum window_color = GL_BACK;
+#else
+  const GLenum window_color = GL_BACK_LEFT;
+#endif
+  GLint bits = 8;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, framebuffer ? GL_COLOR_ATTACHMENT0 : window_color,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
+  return bits > 0;
+}
+
+bool KeptWorld::make_targets(unsigned framebuffer, int width, int height) {
+  const bool alpha = has_alpha(framebuffer);
+  if (kept_fbo_ && w_ == width && h_ == height && alpha_ == alpha) return true;
   if (!kept_fbo_) {
     unsigned fbos[2], textures[2], depths[2];
     glGenFramebuffers(2, fbos);
@@ -257,7 +273,10 @@ bool KeptWorld::make_targets(int width, int height) {
   for (int i = 0; i < 2; ++i) {
     const unsigned fbo = i == 0 ? kept_fbo_ : work_fbo_;
     glBindTexture(GL_TEXTURE_2D, i == 0 ? kept_color_ : work_color_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (alpha)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, i == 0 ? kept_depth_ : work_depth_);
@@ -273,6 +292,7 @@ bool KeptWorld::make_targets(int width, int height) {
   if (!complete) return fail("no target to keep it in");
   w_ = width;
   h_ = height;
+  alpha_ = alpha;
   return true;
 }
 
@@ -302,8 +322,8 @@ void KeptWorld::copy_color(unsigned from, unsigned to, unsigned texture, int wid
   glBindVertexArray(0);
 }
 
-bool KeptWorld::prepare(int width, int height) {
-  if (unavailable_ || width <= 0 || height <= 0 || !make_targets(width, height)) return false;
+bool KeptWorld::prepare(unsigned framebuffer, int width, int height) {
+  if (unavailable_ || width <= 0 || height <= 0 || !make_targets(framebuffer, width, height)) return false;
   if (!program_) {
     program_ = std::make_unique<GlProgram>();
     std::string error;
@@ -317,7 +337,7 @@ bool KeptWorld::prepare(int width, int height) {
 }
 
 bool KeptWorld::store_whole(unsigned framebuffer, int width, int height) {
-  if (!prepare(width, height)) return false;
+  if (!prepare(framebuffer, width, height)) return false;
   // A multisampled frame is resolved on the way.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_fbo_);
@@ -333,8 +353,8 @@ void KeptWorld::show_whole(unsigned framebuffer, int width, int height) {
   copy_color(kept_fbo_, framebuffer, kept_color_, width, height);
 }
 
-bool KeptWorld::begin_layer(Color clear, int width, int height) {
-  if (!prepare(width, height)) return false;
+bool KeptWorld::begin_layer(unsigned framebuffer, Color clear, int width, int height) {
+  if (!prepare(framebuffer, width, height)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, kept_fbo_);
   glViewport(0, 0, width, height);
   glClearColor(clear.r, clear.g, clear.b, 1);

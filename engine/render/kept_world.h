@@ -63,8 +63,9 @@ class KeptWorld {
   bool store_whole(unsigned framebuffer, int width, int height);
   // Lays the whole kept picture over `framebuffer`.
   void show_whole(unsigned framebuffer, int width, int height);
-  // Binds the still part's own target, cleared to `clear`, to draw layer() into.
-  bool begin_layer(Color clear, int width, int height);
+  // Binds the still part's own target (made like `framebuffer`, the frame's),
+  // cleared to `clear`, to draw layer() into.
+  bool begin_layer(unsigned framebuffer, Color clear, int width, int height);
   // Binds a target holding the still part's picture and depth, to draw extras() over.
   void over_layer(int width, int height);
   // Keeps the picture drawn over the still part as the whole world's.
@@ -102,8 +103,9 @@ class KeptWorld {
   // What of `frame` lies outside the still part, into extras_; false when part
   // of the still part is gone from `frame` (it moved or went away).
   bool split(const FrameDraws& frame);
-  bool prepare(int width, int height);  // the targets and the program, errors cleared
-  bool make_targets(int width, int height);
+  // The targets (alike in format to `framebuffer`) and the program, errors cleared.
+  bool prepare(unsigned framebuffer, int width, int height);
+  bool make_targets(unsigned framebuffer, int width, int height);
   void copy_color(unsigned from, unsigned to, unsigned texture, int width, int height);
   bool fail(const char* why);
 
@@ -125,6 +127,7 @@ class KeptWorld {
   unsigned work_fbo_ = 0, work_color_ = 0, work_depth_ = 0;
   unsigned vao_ = 0;
   int w_ = 0, h_ = 0;
+  bool alpha_ = true;
   std::unique_ptr<GlProgram> program_;  // lays a picture over a multisampled target
 };
 

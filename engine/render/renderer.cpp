@@ -391,7 +391,7 @@ void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width,
       draw_ui(width, height);
       return;
     case KeptWorld::Step::KeepLayer:
-      if (!kept_.begin_layer(sky, width, height)) break;
+      if (!kept_.begin_layer(target, sky, width, height)) break;
       draw_world(kept_.layer(), distant);
       [[fallthrough]];
     case KeptWorld::Step::ShowLayer:
