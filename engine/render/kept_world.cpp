@@ -202,7 +202,7 @@ bool KeptWorld::split(const FrameDraws& frame) {
 }
 
 KeptWorld::Step KeptWorld::next(const FrameDraws& frame, Color clear, const float veil[4], int width,
-                                int height) {
+                                int height, bool layers) {
   if (unavailable_) return Step::Draw;
   const Key k = key_of(frame, clear, veil, width, height);
   const bool frame_was_ready = frame_ready_;
@@ -223,7 +223,7 @@ KeptWorld::Step KeptWorld::next(const FrameDraws& frame, Color clear, const floa
   if (known_ && k == key_) {
     if (same_as_last(frame)) {
       step = Step::KeepWhole;
-    } else if (find_layer(frame) && split(frame)) {
+    } else if (layers && find_layer(frame) && split(frame)) {
       step = Step::KeepLayer;
       layer_key_ = k;
     }

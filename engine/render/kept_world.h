@@ -48,8 +48,11 @@ class KeptWorld {
     LayerToWhole,
   };
   // What to do with `frame`, cleared to `clear` and veiled by `veil`, compared
-  // with the frames before it. Remembers it for the next.
-  Step next(const FrameDraws& frame, Color clear, const float veil[4], int width, int height);
+  // with the frames before it. Remembers it for the next. Without `layers` no
+  // still part is kept apart (a multisampled frame: the part's own targets
+  // would draw it with rough edges).
+  Step next(const FrameDraws& frame, Color clear, const float veil[4], int width, int height,
+            bool layers = true);
 
   // The still part (solid instances alike in two frames running) and what is
   // drawn over it this frame: the rest of the instances, the see-through

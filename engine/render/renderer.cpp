@@ -366,7 +366,14 @@ void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width,
   const bool ui_same = ui_as_before();
   // The part drawn over a kept picture keeps the depth range of the whole.
   const bool distant = has_distant(frame);
-  const KeptWorld::Step step = kept_.next(frame, sky, veil_, width, height);
+  if (target != sampled_target_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    target_multisampled_ = samples > 0;
+    sampled_target_ = target;
+  }
+  const KeptWorld::Step step = kept_.next(frame, sky, veil_, width, height, !target_multisampled_);
   if (!ui_same) kept_.forget_frame();
   switch (step) {
     case KeptWorld::Step::ShowWhole:

@@ -116,6 +116,8 @@ class Renderer : public WorldSystem {
   FrameDraws frame_;
   RenderStats stats_;
   KeptWorld kept_;
+  unsigned sampled_target_ = ~0u;  // the frame target target_multisampled_ was read of
+  bool target_multisampled_ = false;
   std::vector<UiQuad> last_ui_quads_, last_overlay_quads_;  // the last frame's, for ui_as_before()
   long pictures_drawn_ = 0, last_pictures_drawn_ = 0;
   uint32_t last_font_generation_ = 0;

@@ -37,13 +37,20 @@ class KeptWorldWindow : public ::testing::Test {
     desc.vsync = false;
     window = Window::create(desc, &error);
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
-    kept = Renderer::create(*window, {}, &error);
+    build_scene();
+  }
+
+  // One renderer that keeps the still world and one that draws it in full,
+  // with `msaa` samples.
+  void open_renderers(int msaa) {
+    RendererDesc keeping;
+    keeping.msaa_samples = msaa;
+    kept = Renderer::create(*window, keeping, &error);
     ASSERT_TRUE(kept) << error;
-    RendererDesc full;
+    RendererDesc full = keeping;
     full.keep_still_world = false;
     drawn = Renderer::create(*window, full, &error);
     ASSERT_TRUE(drawn) << error;
-    build_scene();
   }
 
   void build_scene() {
@@ -127,10 +134,12 @@ class KeptWorldWindow : public ::testing::Test {
 };
 
 // Where a surface drawn over the kept still part meets a still one at the same
-// depth (a cube's edge on the floor), the pixel goes to whichever came first: a
-// few such pixels may differ from the full draw. Every change below alters
-// thousands.
-constexpr size_t kTies = 20;
+// depth (a cube's edge on the floor), the pixel goes to whichever came first;
+// in a multisampled frame, the UI's edges are blended over the world's resolved
+// pixels rather than over its samples: a few dozen pixels may differ from the
+// full draw. Every change below alters well over a thousand.
+constexpr size_t kTies = 60;
+constexpr size_t kChange = 1000;
 
 struct Change {
   const char* what;
@@ -161,34 +170,46 @@ TEST_F(KeptWorldWindow, AKeptWorldIsRedrawnTheFrameAnythingInItChanges) {
       {"the light dimmed", [](KeptWorldWindow& t) { t.light->intensity = 0.5f; }},
       {"the text over it changed", [](KeptWorldWindow& t) { t.text->set_text("PLAY ON"); }},
   };
-  // Wholly still, then still but for the spinning cube (its still part kept).
-  for (const bool spinning : {false, true}) {
-    for (const Change& change : changes) {
-      SCOPED_TRACE(std::string(change.what) + (spinning ? ", a cube spinning" : ", all still"));
-      rebuild();
-      std::vector<uint8_t> shown;
-      for (int i = 0; i < 5; ++i) {
-        if (spinning) spin();
-        shown = frame(*kept);
-        const std::vector<uint8_t> full = frame(*drawn);
-        EXPECT_LE(differing(shown, full), kTies)
-            << "frame " << i << ": the kept picture is the world as it stands";
-      }
-      ASSERT_TRUE(spinning ? kept->stats().world_layered : kept->stats().frame_kept)
-          << "the world (and, all still, the frame) is laid back from its kept picture";
+  // Wholly still, then still but for the spinning cube (its still part kept,
+  // but for a multisampled frame, whose edges the part's own targets would lose).
+  for (const int msaa : {0, 4}) {
+    drawn.reset();
+    kept.reset();
+    open_renderers(msaa);
+    for (const bool spinning : {false, true}) {
+      for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(change.what) + (spinning ? ", a cube spinning" : ", all still") +
+                     (msaa ? ", multisampled" : ""));
+        rebuild();
+        std::vector<uint8_t> shown;
+        for (int i = 0; i < 5; ++i) {
+          if (spinning) spin();
+          shown = frame(*kept);
+          const std::vector<uint8_t> full = frame(*drawn);
+          EXPECT_LE(differing(shown, full), kTies)
+              << "frame " << i << ": the kept picture is the world as it stands";
+        }
+        if (msaa && kept->stats().msaa_samples == 0) GTEST_SKIP() << "no multisampling to be had";
+        if (!spinning)
+          ASSERT_TRUE(kept->stats().frame_kept) << "the frame is laid back from its kept picture";
+        else
+          ASSERT_EQ(kept->stats().world_layered, msaa == 0)
+              << "the still part is laid back under the spinning cube";
 
-      change.make(*this);
-      if (spinning) spin();
-      const std::vector<uint8_t> after = frame(*kept);
-      const std::vector<uint8_t> full = frame(*drawn);
-      EXPECT_GT(differing(after, shown), 50 * kTies) << "the change shows";
-      EXPECT_LE(differing(after, full), kTies) << "the frame after the change is the world as it now stands";
-      // And it holds still again: kept again, and still right.
-      for (int i = 0; i < 3; ++i) {
+        change.make(*this);
         if (spinning) spin();
-        EXPECT_LE(differing(frame(*kept), frame(*drawn)), kTies);
+        const std::vector<uint8_t> after = frame(*kept);
+        const std::vector<uint8_t> full = frame(*drawn);
+        EXPECT_GT(differing(after, shown), kChange) << "the change shows";
+        EXPECT_LE(differing(after, full), kTies)
+            << "the frame after the change is the world as it now stands";
+        // And it holds still again: kept again, and still right.
+        for (int i = 0; i < 3; ++i) {
+          if (spinning) spin();
+          EXPECT_LE(differing(frame(*kept), frame(*drawn)), kTies);
+        }
+        EXPECT_TRUE(kept->stats().world_kept || kept->stats().world_layered || (spinning && msaa));
       }
-      EXPECT_TRUE(kept->stats().world_kept || kept->stats().world_layered);
     }
   }
 }
