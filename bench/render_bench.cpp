@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "game/progression/game_controller.h"
 #include "platform/render.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace {
@@ -56,7 +58,11 @@ long long monotonic_ns() {
 // One frame of each side, kept out of line so a profiler can count just them
 // (valgrind --tool=callgrind --toggle-collect='*frame_of_the_game*' with
 // LP_NUM_THREADS=0).
-[[gnu::noinline]] void frame_of_the_game(engine::Renderer& renderer, engine::Window& window) {
+// The game's frame steps the world first (`step`; nothing for benchmarks that
+// draw one world as it stands).
+[[gnu::noinline]] void frame_of_the_game(engine::Renderer& renderer, engine::Window& window,
+                                         const std::function<void()>& step = {}) {
+  if (step) step();
   renderer.draw_scene();
   window.swap();
   glFinish();
@@ -151,13 +157,16 @@ struct Session {
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;
   std::string error;
-  bool open(int msaa = -1) {
+  // `keep_still_world` off: the world is drawn every frame, as while running,
+  // though the benchmark draws the same world again and again.
+  bool open(int msaa = -1, bool keep_still_world = true) {
     engine::WindowDesc d;
     d.vsync = false;
     window = engine::Window::create(d, &error);
     if (!window) return false;
     engine::RendererDesc rd;
     rd.msaa_samples = msaa;
+    rd.keep_still_world = keep_still_world;
     renderer = engine::Renderer::create(*window, rd, &error);
     return renderer != nullptr;
   }
@@ -174,7 +183,7 @@ void BM_GameFrame(benchmark::State& state) {
   engine::World world;
   build_level(world);
   Session s;
-  if (!s.open(int(state.range(0)))) {
+  if (!s.open(int(state.range(0)), false)) {
     state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
     return;
   }
@@ -200,8 +209,9 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 // The game's own scene a second into a run (the level built, the HUD up),
-// drawn again and again as it stands. The argument: 1 as shipped, 0 with the
-// background cubes hidden (what the scenery costs, in the same run).
+// drawn again and again as it stands (every frame in full, as while running).
+// The argument: 1 as shipped, 0 with the background cubes hidden (what the
+// scenery costs, in the same run).
 void BM_GameScene(benchmark::State& state) {
   register_types();
   engine::types().reset_statics();  // each run starts the game afresh, on the same level
@@ -211,7 +221,7 @@ void BM_GameScene(benchmark::State& state) {
   world.add_system(&physics);
   engine::SceneLoader loader(world);
   Session s;
-  if (!s.open()) {
+  if (!s.open(-1, false)) {
     state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
     return;
   }
@@ -347,11 +357,18 @@ BENCHMARK(BM_GatherLevel)->Unit(benchmark::kMicrosecond);
 // frame of the bare SDL2 + GL program (bench/bare_gl.h) in the same loop: the
 // start screen (0), a run a second in (1), the death screen (2), the win screen
 // (3), a run half-way through the level (4), a bonus level (Easy 5) a second in
-// (5); the second argument 0 hides the background cubes (what the scenery
-// costs, in the same run). Counters: fps, bare_fps and their ratio (at least
-// 180 fps on every screen is the budget). With GR_BENCH_SHOTS=DIR set, each
-// screen is also saved as DIR/screen-S-background-B.png after the warm-up, to
-// compare the look of two builds.
+// (5), the pause screen (6); the second argument 0 hides the background cubes
+// (what the scenery costs, in the same run), the third 0 draws the world in
+// full every frame (what keeping a still world saves, in the same run). A
+// frame of the game is what the player's frame is: the world stepped by 1/60 s,
+// drawn and shown, so what moves on a screen moves here too (a run is set
+// back every 100 frames, to run the same stretch without reaching a wall).
+// Counters: fps, bare_fps and their ratio (at least 1 on every screen but the
+// running ones is the budget); kept and layered, the share of frames whose
+// world was laid back whole or under what moves (see KeptWorld), frame_kept of
+// those whose whole frame was. With GR_BENCH_SHOTS=DIR set, each screen is also
+// saved as DIR/screen-S-background-B-keep-K.png after the warm-up, to compare
+// the look of two builds.
 void BM_ScreenVsBare(benchmark::State& state) {
   register_types();
   engine::types().reset_statics();
@@ -362,7 +379,7 @@ void BM_ScreenVsBare(benchmark::State& state) {
   world.add_system(&physics);
   engine::SceneLoader loader(world);
   Session s;
-  if (!s.open()) {
+  if (!s.open(-1, state.range(2) != 0)) {
     state.SkipWithError(("no window (run under xvfb-run): " + s.error).c_str());
     return;
   }
@@ -376,10 +393,13 @@ void BM_ScreenVsBare(benchmark::State& state) {
     state.SkipWithError(status.error().text().c_str());
     return;
   }
+  auto click = [](const char* path) {
+    if (GameObject* o = scene::find(path))
+      if (auto* b = o->get_component<Button>()) return b->click(), true;
+    return false;
+  };
   for (int i = 0; i < 20; ++i) world.step_frame(1.0f / 60);
-  if (screen > 0)
-    if (GameObject* start = scene::find("/Canvas/StartUI/StartButton"))
-      if (auto* b = start->get_component<Button>()) b->click();
+  if (screen > 0) click("/Canvas/StartUI/StartButton");
   for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
   if (screen == 2) {
     // Straight on into the first wall, then the death screen's first second.
@@ -418,6 +438,10 @@ void BM_ScreenVsBare(benchmark::State& state) {
     player->transform().set_position({-0.5f, 0.5f, end->transform().position().z * 0.5f});
     for (int i = 0; i < 60; ++i) world.step_frame(1.0f / 60);
   }
+  if (screen == 6 && !click("/Canvas/GameUI/PauseButton")) {
+    state.SkipWithError("no pause button");
+    return;
+  }
   if (state.range(1) == 0)
     if (GameObject* background = scene::find("BackgroundParent")) background->set_active(false);
   BareGl bare;
@@ -426,8 +450,17 @@ void BM_ScreenVsBare(benchmark::State& state) {
     state.SkipWithError(("the bare program did not start: " + error).c_str());
     return;
   }
+  GameObject* player = scene::find("/Player");
+  const Vec3 run_from = player ? player->transform().position() : Vec3{};
+  long frames = 0;
+  const std::function<void()> step = [&] {
+    if ((screen == 1 || screen == 4 || screen == 5) && player && ++frames % 100 == 0)
+      player->transform().set_position(run_from);
+    world.step_frame(1.0f / 60);
+  };
   auto engine_frame = [&] {
     SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
+    step();
     s.renderer->draw_scene();
     s.window->swap();
     glFinish();
@@ -443,18 +476,20 @@ void BM_ScreenVsBare(benchmark::State& state) {
     SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
     s.renderer->draw_scene();
     const std::string path = std::string(dir) + "/screen-" + std::to_string(screen) + "-background-" +
-                             std::to_string(state.range(1)) + ".png";
+                             std::to_string(state.range(1)) + "-keep-" + std::to_string(state.range(2)) +
+                             ".png";
     if (!s.renderer->save_screenshot(path, error)) std::fprintf(stderr, "%s\n", error.c_str());
     s.window->swap();
   }
   using clock = std::chrono::steady_clock;
   clock::duration t_engine{}, t_bare{};
   long long cpu_engine = 0, cpu_bare = 0;
+  long kept = 0, layered = 0, frames_kept = 0;
   for (auto _ : state) {
     SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
     auto a = clock::now();
     long long ca = thread_cpu_ns();
-    frame_of_the_game(*s.renderer, *s.window);
+    frame_of_the_game(*s.renderer, *s.window, step);
     long long cb = thread_cpu_ns();
     auto b = clock::now();
     bare.make_current();
@@ -467,8 +502,15 @@ void BM_ScreenVsBare(benchmark::State& state) {
     t_bare += d - c;
     cpu_engine += cb - ca;
     cpu_bare += cd - cc;
+    kept += s.renderer->stats().world_kept;
+    layered += s.renderer->stats().world_layered;
+    frames_kept += s.renderer->stats().frame_kept;
   }
   SDL_GL_MakeCurrent(static_cast<engine::SdlWindow&>(*s.window).sdl_window(), engine_context);
+  if ((screen == 2 && !GameController::IsGameOver) || (screen == 6 && game_time::time_scale() != 0)) {
+    state.SkipWithError("the screen was left while it was measured");
+    return;
+  }
   const double n = double(state.iterations());
   const double engine_s = std::chrono::duration<double>(t_engine).count() / n;
   const double bare_s = std::chrono::duration<double>(t_bare).count() / n;
@@ -483,25 +525,34 @@ void BM_ScreenVsBare(benchmark::State& state) {
   state.counters["draw_calls"] = st.draw_calls;
   state.counters["ui_quads"] = st.ui_quads;
   state.counters["instances"] = st.mesh_instances;
+  state.counters["kept"] = double(kept) / n;
+  state.counters["layered"] = double(layered) / n;
+  state.counters["frame_kept"] = double(frames_kept) / n;
 }
 BENCHMARK(BM_ScreenVsBare)
-    ->ArgNames({"screen", "background"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({2, 1})
-    ->Args({3, 1})
-    ->Args({4, 1})
-    ->Args({5, 1})
-    ->Args({5, 0})
+    ->ArgNames({"screen", "background", "keep"})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 1, 0})
+    ->Args({3, 1, 1})
+    ->Args({3, 1, 0})
+    ->Args({4, 1, 1})
+    ->Args({5, 1, 1})
+    ->Args({5, 0, 1})
+    ->Args({6, 1, 1})
+    ->Args({6, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply([](benchmark::internal::Benchmark* b) {
-      // A fixed count of frames for instruction counts, else three seconds a screen.
+      // The death and win screens last five seconds of game time: 200 frames
+      // of 1/60 s after their first second (take medians over repetitions).
       if (std::getenv("GR_BENCH_ITERATIONS"))
         iterations_from_env(b);
       else
-        b->MinTime(3);
+        b->Iterations(200);
     });
 
 // The child side of BM_StartToFirstFrame: a window, the renderer, the demo scene,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/ads/ad_system.h"
 #include "engine/assets/assets_dir.h"
@@ -200,6 +201,7 @@ void Renderer::draw_scene() {
 
 bool Renderer::draw_picture(const std::string& sprite, int w, int h) {
   if (!world_programs()) return false;
+  ++pictures_drawn_;
   const ModelAsset* a = library_.get(sprite);
   if (!a || a->bounds_radius <= 0) return false;
   // A three-quarter view from the front and a little above, the model filling the frame.
@@ -293,11 +295,16 @@ void Renderer::draw(FrameDraws& frame, int width, int height) {
                                    : Color{0.09f, 0.09f, 0.13f, 1};
   take_veil(width, height, frame.camera.found && !covered);
   sky = {sky.r * veil_[3] + veil_[0], sky.g * veil_[3] + veil_[1], sky.b * veil_[3] + veil_[2], 1};
-  clear_target(width, height, sky);
-  if (frame.camera.found && !covered && has_world(frame) && world_programs()) draw_world(frame);
+  const bool world = frame.camera.found && !covered && has_world(frame) && world_programs();
   stats_.mesh_instances = frame.mesh_instances;
   stats_.culled = frame.culled;
-  draw_ui(width, height);
+  if (world && desc_.keep_still_world) {
+    draw_or_keep_world(frame, sky, width, height);
+  } else {
+    clear_target(width, height, sky);
+    if (world) draw_world(frame, has_distant(frame));
+    draw_ui(width, height);
+  }
   glDisable(GL_BLEND);
   resolve_frame(width, height);
   if (keep_last_frame_) read_back(last_pixels_, last_w_, last_h_);
@@ -350,6 +357,89 @@ void Renderer::take_veil(int width, int height, bool world_drawn) {
   ++veiled_quads_;
 }
 
+// A world that stands still, wholly or for the most part, is laid back from
+// its kept picture (see KeptWorld); the UI follows. A still world under a UI
+// that is what it was the frame before is the frame before: shown as it was.
+void Renderer::draw_or_keep_world(const FrameDraws& frame, Color sky, int width, int height) {
+  const unsigned target = frame_target(width, height);
+  stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
+  const bool ui_same = ui_as_before();
+  // The part drawn over a kept picture keeps the depth range of the whole.
+  const bool distant = has_distant(frame);
+  if (target != sampled_target_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    target_multisampled_ = samples > 0;
+    sampled_target_ = target;
+  }
+  const KeptWorld::Step step = kept_.next(frame, sky, veil_, width, height, !target_multisampled_);
+  if (!ui_same) kept_.forget_frame();
+  switch (step) {
+    case KeptWorld::Step::ShowWhole:
+      stats_.world_kept = true;
+      if (kept_.frame_ready()) {
+        kept_.show_frame(target, width, height);
+        stats_.ui_quads = int(ui_quads_.size() + overlay_quads_.size()) + veiled_quads_;
+        veiled_quads_ = 0;
+        ++stats_.draw_calls;
+        stats_.frame_kept = true;
+        return;
+      }
+      kept_.show_whole(target, width, height);
+      ++stats_.draw_calls;
+      draw_ui(width, height);
+      if (ui_same) kept_.store_frame(target, width, height);
+      return;
+    case KeptWorld::Step::KeepWhole:
+      clear_target(width, height, sky);
+      draw_world(frame, distant);
+      kept_.store_whole(target, width, height);
+      draw_ui(width, height);
+      return;
+    case KeptWorld::Step::KeepLayer:
+      if (!kept_.begin_layer(target, sky, width, height)) break;
+      draw_world(kept_.layer(), distant);
+      [[fallthrough]];
+    case KeptWorld::Step::ShowLayer:
+    case KeptWorld::Step::LayerToWhole:
+      kept_.over_layer(width, height);
+      draw_world(kept_.extras(), distant);
+      if (step == KeptWorld::Step::LayerToWhole) kept_.keep_whole(width, height);
+      if (!kept_.finish(target, width, height)) break;
+      stats_.draw_calls += 2;
+      stats_.world_layered = true;
+      draw_ui(width, height);
+      return;
+    case KeptWorld::Step::Draw:
+      break;
+  }
+  clear_target(width, height, sky);
+  draw_world(frame, distant);
+  draw_ui(width, height);
+}
+
+// Whether this frame's UI draws what the last frame's did: the same quads and
+// advert, out of the same glyphs, with no new model picture drawn. Remembers it.
+bool Renderer::ui_as_before() {
+  static_assert(sizeof(UiQuad) == 32 * sizeof(float) + sizeof(GameObject*), "compared byte for byte");
+  auto same = [](const std::vector<UiQuad>& a, const std::vector<UiQuad>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(UiQuad)) == 0);
+  };
+  // The UI renderer's first two frames draw differently (see UiRenderer::draw).
+  const bool as_before = frames_drawn_ > 2 && pictures_drawn_ == last_pictures_drawn_ &&
+                         ui_->font().generation() == last_font_generation_ &&
+                         same(ui_quads_, last_ui_quads_) && same(overlay_quads_, last_overlay_quads_);
+  if (!as_before) {
+    last_ui_quads_ = ui_quads_;
+    last_overlay_quads_ = overlay_quads_;
+  }
+  last_pictures_drawn_ = pictures_drawn_;
+  last_font_generation_ = ui_->font().generation();
+  return as_before;
+}
+
 void Renderer::clear_target(int width, int height, Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, frame_target(width, height));
   stats_.msaa_samples = msaa_fbo_ && msaa_ > 1 ? msaa_ : 0;
@@ -359,7 +449,7 @@ void Renderer::clear_target(int width, int height, Color clear) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::draw_world(const FrameDraws& frame) {
+void Renderer::draw_world(const FrameDraws& frame, bool distant) {
   const CameraView& cv = frame.camera;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -367,12 +457,11 @@ void Renderer::draw_world(const FrameDraws& frame) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
   // With a distant layer the world keeps the near half of the depth range.
-  const bool distant = has_distant(frame);
   if (distant) glDepthRange(0.0, 0.5);
   set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
                      veil_);
   draw_batches(frame.opaque, &frame.opaque_order);
-  if (distant) draw_distant(frame);
+  if (has_distant(frame)) draw_distant(frame);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -17,6 +17,7 @@
 #include "engine/gather/frame_gather.h"
 #include "engine/gather/model_library.h"
 #include "engine/gather/ui_gather.h"
+#include "engine/render/kept_world.h"
 
 namespace engine {
 
@@ -32,6 +33,10 @@ struct RendererDesc {
   // Multisampling of the frame: -1 picks 4 on graphics hardware and none on a
   // software rasteriser (llvmpipe), where it would halve the frame rate.
   int msaa_samples = -1;
+  // A world that holds still, wholly or for the most part, is laid back from a
+  // kept picture (see KeptWorld). Off: drawn in full every frame (for
+  // benchmarks that draw one unchanging world to measure drawing it).
+  bool keep_still_world = true;
 };
 
 struct RenderStats {
@@ -40,7 +45,10 @@ struct RenderStats {
   int mesh_instances = 0;  // after culling
   int culled = 0;
   int ui_quads = 0;
-  int msaa_samples = 0;  // of the frame target
+  int msaa_samples = 0;        // of the frame target
+  bool world_kept = false;     // the whole world was laid back from its kept picture (see KeptWorld)
+  bool world_layered = false;  // its still part was, under what moves
+  bool frame_kept = false;     // the whole frame was the last one, UI and all
 };
 
 class Renderer : public WorldSystem {
@@ -86,7 +94,11 @@ class Renderer : public WorldSystem {
   void gather_ui_quads(int width, int height);
   void take_veil(int width, int height, bool world_drawn);
   void clear_target(int width, int height, Color clear);
-  void draw_world(const FrameDraws& frame);
+  // The world and the UI over it, the world laid back from its kept picture where it stands still.
+  void draw_or_keep_world(const FrameDraws& frame, Color sky, int width, int height);
+  bool ui_as_before();
+  // `distant`: the frame has a distant layer (this part of it may not).
+  void draw_world(const FrameDraws& frame, bool distant);
   void draw_batches(const std::vector<std::vector<InstanceData>>& batches,
                     const std::vector<int>* order = nullptr);
   void draw_distant(const FrameDraws& frame);
@@ -103,6 +115,12 @@ class Renderer : public WorldSystem {
   ModelLibrary library_;
   FrameDraws frame_;
   RenderStats stats_;
+  KeptWorld kept_;
+  unsigned sampled_target_ = ~0u;  // the frame target target_multisampled_ was read of
+  bool target_multisampled_ = false;
+  std::vector<UiQuad> last_ui_quads_, last_overlay_quads_;  // the last frame's, for ui_as_before()
+  long pictures_drawn_ = 0, last_pictures_drawn_ = 0;
+  uint32_t last_font_generation_ = 0;
   bool build_world_programs(bool veiled, std::string& error);
   bool veiled() const { return veil_[3] < 1; }
   GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }

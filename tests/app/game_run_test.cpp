@@ -261,11 +261,13 @@ TEST_F(GameRunTest, TheRealGameRunsInAWindowAndItsScreenshotShowsAScene) {
 }
 
 // F3 shows the frame rate, frame time and draw calls over the game; --no-vsync
-// lets the frames come as fast as they can.
+// lets the frames come as fast as they can. The read-out's first figure comes
+// after half a second of frames: enough of them for a start screen drawn at
+// several hundred frames a second.
 TEST_F(GameRunTest, F3ShowsTheFrameRateReadOut) {
   PrivateXvfb x;
   ASSERT_NE(x.display(), "") << "Xvfb did not start (install xvfb)";
-  dir.write("f3.play", "wait 2\nkey f3\nwait 60\n");
+  dir.write("f3.play", "wait 2\nkey f3\nwait 400\n");
   const std::string shot = dir.file("f3.png");
   GameRun run =
       run_game({"--offline", "--no-vsync", "--data-dir", dir.file("data"), "--script", dir.file("f3.play"),

@@ -99,7 +99,10 @@ TEST(SceneryWindow, TheBackgroundIsDrawnInOneCallBehindTheLane) {
   std::string error;
   auto window = engine::Window::create(desc, &error);
   if (!window) GTEST_SKIP() << "no OpenGL 3.3 window could be made: " << error;
-  auto renderer = engine::Renderer::create(*window, {}, &error);
+  // The world drawn in full every frame, though it stands still here: its draw calls are counted.
+  engine::RendererDesc drawn_in_full;
+  drawn_in_full.keep_still_world = false;
+  auto renderer = engine::Renderer::create(*window, drawn_in_full, &error);
   ASSERT_TRUE(renderer) << error;
   auto frame = [&](std::vector<uint8_t>& pixels) {
     renderer->draw_scene();
