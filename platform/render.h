@@ -97,7 +97,10 @@ class TrailRenderer : public Component {
   // A trail starts afresh when its object comes back: a pooled projectile sent
   // out again draws no streak from where it was put away.
   void on_disable() override { clear(); }
-  void clear() { points_.clear(); }
+  void clear() {
+    points_.clear();
+    clock_ = 0;
+  }
   float time = 0.5f;
   float width = 0.5f;
   Color color{1, 1, 1, 1};
@@ -105,12 +108,15 @@ class TrailRenderer : public Component {
   float min_vertex_distance = 0.1f;  // units
   struct Point {
     Vec3 position;
-    float age;
+    double born;  // on the trail's own clock
   };
   const std::vector<Point>& points() const { return points_; }
+  // Game seconds since the point was laid.
+  float age_of(const Point& p) const { return static_cast<float>(clock_ - p.born); }
 
  private:
   std::vector<Point> points_;
+  double clock_ = 0;  // game seconds the trail has lived since it was last cleared
 };
 
 // Particle effects: a burst of `burst` particles at play(), and/or `rate`

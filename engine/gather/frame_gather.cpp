@@ -451,7 +451,7 @@ void gather_trails(const std::vector<const TrailRenderer*>& trails, const DrawnM
     colors.clear();
     float life = std::max(trail->time, 1e-4f);
     for (const auto& p : trail->points()) {
-      float k = 1.0f - std::clamp(p.age / life, 0.0f, 1.0f);
+      float k = 1.0f - std::clamp(trail->age_of(p) / life, 0.0f, 1.0f);
       pts.push_back(p.position);
       widths.push_back(trail->width * (0.15f + 0.85f * k));
       Color c = trail->color;

@@ -63,15 +63,16 @@ void TrailRenderer::reflect(Reflector& r) {
 }
 
 void TrailRenderer::late_update() {
-  float dt = game_time::delta_time();
-  for (Point& p : points_) p.age += dt;
+  // One clock ages every point: a fast object's trail holds dozens of them.
+  clock_ += game_time::delta_time();
   // Points are kept oldest first, so the expired ones are a prefix.
-  auto alive = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age <= time; });
+  auto alive =
+      std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return age_of(p) <= time; });
   points_.erase(points_.begin(), alive);
   if (!emitting) return;
   Vec3 here = transform().position();
   if (points_.empty() || distance(points_.back().position, here) >= min_vertex_distance)
-    points_.push_back({here, 0});
+    points_.push_back({here, clock_});
 }
 
 void ParticleSystem::reflect(Reflector& r) {

@@ -612,14 +612,40 @@ void PhysicsWorld::collect_pairs() {
 
 namespace {
 
-// Every trigger that a swept shape meets on its way, other than those of its own body.
+uint64_t pair_key(const PhysicsShape* a, const PhysicsShape* b) {
+  if (a->id > b->id) std::swap(a, b);
+  return (uint64_t(a->id) << 32) | b->id;
+}
+
+struct KeyLess {
+  template <class P>
+  bool operator()(const P& p, uint64_t k) const {
+    return p.key < k;
+  }
+};
+
+// Every trigger that a swept shape meets on its way, other than those of its own
+// body and those it touches now or touched before the step: those pairs are known
+// already, so their casts (a convex cast each) are skipped.
+template <class Pair>
 struct SweptTriggers : btCollisionWorld::ConvexResultCallback {
   const void* own_body = nullptr;
+  const PhysicsShape* solid = nullptr;
+  const Pair* met_begin = nullptr;
+  const Pair* met_end = nullptr;
+  const std::vector<Pair>* previous = nullptr;
   std::vector<PhysicsShape*>* hits = nullptr;
+  bool known(uint64_t key) const {
+    const Pair* m = std::lower_bound(met_begin, met_end, key, KeyLess{});
+    if (m != met_end && m->key == key) return true;
+    auto p = std::lower_bound(previous->begin(), previous->end(), key, KeyLess{});
+    return p != previous->end() && p->key == key;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if ((proxy->m_collisionFilterGroup & kTriggers) == 0) return false;
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return owner_of(o) != own_body;
+    if (owner_of(o) == own_body) return false;
+    return !known(pair_key(static_cast<const PhysicsShape*>(o->getUserPointer()), solid));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     hits->push_back(static_cast<PhysicsShape*>(r.m_hitCollisionObject->getUserPointer()));
@@ -645,18 +671,18 @@ void PhysicsWorld::add_swept_pairs() {
     const float thinnest = 2 * min_half(solid->desc);
     if ((to.getOrigin() - b->last.getOrigin()).length() <= thinnest) continue;
     swept_.clear();
-    SweptTriggers sweep;
+    SweptTriggers<Pair> sweep;
     sweep.own_body = b;
+    sweep.solid = solid;
+    sweep.met_begin = pairs_.data();
+    sweep.met_end = pairs_.data() + met;
+    sweep.previous = &previous_;
     sweep.hits = &swept_;
     bt_->world.convexSweepTest(static_cast<btConvexShape*>(solid->shape), b->last, to, sweep);
     for (PhysicsShape* t : swept_) {
       PhysicsShape *lo = t, *hi = solid;
       if (lo->id > hi->id) std::swap(lo, hi);
-      const Pair p{(uint64_t(lo->id) << 32) | hi->id, lo, hi};
-      if (std::binary_search(pairs_.begin(), pairs_.begin() + met, p) ||
-          std::binary_search(previous_.begin(), previous_.end(), p))
-        continue;
-      pairs_.push_back(p);
+      pairs_.push_back({pair_key(lo, hi), lo, hi});
     }
   }
   if (pairs_.size() == met) return;

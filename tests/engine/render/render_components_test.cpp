@@ -39,11 +39,12 @@ TEST_F(RenderComponents, TrailKeepsPointsYoungerThanItsTimeAndStopsWhenNotEmitti
     frames(1, 0.1f);
   }
   ASSERT_FALSE(t->points().empty());
-  for (const auto& p : t->points()) EXPECT_LE(p.age, 0.55f);
+  for (const auto& p : t->points()) EXPECT_LE(t->age_of(p), 0.55f);
   EXPECT_EQ(t->points().size(), 6u);  // ages 0, 0.1, ... 0.5
   EXPECT_EQ(t->points().back().position, (Vec3{0, 0, 9}));
   // Oldest first.
-  for (size_t i = 1; i < t->points().size(); ++i) EXPECT_GT(t->points()[i - 1].age, t->points()[i].age);
+  for (size_t i = 1; i < t->points().size(); ++i)
+    EXPECT_GT(t->age_of(t->points()[i - 1]), t->age_of(t->points()[i]));
 
   // Standing still adds nothing (closer than min_vertex_distance).
   frames(1, 0.1f);
@@ -70,7 +71,7 @@ TEST_F(RenderComponents, TrailStandsStillWhileGameTimeIsStopped) {
   ASSERT_EQ(t->points().size(), 1u);
   game_time::set_time_scale(0);
   frames(30);
-  EXPECT_EQ(t->points()[0].age, 0);
+  EXPECT_EQ(t->age_of(t->points()[0]), 0);
 }
 
 TEST_F(RenderComponents, BurstEmitsAtOnceFromTheObjectAtItsSpeedAndDiesOut) {
