@@ -86,7 +86,9 @@ void load() {
   for (int m = 0; m < 5; ++m) input::bind_key(static_cast<input::Move>(m), stored_key(kMoveKeys[m]));
   apply_volumes();
   drawing::set_bold_danger(g_choices.high_contrast);
-  if (!g_readout_applied) device::show_frame_readout(g_choices.frame_readout);
+  // The read-out starts off; a stored "on" switches it on once. Never off here:
+  // F3 pressed on the loading screen, before the game scene loads, is kept.
+  if (!g_readout_applied && g_choices.frame_readout) device::show_frame_readout(true);
   g_readout_applied = true;
 }
 

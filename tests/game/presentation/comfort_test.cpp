@@ -9,6 +9,8 @@
 #include "game/presentation/camera_controller.h"
 #include "game/presentation/color_changer.h"
 #include "game/ui/comfort_settings.h"
+#include "platform/device.h"
+#include "platform/settings.h"
 #include "support/field_access.h"
 #include "support/test_world.h"
 
@@ -84,6 +86,21 @@ TEST_F(Comfort, ReducedFlashingChangesTheBonusFloorUnderThreeTimesASecondAndGent
   EXPECT_LT(gentle.largest_step, usual.largest_step / 3);
   EXPECT_LE(gentle.farthest,
             ColorChanger::kGentleReach * 0.65f + 1e-4f);  // the palette's brightest is 0.65 off
+}
+
+}  // namespace
+
+namespace {
+
+// F3 on the loading screen comes before the game scene loads the stored
+// choices: the first load must not switch the read-out back off.
+TEST(ComfortReadout, F3BeforeTheFirstLoadIsKept) {
+  TestWorld w;
+  settings::set_int(comfort::kFrameReadout, 0);
+  device::show_frame_readout(true);
+  comfort::load();
+  EXPECT_TRUE(device::frame_readout_shown());
+  device::show_frame_readout(false);
 }
 
 }  // namespace
