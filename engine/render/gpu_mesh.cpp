@@ -60,17 +60,10 @@ long GpuMesh::draw(const InstanceData* instances, size_t count) {
   if (empty() || count == 0) return 0;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  size_t bytes = count * sizeof(InstanceData);
-  // Orphan the old storage so the driver need not wait for last frame's draw.
-  if (count > instance_capacity_) {
-    instance_capacity_ = count + count / 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr,
-                 GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_ * sizeof(InstanceData)), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances);
+  // New storage with the data in one call: the driver need not wait for last
+  // frame's draw, and a browser neither zero-fills an empty buffer first nor
+  // takes a second call to fill it.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), instances, GL_STREAM_DRAW);
   glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
   return long(index_count_ / 3) * long(count);
 }

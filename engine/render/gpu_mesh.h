@@ -28,7 +28,6 @@ class GpuMesh {
 
  private:
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instance_vbo_ = 0;
-  size_t instance_capacity_ = 0;
   int index_count_ = 0;
   Vec3 bounds_min_{}, bounds_max_{};
 };

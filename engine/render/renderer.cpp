@@ -487,10 +487,9 @@ void Renderer::draw_ribbons(const FrameDraws& frame) {
   glDisable(GL_CULL_FACE);
   glBindVertexArray(ribbon_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, ribbon_vbo_);
-  if (frame.ribbons.size() > ribbon_capacity_) ribbon_capacity_ = frame.ribbons.size() * 3 / 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbon_capacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)),
-                  frame.ribbons.data());
+  // New storage with the data in one call (see GpuMesh::draw).
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame.ribbons.size() * sizeof(RibbonVertex)), frame.ribbons.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.ribbons.size()));
   glBindVertexArray(0);
   stats_.triangles += long(frame.ribbons.size() / 3);

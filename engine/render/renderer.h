@@ -131,7 +131,6 @@ class Renderer : public WorldSystem {
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot
   std::vector<InstanceData> scratch_;
   unsigned ribbon_vao_ = 0, ribbon_vbo_ = 0;
-  size_t ribbon_capacity_ = 0;
   std::vector<bool> slot_double_sided_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<PictureAtlas> pictures_;

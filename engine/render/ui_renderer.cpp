@@ -288,9 +288,9 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (instances_.size() > capacity_) capacity_ = instances_.size() + instances_.size() / 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+  // New storage with the data in one call (see GpuMesh::draw).
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyph_texture_);

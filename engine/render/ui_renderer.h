@@ -53,7 +53,6 @@ class UiRenderer {
   void add_instances(const UiQuad& q);
   void add_glyph(const UiQuad& q);
   void add_shape(const UiQuad& q);
-  size_t capacity_ = 0;
   std::vector<Instance> instances_;
   bool drawn_before_ = false;  // a frame with quads has been drawn
   bool solid_ready_ = false;
