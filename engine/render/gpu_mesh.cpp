@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 namespace engine {
 
 GpuMesh::~GpuMesh() {
@@ -60,10 +62,15 @@ long GpuMesh::draw(const InstanceData* instances, size_t count) {
   if (empty() || count == 0) return 0;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  // New storage with the data in one call: the driver need not wait for last
-  // frame's draw, and a browser neither zero-fills an empty buffer first nor
-  // takes a second call to fill it.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(InstanceData)), instances, GL_STREAM_DRAW);
+  // What stands still keeps last frame's instances: the buffer is left as it is.
+  // Otherwise new storage with the data in one call: the driver need not wait
+  // for last frame's draw, and a browser neither zero-fills an empty buffer
+  // first nor takes a second call to fill it.
+  const size_t bytes = count * sizeof(InstanceData);
+  if (count != uploaded_.size() || std::memcmp(uploaded_.data(), instances, bytes) != 0) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), instances, GL_STREAM_DRAW);
+    uploaded_.assign(instances, instances + count);
+  }
   glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
   return long(index_count_ / 3) * long(count);
 }

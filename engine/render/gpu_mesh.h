@@ -1,6 +1,6 @@
 #pragma once
 // A mesh in GL buffers, drawn instanced: one instance buffer per mesh, refilled
-// every frame with the model matrices and colours of everything that shows it.
+// when the model matrices and colours of everything that shows it change.
 // Needs a current GL context; main thread, render phase only.
 
 #include <cstddef>
@@ -29,6 +29,7 @@ class GpuMesh {
  private:
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, instance_vbo_ = 0;
   int index_count_ = 0;
+  std::vector<InstanceData> uploaded_;  // what the instance buffer holds
   Vec3 bounds_min_{}, bounds_max_{};
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/render/shaders.h"
 
@@ -288,9 +289,12 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, int width, int height, un
   }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // New storage with the data in one call (see GpuMesh::draw).
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
-               GL_STREAM_DRAW);
+  // A UI as it was keeps its buffer; else new storage with the data in one call (see GpuMesh::draw).
+  const size_t bytes = instances_.size() * sizeof(Instance);
+  if (instances_.size() != uploaded_.size() || std::memcmp(instances_.data(), uploaded_.data(), bytes) != 0) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), instances_.data(), GL_STREAM_DRAW);
+    uploaded_ = instances_;
+  }
 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, glyph_texture_);

@@ -54,7 +54,8 @@ class UiRenderer {
   void add_glyph(const UiQuad& q);
   void add_shape(const UiQuad& q);
   std::vector<Instance> instances_;
-  bool drawn_before_ = false;  // a frame with quads has been drawn
+  std::vector<Instance> uploaded_;  // what the instance buffer holds
+  bool drawn_before_ = false;       // a frame with quads has been drawn
   bool solid_ready_ = false;
 };
 
