@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine/audio/biquad.h"
 
@@ -111,9 +115,8 @@ constexpr std::size_t kBlockSamples = 4096;
 // once would give it: the tones in order, then the filter, then the volume.
 // Samples are kept as floats (24 bits, far below hearing); the oscillators'
 // phases, the envelopes and the filters work in doubles.
-void add_layer(const Layer& layer, int rate, std::size_t begin, std::size_t end, std::vector<float>& mix,
+void add_layer(const Layer& layer, int rate, std::size_t begin, std::size_t end, float* mix, std::size_t size,
                std::vector<float>& block) {
-  const std::size_t size = mix.size();
   const double detune = std::pow(2.0, layer.detune_cents / 1200.0);
   const double nyquist = 0.5 * rate;
   const bool gliding = layer.sweep || layer.vibrato;
@@ -199,18 +202,36 @@ std::size_t clip_frames(const SoundRecipe& recipe, int sample_rate) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(recipe.length * sample_rate)));
 }
 
-AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
+namespace {
+
+// The piece in floats, made in a buffer of malloc's own so that it can be
+// shrunk in place once it holds the samples (see synthesize).
+struct Levels {
+  float* data = nullptr;
+  std::size_t size = 0;    // floats held
+  std::size_t length = 0;  // of them, the clip's
+  Levels() = default;
+  Levels(const Levels&) = delete;
+  Levels& operator=(const Levels&) = delete;
+  ~Levels() { std::free(data); }
+};
+
+void mix_levels(const SoundRecipe& recipe, int sample_rate, Levels& out) {
   const std::size_t natural = static_cast<std::size_t>(std::ceil(recipe.natural_end * sample_rate)) + 1;
   const std::size_t length = clip_frames(recipe, sample_rate);
   // The whole piece in floats (a 15-second theme is 2.9 MB at 48 kHz), and a
   // block of one layer.
-  std::vector<float> mix(std::max(natural, length), 0.0f), block(kBlockSamples);
+  const std::size_t size = std::max(natural, length);
+  out.data = static_cast<float*>(std::calloc(size, sizeof(float)));
+  if (!out.data) throw std::bad_alloc();
+  out.size = size;
+  float* mix = out.data;
+  std::vector<float> block(kBlockSamples);
   for (const Layer& l : recipe.layers) {
-    std::size_t begin = std::min(
-        mix.size(),
-        static_cast<std::size_t>(std::max(0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
-    std::size_t end = std::min(mix.size(), static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
-    add_layer(l, sample_rate, begin, end, mix, block);
+    std::size_t begin = std::min(size, static_cast<std::size_t>(std::max(
+                                           0.0, std::floor(static_cast<double>(l.begin) * sample_rate))));
+    std::size_t end = std::min(size, static_cast<std::size_t>(std::ceil(l.end * sample_rate)) + 2);
+    add_layer(l, sample_rate, begin, end, mix, size, block);
   }
   if (recipe.echo) {
     // The wet signal needs only the last `d` samples of itself and of the dry mix:
@@ -218,7 +239,7 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
     const Echo& e = *recipe.echo;
     std::size_t d = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(e.delay * sample_rate)));
     std::vector<double> dry(d, 0.0), wet(d, 0.0);
-    for (std::size_t n = 0; n < mix.size(); ++n) {
+    for (std::size_t n = 0; n < size; ++n) {
       const std::size_t r = n % d;
       const double w = n >= d ? dry[r] + e.feedback * wet[r] : 0.0;
       dry[r] = mix[n];
@@ -227,23 +248,50 @@ AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
     }
   }
   // In place: the head scaled, then a loop's tail folded onto it in order.
-  std::vector<float>& out = mix;
   const float gain = static_cast<float>(recipe.gain);
-  for (std::size_t n = 0; n < length && n < mix.size(); ++n) out[n] = mix[n] * gain;
+  for (std::size_t n = 0; n < length && n < size; ++n) mix[n] = mix[n] * gain;
   if (recipe.loop)
-    for (std::size_t n = length; n < mix.size(); ++n) out[n % length] += mix[n] * gain;
-  out.resize(length);
+    for (std::size_t n = length; n < size; ++n) mix[n % length] += mix[n] * gain;
+  out.length = std::min(length, size);
   if (recipe.normalize > 0) {
     float peak = 0;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
+    for (std::size_t n = 0; n < out.length; ++n) peak = std::max(peak, std::fabs(mix[n]));
     if (peak > 0) {
       const float k = static_cast<float>(recipe.normalize / peak);
-      for (float& v : out) v *= k;
+      for (std::size_t n = 0; n < out.length; ++n) mix[n] *= k;
     }
   }
+}
+
+}  // namespace
+
+std::vector<float> synthesize_levels(const SoundRecipe& recipe, int sample_rate) {
+  Levels levels;
+  mix_levels(recipe, sample_rate, levels);
+  return std::vector<float>(levels.data, levels.data + levels.length);
+}
+
+AudioClip synthesize(const SoundRecipe& recipe, int sample_rate) {
+  Levels levels;
+  mix_levels(recipe, sample_rate, levels);
+  // The samples take the floats' place, front to back: sample i lands on bytes
+  // [2i, 2i + 2), which no float still to be read lies on. The buffer is then
+  // cut to the samples, and only those are copied out: the floats and a second
+  // whole clip are never held at once (the theme's floats are 2.9 MB).
+  const std::size_t n = levels.length;
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(levels.data);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int16_t s = AudioClip::quantize(levels.data[i]);
+    std::memcpy(bytes + i * sizeof s, &s, sizeof s);
+  }
+  if (n > 0 && n * sizeof(std::int16_t) < levels.size * sizeof(float))
+    if (void* cut = std::realloc(levels.data, n * sizeof(std::int16_t)))
+      levels.data = static_cast<float*>(cut);
   AudioClip clip;
   clip.sample_rate = sample_rate;
-  clip.set_levels(out);
+  clip.samples.resize(n);
+  if (n > 0) std::memcpy(clip.samples.data(), levels.data, n * sizeof(std::int16_t));
+  clip.frames = n;
   return clip;
 }
 

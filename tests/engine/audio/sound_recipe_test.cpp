@@ -214,3 +214,19 @@ TEST(ClipLibrary, MakesEachClipOncePerRateAndRefusesMissingRecipes) {
 }
 
 }  // namespace
+// The clip's samples are its levels quantised one by one: the conversion in
+// the levels' own buffer moves no sample and loses none (a looping theme whose
+// tail folds onto its head, and a short sound cut from a longer natural end).
+TEST(GameSounds, SamplesAreTheQuantisedLevels) {
+  for (const char* name : {"sounds/theme.json", "sounds/jump.json", "sounds/win.json"}) {
+    auto r = engine::read_sound_recipe(engine::asset_file(name));
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    const AudioClip c = engine::synthesize(r.value(), kRate);
+    const std::vector<float> levels = engine::synthesize_levels(r.value(), kRate);
+    ASSERT_EQ(c.samples.size(), levels.size()) << name;
+    ASSERT_EQ(c.frames, levels.size()) << name;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) differ += c.samples[i] != AudioClip::quantize(levels[i]);
+    EXPECT_EQ(differ, 0u) << name;
+  }
+}
