@@ -81,9 +81,8 @@ class MeshVariantsWindow : public ::testing::Test {
   }
 
   static int spread(const std::vector<Rgb>& px) {
-    auto [lo, hi] = std::minmax_element(px.begin(), px.end(), [](const Rgb& a, const Rgb& b) {
-      return a.brightness() < b.brightness();
-    });
+    auto [lo, hi] = std::minmax_element(
+        px.begin(), px.end(), [](const Rgb& a, const Rgb& b) { return a.brightness() < b.brightness(); });
     return hi->brightness() - lo->brightness();
   }
   static bool any(const std::vector<Rgb>& px, bool (*test)(const Rgb&)) {
@@ -118,7 +117,8 @@ TEST_F(MeshVariantsWindow, EachInstanceOfABatchWearsItsOwnFinish) {
         EXPECT_GT(spread(px), 90);
         long r = 0, b = 0;
         for (const Rgb& c : px) r += c.r, b += c.b;
-        EXPECT_GT(r, b + 25 * long(px.size())) << "no warm glow: r " << r / long(px.size()) << " b " << b / long(px.size()) << " spread " << spread(px);
+        EXPECT_GT(r, b + 25 * long(px.size())) << "no warm glow: r " << r / long(px.size()) << " b "
+                                               << b / long(px.size()) << " spread " << spread(px);
       } else {
         // Bold: black and yellow, whatever the cube's own grey.
         EXPECT_TRUE(any(px, yellow));
