@@ -29,7 +29,7 @@ void FrameDraws::clear() {
 
 namespace {
 
-// The shader's finish code of a surface (mesh shader, i_finish.x).
+// The finish code of a surface (InstanceData::finish[0]).
 float danger_finish(SurfaceMaterial m) {
   if (m != SurfaceMaterial::Danger) return 0;
   return drawing::bold_danger() ? 2.0f : 1.0f;

@@ -34,6 +34,9 @@ Quat look_rotation(Vec3 dir) {
   return Quat::euler(pitch, yaw, 0);
 }
 
+// An instance's finish: 0 plain, 1 the danger look, 2 its bold form.
+int finish_code(const InstanceData& d) { return d.finish[0] < 0.5f ? 0 : d.finish[0] < 1.5f ? 1 : 2; }
+
 // No veil: the world as it is.
 constexpr float kNoVeil[4] = {0, 0, 0, 1};
 
@@ -253,7 +256,7 @@ bool Renderer::has_distant(const FrameDraws& frame) {
 // One instanced call per batch slot that has instances this frame, in `order`
 // (slots by their nearest instance) when given, else by slot.
 void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batches,
-                            const std::vector<int>* order) {
+                            const std::vector<int>* order, bool finishes) {
   const size_t n = order ? order->size() : batches.size();
   for (size_t i = 0; i < n; ++i) {
     const size_t slot = order ? size_t((*order)[i]) : i;
@@ -264,9 +267,64 @@ void Renderer::draw_batches(const std::vector<std::vector<InstanceData>>& batche
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
+    const bool plain =
+        std::all_of(list.begin(), list.end(), [](const InstanceData& d) { return d.finish[0] < 0.5f; });
+    if (finishes && !plain) {
+      draw_finishes(mesh, list);
+      continue;
+    }
+    if (finishes && variant_in_use_ != 0 && !use_mesh_variant(0)) continue;
     stats_.triangles += mesh.draw(list.data(), list.size());
     ++stats_.draw_calls;
   }
+}
+
+// A batch with finishes: one call for each finish it holds, each in its own
+// variant of the mesh shader (nearest first within each).
+void Renderer::draw_finishes(GpuMesh& mesh, const std::vector<InstanceData>& list) {
+  for (int finish = 0; finish < 3; ++finish) {
+    scratch_.clear();
+    for (const InstanceData& d : list)
+      if (finish_code(d) == finish) scratch_.push_back(d);
+    if (scratch_.empty() || !use_mesh_variant(finish)) continue;
+    stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
+    ++stats_.draw_calls;
+  }
+}
+
+GlProgram* Renderer::mesh_variant(int finish) {
+  if (finish == 0) return &world_mesh_program();
+  const int v = veiled() ? 1 : 0, bold = finish == 2 ? 1 : 0;
+  auto& p = danger_mesh_[v][bold];
+  if (!p && !danger_unavailable_[v][bold]) {
+    std::string pre = std::string(shaders::kPrelude) + (v ? "#define VEIL\n" : "") + "#define DANGER\n" +
+                      (bold ? "#define BOLD\n" : "");
+    p = std::make_unique<GlProgram>();
+    std::string error;
+    const std::string name = std::string("mesh danger") + (bold ? " bold" : "") + (v ? " veiled" : "");
+    if (!p->build(name.c_str(), (pre + shaders::kMeshVertex).c_str(), (pre + shaders::kMeshFragment).c_str(),
+                  error)) {
+      std::fprintf(stderr, "render: cannot draw the danger look: %s\n", error.c_str());
+      p.reset();
+      danger_unavailable_[v][bold] = true;
+    }
+  }
+  return p.get();
+}
+
+bool Renderer::use_mesh_variant(int finish) {
+  GlProgram* p = mesh_variant(finish);
+  if (!p) return false;
+  const SceneUniforms& u = scene_;
+  set_scene_uniforms(*p, u.view_proj, u.eye, u.light, u.sky, u.fog, veil_);
+  variant_in_use_ = finish;
+  return true;
+}
+
+void Renderer::use_scene(const Mat4& view_proj, Vec3 eye, const LightView& light, Color sky, bool fog) {
+  scene_ = {view_proj, eye, light, sky, fog};
+  set_scene_uniforms(world_mesh_program(), view_proj, eye, light, sky, fog, veil_);
+  variant_in_use_ = 0;
 }
 
 void Renderer::draw_distant(const FrameDraws& frame) {
@@ -279,7 +337,7 @@ void Renderer::draw_distant(const FrameDraws& frame) {
   // The far half of the depth range: behind every world pixel, and rejected
   // before shading wherever the world already covers the screen.
   glDepthRange(0.5, 1.0);
-  draw_batches(frame.distant);
+  draw_batches(frame.distant, nullptr, false);
   glDepthRange(0.0, 0.5);
 }
 
@@ -458,9 +516,8 @@ void Renderer::draw_world(const FrameDraws& frame, bool distant) {
   glFrontFace(GL_CW);  // the left-handed world mirrors winding on screen
   // With a distant layer the world keeps the near half of the depth range.
   if (distant) glDepthRange(0.0, 0.5);
-  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
-                     veil_);
-  draw_batches(frame.opaque, &frame.opaque_order);
+  use_scene(cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
+  draw_batches(frame.opaque, &frame.opaque_order, true);
   if (has_distant(frame)) draw_distant(frame);
 
   glEnable(GL_BLEND);
@@ -496,26 +553,28 @@ void Renderer::draw_ribbons(const FrameDraws& frame) {
   ++stats_.draw_calls;
 }
 
-// Far to near; consecutive draws of one mesh go in one call.
+// Far to near; consecutive draws of one mesh and finish go in one call.
 void Renderer::draw_transparent(const FrameDraws& frame) {
   const CameraView& cv = frame.camera;
-  set_scene_uniforms(world_mesh_program(), cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog,
-                     veil_);
+  use_scene(cv.view_proj, cv.position, frame.light, cv.sky, frame.light.fog);
   glEnable(GL_CULL_FACE);
   size_t i = 0;
   while (i < frame.transparent.size()) {
     size_t j = i;
+    const int slot = frame.transparent[i].slot, finish = finish_code(frame.transparent[i].instance);
     scratch_.clear();
-    while (j < frame.transparent.size() && frame.transparent[j].slot == frame.transparent[i].slot)
+    while (j < frame.transparent.size() && frame.transparent[j].slot == slot &&
+           finish_code(frame.transparent[j].instance) == finish)
       scratch_.push_back(frame.transparent[j++].instance);
-    GpuMesh& mesh = gpu_mesh(frame.transparent[i].slot);
-    if (slot_double_sided_[size_t(frame.transparent[i].slot)])
+    i = j;
+    if (finish != variant_in_use_ && !use_mesh_variant(finish)) continue;
+    GpuMesh& mesh = gpu_mesh(slot);
+    if (slot_double_sided_[size_t(slot)])
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
     stats_.triangles += mesh.draw(scratch_.data(), scratch_.size());
     ++stats_.draw_calls;
-    i = j;
   }
 }
 

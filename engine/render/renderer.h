@@ -99,8 +99,11 @@ class Renderer : public WorldSystem {
   bool ui_as_before();
   // `distant`: the frame has a distant layer (this part of it may not).
   void draw_world(const FrameDraws& frame, bool distant);
-  void draw_batches(const std::vector<std::vector<InstanceData>>& batches,
-                    const std::vector<int>* order = nullptr);
+  // `finishes`: the world's meshes, each instance drawn with the mesh shader's
+  // variant for its finish (see mesh_variant); else all with the program in use.
+  void draw_batches(const std::vector<std::vector<InstanceData>>& batches, const std::vector<int>* order,
+                    bool finishes);
+  void draw_finishes(GpuMesh& mesh, const std::vector<InstanceData>& list);
   void draw_distant(const FrameDraws& frame);
   void draw_ribbons(const FrameDraws& frame);
   void draw_transparent(const FrameDraws& frame);
@@ -124,8 +127,28 @@ class Renderer : public WorldSystem {
   bool build_world_programs(bool veiled, std::string& error);
   bool veiled() const { return veil_[3] < 1; }
   GlProgram& world_mesh_program() { return veiled() ? *veiled_mesh_ : *mesh_program_; }
+  // The world's mesh shader for instances of `finish` (0 plain, 1 the danger
+  // look, 2 its bold form), veiled or not as the frame is; the danger variants
+  // are built when first drawn. nullptr when the driver refused one.
+  GlProgram* mesh_variant(int finish);
+  // Makes the variant for `finish` current with the scene's uniforms (those of
+  // use_scene); false when it cannot be had.
+  bool use_mesh_variant(int finish);
+  // Sets the scene's uniforms on the plain mesh program and keeps them for the variants.
+  void use_scene(const Mat4& view_proj, Vec3 eye, const LightView& light, Color sky, bool fog);
   std::unique_ptr<GlProgram> mesh_program_, ribbon_program_, distant_program_;  // see world_programs()
   std::unique_ptr<GlProgram> veiled_mesh_, veiled_ribbon_, veiled_distant_;     // built at the first veil
+  // The danger look and its bold form, [veiled][bold]; built when first drawn.
+  std::unique_ptr<GlProgram> danger_mesh_[2][2];
+  bool danger_unavailable_[2][2] = {};
+  struct SceneUniforms {
+    Mat4 view_proj;
+    Vec3 eye{};
+    LightView light;
+    Color sky{};
+    bool fog = false;
+  } scene_;
+  int variant_in_use_ = 0;  // the finish of the mesh variant current now
   bool veil_unavailable_ = false;
   bool world_programs_tried_ = false;
   std::vector<std::unique_ptr<GpuMesh>> gpu_meshes_;  // by batch slot

@@ -69,7 +69,6 @@ layout(location = 5) in vec4 i_model1;
 layout(location = 6) in vec4 i_model2;
 layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
-layout(location = 9) in vec4 i_finish;  // x: 1 for the danger look, 2 for its bold form
 
 uniform mat4 u_view_proj;
 uniform vec3 u_camera_pos;
@@ -84,7 +83,6 @@ out vec2 v_face;        // position within the face in cells
 // The way to the eye and the eye's height over the face's plane: both linear
 // across a flat face, so every pixel gets them exact from the vertices.
 out vec4 v_eye;
-flat out float v_danger;
 out float v_band;  // the danger bands' coordinate, in bands, fixed to the object
 
 void main() {
@@ -94,7 +92,6 @@ void main() {
   // scale, so they keep their width on stretched blocks and turn with the object.
   vec3 scaled = a_position * vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   v_band = (scaled.x + scaled.y + scaled.z) * 1.25;
-  v_danger = i_finish.x;
   vec3 n = world_normal(mat3(model), a_normal);
 
   vec4 base = a_color * i_color;
@@ -127,8 +124,9 @@ flat in float v_alpha;
 flat in float v_edge;
 in vec2 v_face;
 in vec4 v_eye;
-flat in float v_danger;
+#ifdef DANGER
 in float v_band;
+#endif
 
 uniform vec3 u_sky;
 uniform vec2 u_fog_ramp;  // fog = distance * x + y, clamped to 0..1; (0, 0) without fog
@@ -148,25 +146,27 @@ void main() {
   float rim = 1.0 - clamp(v_eye.w * inv_dist, 0.0, 1.0);
   lit += u_sky * (rim * rim * rim * 0.22);
 
+#ifdef DANGER
   // The danger look: dark bands (a shape that reads without colour) and a warm
-  // glow on the silhouette and over the whole face.
-  if (v_danger > 0.5) {
-    float bw = max(fwidth(v_band), 1e-4);
-    float band = smoothstep(0.5 - bw, 0.5 + bw, abs(fract(v_band) * 2.0 - 1.0));
-    if (v_danger > 1.5) {
-      // Bold: black and yellow bands (apart in brightness and on the blue-yellow
-      // axis that red-green colour blindness keeps) and a black outline on every
-      // face, whatever the object's own colour.
-      vec2 fw = max(fwidth(v_face), vec2(1e-5));
-      vec2 fc = fract(v_face);
-      vec2 fd = min(fc, 1.0 - fc) / fw;
-      float outline = (1.0 - smoothstep(1.5, 3.0, min(fd.x, fd.y))) * smoothstep(0.3, 0.12, max(fw.x, fw.y));
-      lit = mix(vec3(1.0, 0.86, 0.1), vec3(0.02), max(band, outline));
-    } else {
-      lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
-      lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
-    }
-  }
+  // glow on the silhouette and over the whole face. A variant of its own (as is
+  // the bold form), drawn only for the instances that have it: a software
+  // rasteriser would pay for this at every pixel of every surface.
+  float bw = max(fwidth(v_band), 1e-4);
+  float band = smoothstep(0.5 - bw, 0.5 + bw, abs(fract(v_band) * 2.0 - 1.0));
+#ifdef BOLD
+  // Bold: black and yellow bands (apart in brightness and on the blue-yellow
+  // axis that red-green colour blindness keeps) and a black outline on every
+  // face, whatever the object's own colour.
+  vec2 fw = max(fwidth(v_face), vec2(1e-5));
+  vec2 fc = fract(v_face);
+  vec2 fd = min(fc, 1.0 - fc) / fw;
+  float outline = (1.0 - smoothstep(1.5, 3.0, min(fd.x, fd.y))) * smoothstep(0.3, 0.12, max(fw.x, fw.y));
+  lit = mix(vec3(1.0, 0.86, 0.1), vec3(0.02), max(band, outline));
+#else
+  lit = mix(lit, lit * 0.2 + vec3(0.06, 0.01, 0.0), band * 0.9);
+  lit += vec3(1.0, 0.4, 0.06) * (0.14 + rim * rim * 1.1);
+#endif
+#endif
 
   // Light bevels on cube and voxel edges, about a pixel and a half wide, fading
   // out on cells too small on screen to carry them (none where v_edge is 0):
