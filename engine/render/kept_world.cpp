@@ -183,10 +183,13 @@ bool KeptWorld::find_layer(const FrameDraws& frame) {
   const size_t still = common(frame.opaque, last_.opaque, layer_.opaque) +
                        common(frame.distant, last_.distant, layer_.distant);
   order_by_slot(layer_);
-  // Worth it when what moves is a small part: it is drawn every frame over
-  // two copies of the picture.
+  // Worth it when what moves is at most half of it: it is drawn every frame
+  // over two copies of the picture. What moves in front of a still world is
+  // mostly small (spinning stars, the birds, the character on show), so half
+  // still pays: a start screen with a row of stars in view, or a death
+  // screen, draws in about two thirds of the time a three-quarter rule took.
   const size_t all = count(frame.opaque) + count(frame.distant);
-  return still > 0 && still * 4 >= all * 3;
+  return still > 0 && still * 2 >= all;
 }
 
 bool KeptWorld::split(const FrameDraws& frame) {
