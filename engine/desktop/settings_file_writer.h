@@ -2,7 +2,6 @@
 // The desktop's settings writer: a thread that puts settings in their file by
 // atomic replace, so that a frame never waits for a disk.
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -31,22 +30,19 @@ class SettingsFileWriter final : public SettingsWriter {
   void wait_idle() override;
 
   // Files written so far, and whether the latest attempt failed.
-  int files_written() const override { return files_written_.load(); }
-  bool last_write_failed() const override { return last_failed_.load(); }
+  int files_written() const override { return outcome_.files_written(); }
+  bool last_write_failed() const override { return outcome_.last_failed(); }
 
  private:
   void run();
 
   const std::string path_;
-  const Report report_;
+  SettingsWriteOutcome outcome_;  // noted on the writer thread
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::optional<SettingsMap> pending_;
   bool busy_ = false;
   bool stop_ = false;
-  bool reported_ = false;  // writer thread only
-  std::atomic<int> files_written_{0};
-  std::atomic<bool> last_failed_{false};
   std::thread thread_;  // last: starts after every member above exists
 };
 

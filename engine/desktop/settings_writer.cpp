@@ -3,7 +3,7 @@
 namespace engine {
 
 SettingsFileWriter::SettingsFileWriter(std::string path, Report report)
-    : path_(std::move(path)), report_(std::move(report)), thread_([this] { run(); }) {}
+    : path_(std::move(path)), outcome_(std::move(report)), thread_([this] { run(); }) {}
 
 SettingsFileWriter::~SettingsFileWriter() {
   {
@@ -38,13 +38,7 @@ void SettingsFileWriter::run() {
     lock.unlock();
 
     std::string error = replace_file_atomically(path_, settings_to_text(snapshot));
-    last_failed_ = !error.empty();
-    if (error.empty()) {
-      ++files_written_;
-    } else if (!reported_) {
-      reported_ = true;
-      report_("settings: " + error + "; settings are kept in memory only");
-    }
+    outcome_.note(error);
 
     lock.lock();
     busy_ = false;

@@ -14,4 +14,14 @@ std::unique_ptr<SettingsWriter> make_settings_writer(std::string path, SettingsW
   return g_maker ? g_maker(std::move(path), std::move(report)) : nullptr;
 }
 
+void SettingsWriteOutcome::note(const std::string& error) {
+  last_failed_ = !error.empty();
+  if (error.empty()) {
+    ++files_written_;
+  } else if (!reported_) {
+    reported_ = true;
+    report_("settings: " + error + "; settings are kept in memory only");
+  }
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // thread and a file; engine/web/: the browser's storage) and hands its maker
 // over at start (install_platform, engine/backend/platform.h).
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,23 @@ class SettingsWriter {
   // Files written so far, and whether the latest attempt failed.
   virtual int files_written() const = 0;
   virtual bool last_write_failed() const = 0;
+};
+
+// What a writer keeps of its writes, on every platform: how many were written,
+// whether the latest failed, and the one report of the first failure.
+class SettingsWriteOutcome {
+ public:
+  explicit SettingsWriteOutcome(SettingsWriter::Report report) : report_(std::move(report)) {}
+  // After each attempt, from one thread at a time: `error` is empty when it was written.
+  void note(const std::string& error);
+  int files_written() const { return files_written_.load(); }
+  bool last_failed() const { return last_failed_.load(); }
+
+ private:
+  const SettingsWriter::Report report_;
+  bool reported_ = false;  // the noting thread only
+  std::atomic<int> files_written_{0};
+  std::atomic<bool> last_failed_{false};
 };
 
 // A writer to `path` (a settings.json) from now on.

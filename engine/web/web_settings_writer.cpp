@@ -35,19 +35,16 @@ namespace {
 
 class WebSettingsWriter final : public SettingsWriter {
  public:
-  WebSettingsWriter(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {}
+  WebSettingsWriter(std::string path, Report report) : path_(std::move(path)), outcome_(std::move(report)) {}
 
   void submit(SettingsMap snapshot) override;
   void wait_idle() override {}
-  int files_written() const override { return files_written_; }
-  bool last_write_failed() const override { return last_failed_; }
+  int files_written() const override { return outcome_.files_written(); }
+  bool last_write_failed() const override { return outcome_.last_failed(); }
 
  private:
   const std::string path_;
-  const Report report_;
-  bool reported_ = false;
-  int files_written_ = 0;
-  bool last_failed_ = false;
+  SettingsWriteOutcome outcome_;
 };
 
 void WebSettingsWriter::submit(SettingsMap snapshot) {
@@ -57,13 +54,7 @@ void WebSettingsWriter::submit(SettingsMap snapshot) {
     char why[256] = {};
     if (gr_web_store_settings(text.c_str(), why, int(sizeof why)) != 0) error = why;
   }
-  last_failed_ = !error.empty();
-  if (error.empty()) {
-    ++files_written_;
-  } else if (!reported_) {
-    reported_ = true;
-    report_("settings: " + error + "; settings are kept in memory only");
-  }
+  outcome_.note(error);
 }
 
 }  // namespace
